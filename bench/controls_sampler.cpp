@@ -9,7 +9,7 @@
 
 namespace {
 
-void RenderField(benchmark::State& state, QSize size, qreal dpr, TSamplerPresets presets, TColorVisionType vision)
+void RenderField(benchmark::State& state, QSize size, qreal dpr, SamplerPresets presets, ColorVisionKind vision)
 {
     benchApplication();
     const QPalette palette = QApplication::palette();
@@ -17,7 +17,7 @@ void RenderField(benchmark::State& state, QSize size, qreal dpr, TSamplerPresets
     image.setDevicePixelRatio(dpr);
     for (auto _ : state) {
         image.fill(Qt::transparent);
-        TColorSampler::Render(image, size, presets, bsLowered, vision, palette);
+        ColorSampler::Render(image, size, presets, bsLowered, vision, palette);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }

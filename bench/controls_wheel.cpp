@@ -8,10 +8,10 @@
 
 namespace {
 
-void RenderDisc(benchmark::State& state, TColorVisionType vision, qreal dpr, bool transfer)
+void RenderDisc(benchmark::State& state, ColorVisionKind vision, qreal dpr, bool transfer)
 {
     benchApplication();
-    TColorWheel wheel;
+    ColorWheel wheel;
     wheel.resize(190, 190);
     wheel.SetColorVisionType(vision);
     wheel.SetTransferMode(transfer);

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::vector<TColor> SampleColors()
+std::vector<Rgb> SampleColors()
 {
-    std::vector<TColor> colors;
+    std::vector<Rgb> colors;
     for (int i = 0; i < 4096; ++i)
         colors.push_back(RGB(i * 37 & 0xFF, i * 91 & 0xFF, i * 13 & 0xFF));
     return colors;
@@ -25,13 +25,13 @@ BENCHMARK(BM_ColorToHSB);
 
 void BM_HSBToColor(benchmark::State& state)
 {
-    std::vector<THSB> triples;
-    for (TColor c : SampleColors())
+    std::vector<HSB> triples;
+    for (Rgb c : SampleColors())
         triples.push_back(ColorToHSB(c));
     size_t i = 0;
     for (auto _ : state) {
-        const THSB& t = triples[i++ & 4095];
-        benchmark::DoNotOptimize(HSBToColor(t.H, t.S, t.B));
+        const HSB& t = triples[i++ & 4095];
+        benchmark::DoNotOptimize(HSBToColor(t.h, t.s, t.b));
     }
 }
 BENCHMARK(BM_HSBToColor);

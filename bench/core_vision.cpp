@@ -12,9 +12,9 @@ namespace {
 
 // Scattered over the whole cube, so lookups hit grid points, off-grid colours and every
 // neighbour direction rather than one warm cache line.
-std::vector<TColor> VariedColors()
+std::vector<Rgb> VariedColors()
 {
-    std::vector<TColor> colors;
+    std::vector<Rgb> colors;
     for (int i = 0; i < 4096; ++i)
         colors.push_back(RGB(i * 37 & 0xFF, i * 91 & 0xFF, i * 13 & 0xFF));
     return colors;
@@ -22,11 +22,11 @@ std::vector<TColor> VariedColors()
 
 // The colours of a 190-pixel colour-wheel disc: hue by angle, saturation by radius, full
 // brightness, as the wheel paints its background.
-std::vector<TColor> DiscColors()
+std::vector<Rgb> DiscColors()
 {
     constexpr int kSize = 190;
     constexpr double kRadius = kSize / 2.0;
-    std::vector<TColor> colors;
+    std::vector<Rgb> colors;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const double dx = x + 0.5 - kRadius, dy = kRadius - (y + 0.5);
@@ -58,7 +58,7 @@ BENCHMARK(BM_SimulateColorVisionProt);
 void BM_SimulateColorVisionDisc(benchmark::State& state)
 {
     const auto colors = DiscColors();
-    std::vector<TColor> out(colors.size());
+    std::vector<Rgb> out(colors.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < colors.size(); ++i)
             out[i] = SimulateColorVision(colors[i], cvtDeut);

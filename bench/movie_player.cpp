@@ -85,7 +85,7 @@ const QByteArray& SceneBytes()
 void MovieLoadAndRender(benchmark::State& state)
 {
     benchApplication();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(800, 600);
     const QByteArray& bytes = SceneBytes();
     for (auto _ : state) {
@@ -100,7 +100,7 @@ BENCHMARK(MovieLoadAndRender)->Unit(benchmark::kMillisecond);
 void MovieRender(benchmark::State& state)
 {
     benchApplication();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(800, 600);
     player.LoadMovie(0, SceneBytes());
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
@@ -114,7 +114,7 @@ BENCHMARK(MovieRender)->Unit(benchmark::kMillisecond);
 void MovieGetClipName(benchmark::State& state)
 {
     benchApplication();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(800, 600);
     player.LoadMovie(0, SceneBytes());
     // Points on every ring and between them, and off the wheel.
@@ -125,7 +125,7 @@ void MovieGetClipName(benchmark::State& state)
         points.emplace_back(kCentre.x() + r * std::cos(a), kCentre.y() + r * std::sin(a));
     }
     const QString request = QStringLiteral("<invoke name=\"GetClipName\" returntype=\"xml\"/>");
-    swf::TMovieStage& stage = player.Stage();
+    swf::MovieStage& stage = player.Stage();
     std::size_t i = 0, named = 0;
     for (auto _ : state) {
         stage.MouseMove(points[i++ % points.size()]);
@@ -141,10 +141,10 @@ BENCHMARK(MovieGetClipName)->Unit(benchmark::kMicrosecond);
 void MovieGetClipNameOnly(benchmark::State& state)
 {
     benchApplication();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(800, 600);
     player.LoadMovie(0, SceneBytes());
-    swf::TMovieStage& stage = player.Stage();
+    swf::MovieStage& stage = player.Stage();
     stage.MouseMove(QPointF(kCentre.x() + 150, kCentre.y() + 10));
     const QString request = QStringLiteral("<invoke name=\"GetClipName\" returntype=\"xml\"/>");
     for (auto _ : state) {

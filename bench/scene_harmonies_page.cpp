@@ -15,10 +15,10 @@
 #include <QWidget>
 
 #include "colour/Colors.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "movie/MoviePlayer.h"
-#include "palette/RichColor.h"
-#include "workarea/PptStandard.h"
+#include "palette/Palette.h"
+#include "workarea/pages/HarmoniesPage.h"
 
 namespace {
 
@@ -27,18 +27,18 @@ void BaseColorChange(benchmark::State& state, const QStringList& settings)
     benchApplication();
     QWidget panel;
     panel.resize(650, 104);
-    TfrmPptStandard page(&panel);
+    HarmoniesPage page(&panel);
     page.LoadSettings(settings);
-    TRichPalette matching;
-    TColorTransfer transfer;
-    TMoviePlayer player;
+    Palette matching;
+    ArtisticWheel transfer;
+    MoviePlayer player;
     player.resize(800, 600);
     const QSize scene(1000, 1000);
     double hue = 0;
     for (auto _ : state) {
         // A drag round the wheel: a new hue at every step.
         hue = hue + 7.3 >= 360 ? hue + 7.3 - 360 : hue + 7.3;
-        page.SetBaseHSB(THSB {hue, 0.85, 0.9});
+        page.SetBaseHSB(HSB {hue, 0.85, 0.9});
         page.BuildScene(&player, scene, QString(), &transfer, &matching);
         QImage frame = player.FrameImage();
         benchmark::DoNotOptimize(frame.constBits());

@@ -18,9 +18,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "movie/MoviePlayer.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "workarea/ClipNames.h"
 #include "workarea/Scene.h"
 #include "workarea/SceneRoutines.h"
@@ -31,11 +31,11 @@ constexpr int kSegments = 72;
 constexpr int kRings = 12;
 const QSize kPlayer(800, 600);
 
-const TRichPalette& RingColours()
+const Palette& RingColours()
 {
-    static TRichPalette* palette = [] {
-        auto* p = new TRichPalette;
-        TColorTransfer transfer;
+    static Palette* palette = [] {
+        auto* p = new Palette;
+        ArtisticWheel transfer;
         p->AddColorRings(kSegments, kRings, false, 4, 0.8, 30, 0.9, 0.95, false, &transfer);
         return p;
     }();
@@ -43,28 +43,28 @@ const TRichPalette& RingColours()
 }
 
 // The 864-sector scene the way a colour-ring page lays it out on an 800 × 600 stage.
-void DrawRings(TScene& scene)
+void DrawRings(Scene& scene)
 {
     const QPointF centre(400, 300);
     const double outer = 270, inner = 40, t = (outer - inner) / kRings;
     for (int r = 0; r < kRings; ++r)
         DrawColorRing(scene, true, cvtNorm, true, clBlack, r * kSegments, RingColours(), rsSector, -90, 0, 0, 0,
                       kSegments, std::round(inner + t * (r + 1)), std::round(inner + t * r), centre);
-    scene.AddGetClipName(TClipNameVariant::Detailed);
+    scene.AddGetClipName(ClipNameVariant::Detailed);
 }
 
 QByteArray RingSceneBytes()
 {
-    TScene scene(QSizeF(kPlayer), true);
+    Scene scene(QSizeF(kPlayer), true);
     DrawRings(scene);
     return scene.FinishToBytes();
 }
 
-TMoviePlayer& Player()
+MoviePlayer& Player()
 {
     benchApplication();
-    static TMoviePlayer* player = [] {
-        auto* p = new TMoviePlayer;
+    static MoviePlayer* player = [] {
+        auto* p = new MoviePlayer;
         p->resize(kPlayer);
         return p;
     }();
@@ -73,9 +73,9 @@ TMoviePlayer& Player()
 
 void SceneRings864(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
+    MoviePlayer& player = Player();
     for (auto _ : state) {
-        TScene scene(QSizeF(kPlayer), true);
+        Scene scene(QSizeF(kPlayer), true);
         DrawRings(scene);
         scene.FinishToPlayer(player, 0, 0);
         QImage frame = player.FrameImage();
@@ -88,7 +88,7 @@ void SceneRings864_Build(benchmark::State& state)
 {
     benchApplication();
     for (auto _ : state) {
-        TScene scene(QSizeF(kPlayer), true);
+        Scene scene(QSizeF(kPlayer), true);
         DrawRings(scene);
         benchmark::DoNotOptimize(scene.Finish().tags.size());
     }
@@ -98,7 +98,7 @@ BENCHMARK(SceneRings864_Build)->Unit(benchmark::kMillisecond);
 void SceneRings864_Serialise(benchmark::State& state)
 {
     benchApplication();
-    TScene scene(QSizeF(kPlayer), true);
+    Scene scene(QSizeF(kPlayer), true);
     DrawRings(scene);
     const swf::Movie& movie = scene.Finish();
     for (auto _ : state)
@@ -109,7 +109,7 @@ BENCHMARK(SceneRings864_Serialise)->Unit(benchmark::kMillisecond);
 
 void SceneRings864_Load(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
+    MoviePlayer& player = Player();
     const QByteArray bytes = RingSceneBytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(player.LoadMovie(0, bytes));
@@ -118,7 +118,7 @@ BENCHMARK(SceneRings864_Load)->Unit(benchmark::kMillisecond);
 
 void SceneRings864_Draw(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
+    MoviePlayer& player = Player();
     const QByteArray bytes = RingSceneBytes();
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,22 +133,22 @@ BENCHMARK(SceneRings864_Draw)->Unit(benchmark::kMillisecond);
 // The Harmonies page's wheel on its 1000 × 1000 logical stage, shown whole in the player.
 void SceneHarmonies(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
-    TRichPalette palette;
-    TColorTransfer transfer;
+    MoviePlayer& player = Player();
+    Palette palette;
+    ArtisticWheel transfer;
     palette.AddHueCircle(12, false, cvtNorm, true, &transfer, 30, 0.9, 0.95);
     palette.AddHueCircle(12, false, cvtNorm, false, &transfer, 30, 0.05, 0.6);
     const QPointF centre(500, 500);
     const double ro = std::round(1000 / 2.25), ri = std::round(ro * 0.5);
     for (auto _ : state) {
-        TScene scene(QSizeF(1000, 1000), true);
+        Scene scene(QSizeF(1000, 1000), true);
         DrawColorRing(scene, true, cvtNorm, true, clBlack, 0, palette, rsSector, -90, 6, 4, 1, 12, ro, ri, centre);
         DrawColorDots(scene, true, cvtNorm, false, clBlack, 12, palette, -90, 1, 12, 14, std::round(ri * 0.85),
                       centre);
         swf::Path marker;
         DrawRegularPolygon(marker, QPointF(500, 500 - ro - 10), 20, 90, 3);
         scene.AddShape(marker, swf::ShapeStyle::Outlined({255, 255, 255, 255}, 4, {0, 0, 0, 255}));
-        scene.AddGetClipName(TClipNameVariant::Detailed);
+        scene.AddGetClipName(ClipNameVariant::Detailed);
         scene.FinishToPlayer(player, 0, 0);
         QImage frame = player.FrameImage();
         benchmark::DoNotOptimize(frame.constBits());
@@ -158,7 +158,7 @@ BENCHMARK(SceneHarmonies)->Unit(benchmark::kMillisecond);
 
 void SceneGetClipName(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
+    MoviePlayer& player = Player();
     player.SetScaleMode(0);
     player.SetAlignMode(0);
     player.LoadMovie(0, RingSceneBytes());
@@ -180,7 +180,7 @@ namespace {
 // pointer and sends roll events) and the script call alone, at a point on a sector.
 void SceneGetClipName_MoveOnly(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
+    MoviePlayer& player = Player();
     player.LoadMovie(0, RingSceneBytes());
     const QPoint points[] = {{400, 40}, {520, 300}};
     std::size_t i = 0;
@@ -191,7 +191,7 @@ BENCHMARK(SceneGetClipName_MoveOnly)->Unit(benchmark::kMicrosecond);
 
 void SceneGetClipName_CallOnly(benchmark::State& state)
 {
-    TMoviePlayer& player = Player();
+    MoviePlayer& player = Player();
     player.LoadMovie(0, RingSceneBytes());
     player.SendMouseMove(QPoint(400, 40));
     const QString request = QString::fromLatin1(kGetClipNameRequest);

@@ -3,7 +3,7 @@
 // the program's start-up to its shown window.
 #include "colour/Colors.h"
 #include "movie/MoviePlayer.h"
-#include "shell/Main.h"
+#include "shell/MainWindow.h"
 #include "shell/base/SettingsStore.h"
 
 #include <QApplication>
@@ -20,33 +20,33 @@ namespace {
 
 // One application with every user folder inside a temporary folder, so no benchmark
 // touches the real settings or palettes.
-struct TBenchEnvironment {
-    TBenchEnvironment()
+struct BenchEnvironment {
+    BenchEnvironment()
     {
         for (const char* name : {"config", "data", "runtime", "home"})
-            QDir(Root.path()).mkpath(QString::fromLatin1(name));
-        QFile::setPermissions(Root.path() + QStringLiteral("/runtime"),
+            QDir(root.path()).mkpath(QString::fromLatin1(name));
+        QFile::setPermissions(root.path() + QStringLiteral("/runtime"),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root.path() + QStringLiteral("/config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Root.path() + QStringLiteral("/data")));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Root.path() + QStringLiteral("/runtime")));
-        qputenv("HOME", QFile::encodeName(Root.path() + QStringLiteral("/home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/data")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + QStringLiteral("/runtime")));
+        qputenv("HOME", QFile::encodeName(root.path() + QStringLiteral("/home")));
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "korvel_bench_shell";
         static char* argv[] = {name, nullptr};
-        App = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
         QApplication::setOrganizationName(QStringLiteral("Brightfold"));
         QApplication::setApplicationName(QStringLiteral("Korvel4"));
     }
-    QTemporaryDir Root;
-    std::unique_ptr<QApplication> App;
+    QTemporaryDir root;
+    std::unique_ptr<QApplication> app;
 };
 
-TBenchEnvironment& Environment()
+BenchEnvironment& Environment()
 {
-    static TBenchEnvironment environment;
+    static BenchEnvironment environment;
     return environment;
 }
 
@@ -55,16 +55,16 @@ TBenchEnvironment& Environment()
 void BM_MainWindowBaseColorChange(benchmark::State& state)
 {
     Environment();
-    TfrmMain window;
+    MainWindow window;
     window.resize(1024, 720);
     window.show();
     QApplication::processEvents();
-    TMoviePlayer* player = window.Player();
+    MoviePlayer* player = window.Player();
     int step = 0;
     for (auto _ : state) {
         // A walk round the hue circle at varying brightness, as a wheel drag gives.
         step = (step + 7) % 360;
-        const TColor color = HSBToColor(step, 0.4 + (step % 60) / 100.0, 0.5 + (step % 50) / 100.0);
+        const Rgb color = HSBToColor(step, 0.4 + (step % 60) / 100.0, 0.5 + (step % 50) / 100.0);
         window.SetBaseColor(color);
         player->repaint();
     }

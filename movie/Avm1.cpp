@@ -19,50 +19,50 @@ namespace avm1 {
 // ---------------------------------------------------------------------------------------
 // Property maps
 
-TPropMap::TEntry* TPropMap::FindIndexed(std::int32_t key)
+PropMap::Entry* PropMap::FindIndexed(std::int32_t key)
 {
     // Negative keys are not indexed.
-    for (TEntry& e : FEntries)
+    for (Entry& e : m_entries)
         if (e.key == key)
             return &e;
     return nullptr;
 }
 
-void TPropMap::Set(std::int32_t key, TValue value, std::uint8_t flags)
+void PropMap::Set(std::int32_t key, ScriptValue value, std::uint8_t flags)
 {
-    if (TEntry* e = Find(key)) {
+    if (Entry* e = Find(key)) {
         if (!(e->flags & 4))
             e->value = value;
         return;
     }
-    FEntries.push_back({key, value, flags});
-    if (FEntries.size() == kLinear + 1)
+    m_entries.push_back({key, value, flags});
+    if (m_entries.size() == kLinear + 1)
         Reindex();
-    else if (FEntries.size() > kLinear + 1)
-        FIndex.Insert(key, static_cast<std::uint32_t>(FEntries.size() - 1));
+    else if (m_entries.size() > kLinear + 1)
+        m_index.Insert(key, static_cast<std::uint32_t>(m_entries.size() - 1));
 }
 
-bool TPropMap::Remove(std::int32_t key)
+bool PropMap::Remove(std::int32_t key)
 {
-    for (std::size_t i = 0; i < FEntries.size(); ++i) {
-        if (FEntries[i].key != key)
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].key != key)
             continue;
-        if (FEntries[i].flags & 2)
+        if (m_entries[i].flags & 2)
             return false;
-        FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(i));
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
         Reindex();
         return true;
     }
     return false;
 }
 
-void TPropMap::Reindex()
+void PropMap::Reindex()
 {
-    FIndex.Clear();
-    if (FEntries.size() <= kLinear)
+    m_index.Clear();
+    if (m_entries.size() <= kLinear)
         return;
-    for (std::size_t i = 0; i < FEntries.size(); ++i)
-        FIndex.Insert(FEntries[i].key, static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_index.Insert(m_entries[i].key, static_cast<std::uint32_t>(i));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -220,18 +220,18 @@ QString DecodeText(const char* s, std::size_t n, int version)
     return out;
 }
 
-class TCursor {
+class Cursor {
 public:
-    TCursor(const char* data, std::size_t size) : FData(data), FSize(size) {}
-    bool Ok() const { return FOk; }
-    std::size_t Pos() const { return FPos; }
+    Cursor(const char* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Ok() const { return m_ok; }
+    std::size_t Pos() const { return m_pos; }
     std::uint8_t U8()
     {
-        if (FPos + 1 > FSize) {
-            FOk = false;
+        if (m_pos + 1 > m_size) {
+            m_ok = false;
             return 0;
         }
-        return static_cast<std::uint8_t>(FData[FPos++]);
+        return static_cast<std::uint8_t>(m_data[m_pos++]);
     }
     std::uint16_t U16()
     {
@@ -245,23 +245,23 @@ public:
     }
     QString Str(int version)
     {
-        const std::size_t start = FPos;
-        while (FPos < FSize && FData[FPos] != 0)
-            ++FPos;
-        if (FPos >= FSize) {
-            FOk = false;
+        const std::size_t start = m_pos;
+        while (m_pos < m_size && m_data[m_pos] != 0)
+            ++m_pos;
+        if (m_pos >= m_size) {
+            m_ok = false;
             return {};
         }
-        QString s = DecodeText(FData + start, FPos - start, version);
-        ++FPos;
+        QString s = DecodeText(m_data + start, m_pos - start, version);
+        ++m_pos;
         return s;
     }
 
 private:
-    const char* FData;
-    std::size_t FSize;
-    std::size_t FPos = 0;
-    bool FOk = true;
+    const char* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
 };
 
 }  // namespace
@@ -269,34 +269,34 @@ private:
 namespace {
 
 // Whether a push item is the number n, as the count of a call's arguments.
-bool IsArgumentCount(const TPushItem& item, std::int32_t n)
+bool IsArgumentCount(const PushItem& item, std::int32_t n)
 {
-    return item.kind == TPushItem::Value && item.value.type == TType::Number && item.value.num == n;
+    return item.kind == PushItem::Value && item.value.type == ValueType::Number && item.value.num == n;
 }
 
 }  // namespace
 
-std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
+std::shared_ptr<const Bytecode> Interpreter::Decode(const QByteArray& actions)
 {
     const void* key = actions.constData();
-    if (auto it = FCodeCache.find(key); it != FCodeCache.end() && it->bytes.size() == actions.size())
+    if (auto it = m_codeCache.find(key); it != m_codeCache.end() && it->bytes.size() == actions.size())
         return it->code;
 
-    auto code = std::make_shared<TCode>();
-    code->version = FVersion;
+    auto code = std::make_shared<Bytecode>();
+    code->version = m_version;
     const std::size_t size = static_cast<std::size_t>(actions.size());
     // Byte offset of every action start -> operation index, for branch targets.
     std::vector<std::int32_t> opAt(size + 1, -1);
-    struct TFixup {
+    struct Fixup {
         std::size_t op;
         std::size_t targetByte;
         int field;  // 0: b; 1, 2: the side entries after atoms[c]
     };
-    std::vector<TFixup> fixups;
+    std::vector<Fixup> fixups;
 
     std::size_t pos = 0;
     while (pos < size) {
-        TCursor head(actions.constData() + pos, size - pos);
+        Cursor head(actions.constData() + pos, size - pos);
         const std::uint8_t actionCode = head.U8();
         std::size_t length = 0;
         if (actionCode >= 0x80)
@@ -306,13 +306,13 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
             break;
         const std::size_t next = payloadStart + length;
         opAt[pos] = static_cast<std::int32_t>(code->ops.size());
-        TCursor in(actions.constData() + payloadStart, length);
-        TOp op;
+        Cursor in(actions.constData() + payloadStart, length);
+        Op op;
         op.code = actionCode;
-        const int v = FVersion;
+        const int v = m_version;
         auto pinned = [this](const QString& s) {
             const std::int32_t a = Intern(s);
-            FStrings[static_cast<std::size_t>(a)].pinned = true;
+            m_strings[static_cast<std::size_t>(a)].pinned = true;
             return a;
         };
         switch (actionCode) {
@@ -356,7 +356,7 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
             break;
         case opDefineFunction:
         case opDefineFunction2: {
-            TFunctionDef def;
+            FunctionDef def;
             def.v2 = actionCode == opDefineFunction2;
             const QString name = in.Str(v);
             def.name = name.isEmpty() ? -1 : pinned(name);
@@ -414,30 +414,30 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
             op.a = static_cast<std::uint32_t>(code->pushes.size());
             std::uint32_t count = 0;
             while (in.Pos() < length && in.Ok()) {
-                TPushItem item;
+                PushItem item;
                 const std::uint8_t type = in.U8();
                 switch (type) {
                 case 0:
-                    item.value = TValue::Atom(pinned(in.Str(v)));
+                    item.value = ScriptValue::Atom(pinned(in.Str(v)));
                     break;
                 case 1: {
                     const std::uint32_t bits = in.U32();
                     float f;
                     std::memcpy(&f, &bits, 4);
-                    item.value = TValue::Number(f);
+                    item.value = ScriptValue::Number(f);
                     break;
                 }
                 case 2:
-                    item.value = TValue::Null();
+                    item.value = ScriptValue::Null();
                     break;
                 case 3:
                     break;
                 case 4:
-                    item.kind = TPushItem::Register;
+                    item.kind = PushItem::Register;
                     item.reg = in.U8();
                     break;
                 case 5:
-                    item.value = TValue::Bool(in.U8() != 0);
+                    item.value = ScriptValue::Bool(in.U8() != 0);
                     break;
                 case 6: {
                     // The two 32-bit halves are stored high word first.
@@ -446,22 +446,22 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
                     const std::uint64_t bits = (hi << 32) | lo;
                     double d;
                     std::memcpy(&d, &bits, 8);
-                    item.value = TValue::Number(d);
+                    item.value = ScriptValue::Number(d);
                     break;
                 }
                 case 7:
-                    item.value = TValue::Number(static_cast<std::int32_t>(in.U32()));
+                    item.value = ScriptValue::Number(static_cast<std::int32_t>(in.U32()));
                     break;
                 case 8:
-                    item.kind = TPushItem::Constant;
+                    item.kind = PushItem::Constant;
                     item.constant = in.U8();
                     break;
                 case 9:
-                    item.kind = TPushItem::Constant;
+                    item.kind = PushItem::Constant;
                     item.constant = in.U16();
                     break;
                 default:
-                    in = TCursor(nullptr, 0);
+                    in = Cursor(nullptr, 0);
                     (void)in.U8();
                     break;
                 }
@@ -472,10 +472,10 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
             }
             op.b = static_cast<std::int32_t>(count);
             const auto first = code->pushes.begin() + op.a;
-            if (count == 1 && first->kind == TPushItem::Register)
-                op.push = TOp::PushOneRegister;
-            else if (std::all_of(first, code->pushes.end(), [](const TPushItem& i) { return i.kind == TPushItem::Value; }))
-                op.push = TOp::PushValues;
+            if (count == 1 && first->kind == PushItem::Register)
+                op.push = Op::PushOneRegister;
+            else if (std::all_of(first, code->pushes.end(), [](const PushItem& i) { return i.kind == PushItem::Value; }))
+                op.push = Op::PushValues;
             break;
         }
         case opJump:
@@ -505,13 +505,13 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
     }
     opAt[std::min(pos, size)] = static_cast<std::int32_t>(code->ops.size());
     const auto endIndex = static_cast<std::int32_t>(code->ops.size());
-    for (const TFixup& f : fixups) {
+    for (const Fixup& f : fixups) {
         // A target inside an action or outside the block ends the block: that is where a
         // damaged branch leads a player that checks its input.
         std::int32_t target = endIndex;
         if (f.targetByte <= size && opAt[f.targetByte] >= 0)
             target = opAt[f.targetByte];
-        TOp& op = code->ops[f.op];
+        Op& op = code->ops[f.op];
         if (f.field == 0)
             op.b = target;
         else
@@ -519,15 +519,15 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
     }
     // Function bodies: from the operation after the definition to its end target.
     for (std::size_t i = 0; i < code->ops.size(); ++i) {
-        const TOp& op = code->ops[i];
+        const Op& op = code->ops[i];
         if (op.code == opDefineFunction || op.code == opDefineFunction2) {
-            TFunctionDef& def = code->functions[op.a];
+            FunctionDef& def = code->functions[op.a];
             def.begin = static_cast<std::uint32_t>(i + 1);
             def.end = static_cast<std::uint32_t>(std::max<std::int32_t>(op.b, static_cast<std::int32_t>(i + 1)));
         }
     }
     // Fuse the sequences that loops over clips are made of; see the fused codes.
-    std::vector<TOp>& o = code->ops;
+    std::vector<Op>& o = code->ops;
     for (std::size_t i = 0; i < o.size(); ++i) {
         auto codeAt = [&](std::size_t k) { return k < o.size() ? o[k].code : std::uint8_t(0xFF); };
         if (o[i].code == opStoreRegister && codeAt(i + 1) == opPop) {
@@ -556,9 +556,9 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
                         : codeAt(i + 1) == opGetMember ? fuPushGetMember
                                                        : fuPushTypeOf;
             // A level named outright ("_level0") is found without its name.
-            const TPushItem& item = code->pushes[o[i].a];
-            if (o[i].code == fuPushGetVariable && item.kind == TPushItem::Value && item.value.type == TType::String) {
-                TString& name = FStrings[static_cast<std::size_t>(item.value.str)];
+            const PushItem& item = code->pushes[o[i].a];
+            if (o[i].code == fuPushGetVariable && item.kind == PushItem::Value && item.value.type == ValueType::String) {
+                AtomString& name = m_strings[static_cast<std::size_t>(item.value.str)];
                 ClassifyName(name);
                 if (name.kind == 2 && name.level < std::numeric_limits<std::int32_t>::max())
                     o[i].c = name.level + 1;
@@ -570,8 +570,8 @@ std::shared_ptr<const TCode> TAvm1::Decode(const QByteArray& actions)
             o[i].code = fuPushThen;
         }
     }
-    std::shared_ptr<const TCode> result = code;
-    FCodeCache.insert(key, TCachedCode{actions, result});
+    std::shared_ptr<const Bytecode> result = code;
+    m_codeCache.insert(key, CachedCode{actions, result});
     return result;
 }
 
@@ -584,9 +584,9 @@ namespace {
 // are often written as two 8-byte halves a moment before they are read again; one
 // 16-byte read of such a value waits for both stores to complete instead of taking
 // their data on the way, and this loop does little else.
-inline void CopyValue(TValue& to, const TValue& from)
+inline void CopyValue(ScriptValue& to, const ScriptValue& from)
 {
-    static_assert(sizeof(TValue) == 16 && offsetof(TValue, num) == 8);
+    static_assert(sizeof(ScriptValue) == 16 && offsetof(ScriptValue, num) == 8);
     std::uint64_t head, payload;
     std::memcpy(&head, reinterpret_cast<const unsigned char*>(&from), 8);
     std::memcpy(&payload, &from.num, 8);
@@ -600,10 +600,10 @@ inline void CopyValue(TValue& to, const TValue& from)
 }
 
 // std::reverse, a field at a time (see CopyValue): the arguments were just pushed.
-inline void ReverseValues(TValue* first, TValue* last)
+inline void ReverseValues(ScriptValue* first, ScriptValue* last)
 {
     while (first < --last) {
-        TValue t;
+        ScriptValue t;
         CopyValue(t, *first);
         CopyValue(*first, *last);
         CopyValue(*last, t);
@@ -611,12 +611,12 @@ inline void ReverseValues(TValue* first, TValue* last)
     }
 }
 
-inline void StoreValue(TValue& to, const TValue* from)
+inline void StoreValue(ScriptValue& to, const ScriptValue* from)
 {
     if (from)
         CopyValue(to, *from);
     else
-        to = TValue();
+        to = ScriptValue();
 }
 
 }  // namespace
@@ -649,184 +649,184 @@ constexpr std::array<std::uint8_t, 256> kHotIndex = [] {
 
 }  // namespace
 
-struct TAvm1::TFrame {
-    std::vector<TObject*> scopes;  // outermost first; _global follows the outermost
+struct Interpreter::CallFrame {
+    std::vector<ScriptObject*> scopes;  // outermost first; _global follows the outermost
     std::size_t targetScope = 0;   // the timeline clip's place in `scopes`
-    TObject* activation = nullptr; // a function's locals; null on a timeline
-    TValue thisValue;
-    swf::TDisplayObject* baseClip = nullptr;
-    swf::TDisplayObject* target = nullptr;
-    TValue smallRegisters[4];
-    std::vector<TValue> bigRegisters;
-    TValue* registers = smallRegisters;
+    ScriptObject* activation = nullptr; // a function's locals; null on a timeline
+    ScriptValue thisValue;
+    swf::DisplayObject* baseClip = nullptr;
+    swf::DisplayObject* target = nullptr;
+    ScriptValue smallRegisters[4];
+    std::vector<ScriptValue> bigRegisters;
+    ScriptValue* registers = smallRegisters;
     std::size_t registerCount = 4;
     const std::vector<std::int32_t>* pool = nullptr;
-    TObject* callee = nullptr;
+    ScriptObject* callee = nullptr;
     bool returned = false;
     std::uint32_t exitPc = 0;
 };
 
-TAvm1::TAvm1(TAvm1Host* host) : FHost(host) { Reset(); }
+Interpreter::Interpreter(InterpreterHost* host) : m_host(host) { Reset(); }
 
-TAvm1::~TAvm1() = default;
+Interpreter::~Interpreter() = default;
 
-std::int32_t TAvm1::PinnedAtom(const char* s)
+std::int32_t Interpreter::PinnedAtom(const char* s)
 {
     const std::int32_t a = Intern(QString::fromLatin1(s));
-    FStrings[static_cast<std::size_t>(a)].pinned = true;
+    m_strings[static_cast<std::size_t>(a)].pinned = true;
     return a;
 }
 
-void TAvm1::Reset()
+void Interpreter::Reset()
 {
-    FClipObjects.clear();
-    FObjects.clear();
-    FCodeCache.clear();
-    FCallbacks.clear();
-    FStrings.clear();
-    FStringIndex.clear();
-    FFreeAtoms.clear();
-    if (!FStackMem)
-        FStackMem = std::make_unique<TValue[]>(kMaxStack);
-    FSp = FStackMem.get();
-    FStackEnd = FStackMem.get() + kMaxStack;
-    FLog.clear();
-    FDepth = 0;
-    FOperations = 0;
-    FAborted = false;
-    FVersion = 8;
-    N.empty = PinnedAtom("");
-    N.undefined = PinnedAtom("undefined");
-    N.null = PinnedAtom("null");
-    N.trueS = PinnedAtom("true");
-    N.falseS = PinnedAtom("false");
-    N.number = PinnedAtom("number");
-    N.string = PinnedAtom("string");
-    N.boolean = PinnedAtom("boolean");
-    N.object = PinnedAtom("object");
-    N.function = PinnedAtom("function");
-    N.movieclip = PinnedAtom("movieclip");
-    N.thisN = PinnedAtom("this");
-    N.root = PinnedAtom("_root");
-    N.global = PinnedAtom("_global");
-    N.parent = PinnedAtom("_parent");
-    N.level0 = PinnedAtom("_level0");
-    N.length = PinnedAtom("length");
-    N.prototype = PinnedAtom("prototype");
-    N.constructor = PinnedAtom("constructor");
-    N.proto = PinnedAtom("__proto__");
-    N.arguments = PinnedAtom("arguments");
-    N.super = PinnedAtom("super");
-    N.nan = PinnedAtom("NaN");
-    N.xmouse = PinnedAtom("_xmouse");
-    N.ymouse = PinnedAtom("_ymouse");
-    N.flash = PinnedAtom("flash");
-    N.callee = PinnedAtom("callee");
-    N.constructorHidden = PinnedAtom("__constructor__");
+    m_clipObjects.clear();
+    m_objects.clear();
+    m_codeCache.clear();
+    m_callbacks.clear();
+    m_strings.clear();
+    m_stringIndex.clear();
+    m_freeAtoms.clear();
+    if (!m_stackMem)
+        m_stackMem = std::make_unique<ScriptValue[]>(kMaxStack);
+    m_sp = m_stackMem.get();
+    m_stackEnd = m_stackMem.get() + kMaxStack;
+    m_log.clear();
+    m_depth = 0;
+    m_operations = 0;
+    m_aborted = false;
+    m_version = 8;
+    atoms.empty = PinnedAtom("");
+    atoms.undefined = PinnedAtom("undefined");
+    atoms.null = PinnedAtom("null");
+    atoms.trueS = PinnedAtom("true");
+    atoms.falseS = PinnedAtom("false");
+    atoms.number = PinnedAtom("number");
+    atoms.string = PinnedAtom("string");
+    atoms.boolean = PinnedAtom("boolean");
+    atoms.object = PinnedAtom("object");
+    atoms.function = PinnedAtom("function");
+    atoms.movieclip = PinnedAtom("movieclip");
+    atoms.thisN = PinnedAtom("this");
+    atoms.root = PinnedAtom("_root");
+    atoms.global = PinnedAtom("_global");
+    atoms.parent = PinnedAtom("_parent");
+    atoms.level0 = PinnedAtom("_level0");
+    atoms.length = PinnedAtom("length");
+    atoms.prototype = PinnedAtom("prototype");
+    atoms.constructor = PinnedAtom("constructor");
+    atoms.proto = PinnedAtom("__proto__");
+    atoms.arguments = PinnedAtom("arguments");
+    atoms.super = PinnedAtom("super");
+    atoms.nan = PinnedAtom("NaN");
+    atoms.xmouse = PinnedAtom("_xmouse");
+    atoms.ymouse = PinnedAtom("_ymouse");
+    atoms.flash = PinnedAtom("flash");
+    atoms.callee = PinnedAtom("callee");
+    atoms.constructorHidden = PinnedAtom("__constructor__");
     InstallBuiltins();
-    FObjectsAtLastCollect = FObjects.size();
-    FStringsAtLastCollect = FStrings.size();
+    m_objectsAtLastCollect = m_objects.size();
+    m_stringsAtLastCollect = m_strings.size();
 }
 
-std::int32_t TAvm1::Intern(const QString& s)
+std::int32_t Interpreter::Intern(const QString& s)
 {
-    if (auto it = FStringIndex.constFind(s); it != FStringIndex.constEnd())
+    if (auto it = m_stringIndex.constFind(s); it != m_stringIndex.constEnd())
         return it.value();
     std::int32_t atom;
-    if (!FFreeAtoms.empty()) {
-        atom = FFreeAtoms.back();
-        FFreeAtoms.pop_back();
-        FStrings[static_cast<std::size_t>(atom)] = TString{s};
+    if (!m_freeAtoms.empty()) {
+        atom = m_freeAtoms.back();
+        m_freeAtoms.pop_back();
+        m_strings[static_cast<std::size_t>(atom)] = AtomString{s};
     } else {
-        atom = static_cast<std::int32_t>(FStrings.size());
-        FStrings.push_back(TString{s});
+        atom = static_cast<std::int32_t>(m_strings.size());
+        m_strings.push_back(AtomString{s});
     }
-    FStringIndex.insert(s, atom);
+    m_stringIndex.insert(s, atom);
     return atom;
 }
 
-std::int32_t TAvm1::FoldedKey(std::int32_t atom)
+std::int32_t Interpreter::FoldedKey(std::int32_t atom)
 {
-    TString& s = FStrings[static_cast<std::size_t>(atom)];
+    AtomString& s = m_strings[static_cast<std::size_t>(atom)];
     if (s.folded < 0) {
         const QString lower = s.text.toLower();
         const bool pinned = s.pinned;
         const std::int32_t folded = lower == s.text ? atom : Intern(lower);
-        TString& again = FStrings[static_cast<std::size_t>(atom)];  // Intern may have grown the table
+        AtomString& again = m_strings[static_cast<std::size_t>(atom)];  // Intern may have grown the table
         again.folded = folded;
         if (pinned)
-            FStrings[static_cast<std::size_t>(folded)].pinned = true;
+            m_strings[static_cast<std::size_t>(folded)].pinned = true;
     }
-    return FStrings[static_cast<std::size_t>(atom)].folded;
+    return m_strings[static_cast<std::size_t>(atom)].folded;
 }
 
-void TAvm1::Error(const QString& message)
+void Interpreter::Error(const QString& message)
 {
-    if (FLog.size() >= 1000)
-        FLog.removeFirst();
-    FLog.append(QStringLiteral("Error: ") + message);
+    if (m_log.size() >= 1000)
+        m_log.removeFirst();
+    m_log.append(QStringLiteral("Error: ") + message);
 }
 
-TObject* TAvm1::NewObject(TObject* proto)
+ScriptObject* Interpreter::NewObject(ScriptObject* proto)
 {
-    auto obj = std::make_unique<TObject>();
-    obj->proto = proto ? proto : FObjectProto;
-    TObject* raw = obj.get();
-    FObjects.push_back(std::move(obj));
+    auto obj = std::make_unique<ScriptObject>();
+    obj->proto = proto ? proto : m_objectProto;
+    ScriptObject* raw = obj.get();
+    m_objects.push_back(std::move(obj));
     return raw;
 }
 
-TObject* TAvm1::NewArray(std::vector<TValue> elements)
+ScriptObject* Interpreter::NewArray(std::vector<ScriptValue> elements)
 {
-    TObject* a = NewObject(FArrayProto);
-    a->kind = TObjectKind::Array;
+    ScriptObject* a = NewObject(m_arrayProto);
+    a->kind = ObjectKind::Array;
     a->elements = std::move(elements);
     return a;
 }
 
-TObject* TAvm1::NewNative(TNativeFn fn)
+ScriptObject* Interpreter::NewNative(NativeFn fn)
 {
-    TObject* f = NewObject(FFunctionProto);
-    f->kind = TObjectKind::Function;
+    ScriptObject* f = NewObject(m_functionProto);
+    f->kind = ObjectKind::Function;
     f->native = fn;
     return f;
 }
 
-TObject* TAvm1::ClipObject(swf::TDisplayObject* clip)
+ScriptObject* Interpreter::ClipObject(swf::DisplayObject* clip)
 {
     if (!clip)
         return nullptr;
     if (clip->scriptObject)
-        return static_cast<TObject*>(clip->scriptObject);
-    TObject* obj = NewObject(clip->IsClip() ? FClipProto : FObjectProto);
-    obj->kind = TObjectKind::Clip;
+        return static_cast<ScriptObject*>(clip->scriptObject);
+    ScriptObject* obj = NewObject(clip->IsClip() ? m_clipProto : m_objectProto);
+    obj->kind = ObjectKind::Clip;
     obj->clip = clip;
     obj->isMovieClip = clip->IsClip();
     clip->scriptObject = obj;
-    FClipObjects[clip] = obj;
+    m_clipObjects[clip] = obj;
     return obj;
 }
 
-void TAvm1::ClipRemoved(swf::TDisplayObject* clip)
+void Interpreter::ClipRemoved(swf::DisplayObject* clip)
 {
-    auto it = FClipObjects.find(clip);
-    if (it == FClipObjects.end())
+    auto it = m_clipObjects.find(clip);
+    if (it == m_clipObjects.end())
         return;
     it->second->clip = nullptr;
     it->second->childIndex.Clear();
     it->second->childNames.clear();
     clip->scriptObject = nullptr;
-    FClipObjects.erase(it);
+    m_clipObjects.erase(it);
 }
 
-void TAvm1::RebuildChildIndex(TObject* clipObj)
+void Interpreter::RebuildChildIndex(ScriptObject* clipObj)
 {
-    const std::uint32_t caseBit = FVersion < 7 ? 1 : 0;
-    if (clipObj->childIndexEpoch == FDisplayEpoch && (clipObj->childIndexVersion & 1) == caseBit)
+    const std::uint32_t caseBit = m_version < 7 ? 1 : 0;
+    if (clipObj->childIndexEpoch == m_displayEpoch && (clipObj->childIndexVersion & 1) == caseBit)
         return;
-    swf::TDisplayObject* clip = clipObj->clip;
+    swf::DisplayObject* clip = clipObj->clip;
     const std::uint32_t stamp = clip->childVersion * 2 + caseBit;
-    clipObj->childIndexEpoch = FDisplayEpoch;
+    clipObj->childIndexEpoch = m_displayEpoch;
     if (clipObj->childIndexVersion == stamp)
         return;
     clipObj->childIndex.Clear();
@@ -836,12 +836,12 @@ void TAvm1::RebuildChildIndex(TObject* clipObj)
         if (child->name.isEmpty())
             continue;
         const std::int32_t atom = Intern(child->name);
-        FStrings[static_cast<std::size_t>(atom)].pinned = true;
+        m_strings[static_cast<std::size_t>(atom)].pinned = true;
         const std::int32_t key = Key(atom);
         clipObj->childIndex.Insert(key, static_cast<std::uint32_t>(clipObj->childNames.size()));  // the lowest depth wins
         clipObj->childNames.push_back({atom, key, ClipObject(child.get())});
     }
-    for (TObject::TChildName& c : clipObj->childNames)
+    for (ScriptObject::ChildName& c : clipObj->childNames)
         c.found = clipObj->childNames[*clipObj->childIndex.Find(c.key)].found;
     clipObj->childIndexVersion = stamp;
 }
@@ -849,7 +849,7 @@ void TAvm1::RebuildChildIndex(TObject* clipObj)
 // ---------------------------------------------------------------------------------------
 // Conversions
 
-QString TAvm1::NumberToString(double n)
+QString Interpreter::NumberToString(double n)
 {
     if (std::isnan(n))
         return QStringLiteral("NaN");
@@ -912,21 +912,21 @@ double ParseNumber(const QString& text, int version)
 
 }  // namespace
 
-double TAvm1::ToNumber(TValue v)
+double Interpreter::ToNumber(ScriptValue v)
 {
     switch (v.type) {
-    case TType::Undefined:
-    case TType::Null:
-        return FVersion >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
-    case TType::Boolean:
+    case ValueType::Undefined:
+    case ValueType::Null:
+        return m_version >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    case ValueType::Boolean:
         return v.b ? 1.0 : 0.0;
-    case TType::Number:
+    case ValueType::Number:
         return v.num;
-    case TType::String:
-        return ParseNumber(Str(v.str), FVersion);
-    case TType::Object: {
-        const TValue p = ToPrimitive(v);
-        if (p.type == TType::Object)
+    case ValueType::String:
+        return ParseNumber(Str(v.str), m_version);
+    case ValueType::Object: {
+        const ScriptValue p = ToPrimitive(v);
+        if (p.type == ValueType::Object)
             return std::numeric_limits<double>::quiet_NaN();
         return ToNumber(p);
     }
@@ -934,7 +934,7 @@ double TAvm1::ToNumber(TValue v)
     return 0;
 }
 
-std::int32_t TAvm1::ToInt32(TValue v)
+std::int32_t Interpreter::ToInt32(ScriptValue v)
 {
     const double d = ToNumber(v);
     if (!std::isfinite(d))
@@ -943,35 +943,35 @@ std::int32_t TAvm1::ToInt32(TValue v)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(m < 0 ? m + 4294967296.0 : m)));
 }
 
-bool TAvm1::ToBoolean(TValue v)
+bool Interpreter::ToBoolean(ScriptValue v)
 {
     switch (v.type) {
-    case TType::Undefined:
-    case TType::Null:
+    case ValueType::Undefined:
+    case ValueType::Null:
         return false;
-    case TType::Boolean:
+    case ValueType::Boolean:
         return v.b;
-    case TType::Number:
+    case ValueType::Number:
         return v.num != 0 && !std::isnan(v.num);
-    case TType::String:
-        if (FVersion >= 7)
-            return v.str != N.empty;
+    case ValueType::String:
+        if (m_version >= 7)
+            return v.str != atoms.empty;
         {
             const double d = ToNumber(v);
             return d != 0 && !std::isnan(d);
         }
-    case TType::Object:
+    case ValueType::Object:
         return true;
     }
     return false;
 }
 
-QString TAvm1::TargetPath(swf::TDisplayObject* clip, bool slash)
+QString Interpreter::TargetPath(swf::DisplayObject* clip, bool slash)
 {
     if (!clip)
         return {};
     QStringList parts;
-    swf::TDisplayObject* c = clip;
+    swf::DisplayObject* c = clip;
     while (c && c->level < 0) {
         parts.prepend(c->name);
         c = c->parent;
@@ -987,30 +987,30 @@ QString TAvm1::TargetPath(swf::TDisplayObject* clip, bool slash)
     return path;
 }
 
-QString TAvm1::ToString(TValue v)
+QString Interpreter::ToString(ScriptValue v)
 {
     switch (v.type) {
-    case TType::Undefined:
-        return FVersion >= 7 ? QStringLiteral("undefined") : QString();
-    case TType::Null:
+    case ValueType::Undefined:
+        return m_version >= 7 ? QStringLiteral("undefined") : QString();
+    case ValueType::Null:
         return QStringLiteral("null");
-    case TType::Boolean:
+    case ValueType::Boolean:
         return v.b ? QStringLiteral("true") : QStringLiteral("false");
-    case TType::Number:
+    case ValueType::Number:
         return NumberToString(v.num);
-    case TType::String:
+    case ValueType::String:
         return Str(v.str);
-    case TType::Object: {
-        TObject* o = v.obj;
-        if (o->kind == TObjectKind::Clip)
+    case ValueType::Object: {
+        ScriptObject* o = v.obj;
+        if (o->kind == ObjectKind::Clip)
             return o->clip ? TargetPath(o->clip, false) : QString();
-        if (o->kind == TObjectKind::Array) {
+        if (o->kind == ObjectKind::Array) {
             QStringList parts;
-            for (const TValue& e : o->elements)
-                parts.append(e.type == TType::Undefined || e.type == TType::Null ? QString() : ToString(e));
+            for (const ScriptValue& e : o->elements)
+                parts.append(e.type == ValueType::Undefined || e.type == ValueType::Null ? QString() : ToString(e));
             return parts.join(QLatin1Char(','));
         }
-        if (o->kind == TObjectKind::Function)
+        if (o->kind == ObjectKind::Function)
             return QStringLiteral("[type Function]");
         return QStringLiteral("[object Object]");
     }
@@ -1018,99 +1018,99 @@ QString TAvm1::ToString(TValue v)
     return {};
 }
 
-TValue TAvm1::ToPrimitive(TValue v)
+ScriptValue Interpreter::ToPrimitive(ScriptValue v)
 {
-    if (v.type != TType::Object)
+    if (v.type != ValueType::Object)
         return v;
     return String(ToString(v));
 }
 
-TValue TAvm1::Typeof(TValue v)
+ScriptValue Interpreter::Typeof(ScriptValue v)
 {
     switch (v.type) {
-    case TType::Undefined:
-        return TValue::Atom(N.undefined);
-    case TType::Null:
-        return TValue::Atom(N.null);
-    case TType::Boolean:
-        return TValue::Atom(N.boolean);
-    case TType::Number:
-        return TValue::Atom(N.number);
-    case TType::String:
-        return TValue::Atom(N.string);
-    case TType::Object:
-        if (v.obj->kind == TObjectKind::Function)
-            return TValue::Atom(N.function);
-        if (v.obj->kind == TObjectKind::Clip && v.obj->isMovieClip && v.obj->clip)
-            return TValue::Atom(N.movieclip);
-        return TValue::Atom(N.object);
+    case ValueType::Undefined:
+        return ScriptValue::Atom(atoms.undefined);
+    case ValueType::Null:
+        return ScriptValue::Atom(atoms.null);
+    case ValueType::Boolean:
+        return ScriptValue::Atom(atoms.boolean);
+    case ValueType::Number:
+        return ScriptValue::Atom(atoms.number);
+    case ValueType::String:
+        return ScriptValue::Atom(atoms.string);
+    case ValueType::Object:
+        if (v.obj->kind == ObjectKind::Function)
+            return ScriptValue::Atom(atoms.function);
+        if (v.obj->kind == ObjectKind::Clip && v.obj->isMovieClip && v.obj->clip)
+            return ScriptValue::Atom(atoms.movieclip);
+        return ScriptValue::Atom(atoms.object);
     }
-    return TValue::Atom(N.undefined);
+    return ScriptValue::Atom(atoms.undefined);
 }
 
-bool TAvm1::StrictEquals(TValue a, TValue b)
+bool Interpreter::StrictEquals(ScriptValue a, ScriptValue b)
 {
     if (a.type != b.type)
         return false;
     switch (a.type) {
-    case TType::Undefined:
-    case TType::Null:
+    case ValueType::Undefined:
+    case ValueType::Null:
         return true;
-    case TType::Boolean:
+    case ValueType::Boolean:
         return a.b == b.b;
-    case TType::Number:
+    case ValueType::Number:
         return a.num == b.num;
-    case TType::String:
+    case ValueType::String:
         return a.str == b.str;
-    case TType::Object:
+    case ValueType::Object:
         return a.obj == b.obj;
     }
     return false;
 }
 
-bool TAvm1::Equals(TValue a, TValue b)
+bool Interpreter::Equals(ScriptValue a, ScriptValue b)
 {
     if (a.type == b.type)
         return StrictEquals(a, b);
-    const bool aNull = a.type == TType::Undefined || a.type == TType::Null;
-    const bool bNull = b.type == TType::Undefined || b.type == TType::Null;
+    const bool aNull = a.type == ValueType::Undefined || a.type == ValueType::Null;
+    const bool bNull = b.type == ValueType::Undefined || b.type == ValueType::Null;
     if (aNull || bNull)
         return aNull && bNull;
-    if (a.type == TType::Boolean)
-        return Equals(TValue::Number(a.b ? 1 : 0), b);
-    if (b.type == TType::Boolean)
-        return Equals(a, TValue::Number(b.b ? 1 : 0));
-    if (a.type == TType::Number && b.type == TType::String)
+    if (a.type == ValueType::Boolean)
+        return Equals(ScriptValue::Number(a.b ? 1 : 0), b);
+    if (b.type == ValueType::Boolean)
+        return Equals(a, ScriptValue::Number(b.b ? 1 : 0));
+    if (a.type == ValueType::Number && b.type == ValueType::String)
         return a.num == ToNumber(b);
-    if (a.type == TType::String && b.type == TType::Number)
+    if (a.type == ValueType::String && b.type == ValueType::Number)
         return ToNumber(a) == b.num;
-    if (a.type == TType::Object)
+    if (a.type == ValueType::Object)
         return Equals(ToPrimitive(a), b);
-    if (b.type == TType::Object)
+    if (b.type == ValueType::Object)
         return Equals(a, ToPrimitive(b));
     return false;
 }
 
-TValue TAvm1::LessThan(TValue a, TValue b)
+ScriptValue Interpreter::LessThan(ScriptValue a, ScriptValue b)
 {
-    const TValue pa = ToPrimitive(a);
-    const TValue pb = ToPrimitive(b);
-    if (pa.type == TType::String && pb.type == TType::String)
-        return TValue::Bool(Str(pa.str) < Str(pb.str));
+    const ScriptValue pa = ToPrimitive(a);
+    const ScriptValue pb = ToPrimitive(b);
+    if (pa.type == ValueType::String && pb.type == ValueType::String)
+        return ScriptValue::Bool(Str(pa.str) < Str(pb.str));
     const double x = ToNumber(pa);
     const double y = ToNumber(pb);
     if (std::isnan(x) || std::isnan(y))
-        return TValue::Undefined();
-    return TValue::Bool(x < y);
+        return ScriptValue::Undefined();
+    return ScriptValue::Bool(x < y);
 }
 
-TValue TAvm1::Add(TValue a, TValue b)
+ScriptValue Interpreter::Add(ScriptValue a, ScriptValue b)
 {
-    const TValue pa = ToPrimitive(a);
-    const TValue pb = ToPrimitive(b);
-    if (pa.type == TType::String || pb.type == TType::String)
+    const ScriptValue pa = ToPrimitive(a);
+    const ScriptValue pb = ToPrimitive(b);
+    if (pa.type == ValueType::String || pb.type == ValueType::String)
         return String(ToString(pa) + ToString(pb));
-    return TValue::Number(ToNumber(pa) + ToNumber(pb));
+    return ScriptValue::Number(ToNumber(pa) + ToNumber(pb));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1155,7 +1155,7 @@ double MatrixXScale(const QTransform& m) { return std::hypot(m.m11(), m.m12()); 
 double MatrixYScale(const QTransform& m) { return std::hypot(m.m21(), m.m22()); }
 double MatrixRotation(const QTransform& m) { return std::atan2(m.m12(), m.m11()) * 180.0 / std::numbers::pi; }
 
-void Recompose(swf::TDisplayObject* clip)
+void Recompose(swf::DisplayObject* clip)
 {
     const double r = clip->rotation * std::numbers::pi / 180.0;
     const double sx = clip->xscale / 100.0;
@@ -1164,7 +1164,7 @@ void Recompose(swf::TDisplayObject* clip)
     clip->matrix = QTransform(sx * std::cos(r), sx * std::sin(r), -sy * std::sin(r), sy * std::cos(r), m.dx(), m.dy());
 }
 
-void CaptureTransform(swf::TDisplayObject* clip)
+void CaptureTransform(swf::DisplayObject* clip)
 {
     if (clip->hasScriptTransform)
         return;
@@ -1176,9 +1176,9 @@ void CaptureTransform(swf::TDisplayObject* clip)
 
 }  // namespace
 
-int TAvm1::FindClipProperty(std::int32_t key)
+int Interpreter::FindClipProperty(std::int32_t key)
 {
-    TString& entry = FStrings[static_cast<std::size_t>(key)];
+    AtomString& entry = m_strings[static_cast<std::size_t>(key)];
     entry.property = -1;
     // Display property names ignore case in every version.
     const QString name = entry.text;
@@ -1197,68 +1197,68 @@ int TAvm1::FindClipProperty(std::int32_t key)
         if (it == table.constEnd())
             return -1;
     }
-    FStrings[static_cast<std::size_t>(key)].property = static_cast<std::int8_t>(it.value());
+    m_strings[static_cast<std::size_t>(key)].property = static_cast<std::int8_t>(it.value());
     return it.value();
 }
 
-TValue TAvm1::GetClipProperty(swf::TDisplayObject* clip, int property)
+ScriptValue Interpreter::GetClipProperty(swf::DisplayObject* clip, int property)
 {
     if (!clip)
-        return TValue();
+        return ScriptValue();
     switch (property) {
     case ppX:
-        return TValue::Number(clip->matrix.dx() / 20.0);
+        return ScriptValue::Number(clip->matrix.dx() / 20.0);
     case ppY:
-        return TValue::Number(clip->matrix.dy() / 20.0);
+        return ScriptValue::Number(clip->matrix.dy() / 20.0);
     case ppXScale:
-        return TValue::Number(clip->hasScriptTransform ? clip->xscale : MatrixXScale(clip->matrix) * 100.0);
+        return ScriptValue::Number(clip->hasScriptTransform ? clip->xscale : MatrixXScale(clip->matrix) * 100.0);
     case ppYScale:
-        return TValue::Number(clip->hasScriptTransform ? clip->yscale : MatrixYScale(clip->matrix) * 100.0);
+        return ScriptValue::Number(clip->hasScriptTransform ? clip->yscale : MatrixYScale(clip->matrix) * 100.0);
     case ppCurrentFrame:
-        return TValue::Number(std::max(1, clip->currentFrame));
+        return ScriptValue::Number(std::max(1, clip->currentFrame));
     case ppTotalFrames:
     case ppFramesLoaded:
-        return TValue::Number(clip->timeline ? std::max(1, clip->timeline->FrameCount()) : 1);
+        return ScriptValue::Number(clip->timeline ? std::max(1, clip->timeline->FrameCount()) : 1);
     case ppAlpha:
-        return TValue::Number(clip->cx.mul[3] * 100.0);
+        return ScriptValue::Number(clip->cx.mul[3] * 100.0);
     case ppVisible:
-        return TValue::Bool(clip->visible);
+        return ScriptValue::Bool(clip->visible);
     case ppWidth:
-        return TValue::Number(FHost->Bounds(clip, clip->parent).width());
+        return ScriptValue::Number(m_host->Bounds(clip, clip->parent).width());
     case ppHeight:
-        return TValue::Number(FHost->Bounds(clip, clip->parent).height());
+        return ScriptValue::Number(m_host->Bounds(clip, clip->parent).height());
     case ppRotation:
-        return TValue::Number(clip->hasScriptTransform ? clip->rotation : MatrixRotation(clip->matrix));
+        return ScriptValue::Number(clip->hasScriptTransform ? clip->rotation : MatrixRotation(clip->matrix));
     case ppTarget:
         return String(TargetPath(clip, true));
     case ppName:
         return String(clip->name);
     case ppDropTarget:
     case ppUrl:
-        return TValue::Atom(N.empty);
+        return ScriptValue::Atom(atoms.empty);
     case ppHighQuality:
-        return TValue::Number(1);
+        return ScriptValue::Number(1);
     case ppFocusRect:
-        return TValue::Bool(true);
+        return ScriptValue::Bool(true);
     case ppSoundBufTime:
-        return TValue::Number(5);
+        return ScriptValue::Number(5);
     case ppQuality:
         return String(QStringLiteral("HIGH"));
     case ppXMouse:
     case ppYMouse: {
         bool invertible = false;
         const QTransform inv = clip->ToStage().inverted(&invertible);
-        const QPointF local = inv.map(FHost->MouseStage() * 20.0) / 20.0;
-        return TValue::Number(property == ppXMouse ? local.x() : local.y());
+        const QPointF local = inv.map(m_host->MouseStage() * 20.0) / 20.0;
+        return ScriptValue::Number(property == ppXMouse ? local.x() : local.y());
     }
     case ppParent:
-        return clip->parent ? TValue::Object(ClipObject(clip->parent)) : TValue();
+        return clip->parent ? ScriptValue::Object(ClipObject(clip->parent)) : ScriptValue();
     default:
-        return TValue();
+        return ScriptValue();
     }
 }
 
-bool TAvm1::SetClipProperty(swf::TDisplayObject* clip, int property, TValue value)
+bool Interpreter::SetClipProperty(swf::DisplayObject* clip, int property, ScriptValue value)
 {
     if (!clip)
         return false;
@@ -1306,7 +1306,7 @@ bool TAvm1::SetClipProperty(swf::TDisplayObject* clip, int property, TValue valu
     case ppHeight: {
         if (!finite() || n < 0)
             break;
-        const QRectF b = FHost->Bounds(clip, clip->parent);
+        const QRectF b = m_host->Bounds(clip, clip->parent);
         const double current = property == ppWidth ? b.width() : b.height();
         if (current <= 0)
             break;
@@ -1326,11 +1326,11 @@ bool TAvm1::SetClipProperty(swf::TDisplayObject* clip, int property, TValue valu
     default:
         return false;
     }
-    FHost->Invalidate();
+    m_host->Invalidate();
     return true;
 }
 
-TObject* TAvm1::FindChild(TObject* clipObj, std::int32_t key)
+ScriptObject* Interpreter::FindChild(ScriptObject* clipObj, std::int32_t key)
 {
     const auto& names = clipObj->childNames;
     const std::size_t n = names.size();
@@ -1350,92 +1350,92 @@ TObject* TAvm1::FindChild(TObject* clipObj, std::int32_t key)
     return names[*at].found;
 }
 
-TValue TAvm1::GetClipMember(TObject* clipObj, std::int32_t key, bool& found)
+ScriptValue Interpreter::GetClipMember(ScriptObject* clipObj, std::int32_t key, bool& found)
 {
     found = true;
-    if (const TPropMap::TEntry* e = clipObj->props.Find(key))
+    if (const PropMap::Entry* e = clipObj->props.Find(key))
         return e->value;
-    swf::TDisplayObject* clip = clipObj->clip;
+    swf::DisplayObject* clip = clipObj->clip;
     if (clip) {
         RefreshChildIndex(clipObj);
         if (!clipObj->childNames.empty())
-            if (TObject* child = FindChild(clipObj, key))
-                return TValue::Object(child);
+            if (ScriptObject* child = FindChild(clipObj, key))
+                return ScriptValue::Object(child);
         const int property = ClipPropertyIndex(key);
         if (property >= 0)
             return GetClipProperty(clip, property);
-        if (key == N.root || (FVersion < 7 && key == Key(N.root)))
-            return TValue::Object(ClipObject(clip->Root()));
+        if (key == atoms.root || (m_version < 7 && key == Key(atoms.root)))
+            return ScriptValue::Object(ClipObject(clip->Root()));
     }
-    for (TObject* p = clipObj->proto; p; p = p->proto)
-        if (const TPropMap::TEntry* e = p->props.Find(key))
+    for (ScriptObject* p = clipObj->proto; p; p = p->proto)
+        if (const PropMap::Entry* e = p->props.Find(key))
             return e->value;
     found = false;
-    return TValue();
+    return ScriptValue();
 }
 
-TValue TAvm1::GetMember(TValue object, std::int32_t atom)
+ScriptValue Interpreter::GetMember(ScriptValue object, std::int32_t atom)
 {
     const std::int32_t key = Key(atom);
-    TObject* o = nullptr;
+    ScriptObject* o = nullptr;
     switch (object.type) {
-    case TType::Object:
+    case ValueType::Object:
         o = object.obj;
         break;
-    case TType::String:
-        if (key == N.length)
-            return TValue::Number(Str(object.str).size());
-        o = FStringProto;
+    case ValueType::String:
+        if (key == atoms.length)
+            return ScriptValue::Number(Str(object.str).size());
+        o = m_stringProto;
         break;
-    case TType::Number:
-    case TType::Boolean:
-        o = FObjectProto;
+    case ValueType::Number:
+    case ValueType::Boolean:
+        o = m_objectProto;
         break;
     default:
-        return TValue();
+        return ScriptValue();
     }
-    if (key == N.proto)
-        return TValue::Object(o->proto);
-    if (o->kind == TObjectKind::Clip) {
+    if (key == atoms.proto)
+        return ScriptValue::Object(o->proto);
+    if (o->kind == ObjectKind::Clip) {
         bool found = false;
         return GetClipMember(o, key, found);
     }
-    if (o->kind == TObjectKind::Array) {
-        if (key == N.length)
-            return TValue::Number(static_cast<double>(o->elements.size()));
+    if (o->kind == ObjectKind::Array) {
+        if (key == atoms.length)
+            return ScriptValue::Number(static_cast<double>(o->elements.size()));
         bool isIndex = false;
         const uint index = Str(atom).toUInt(&isIndex);
         if (isIndex)
-            return index < o->elements.size() ? o->elements[index] : TValue();
+            return index < o->elements.size() ? o->elements[index] : ScriptValue();
     }
-    if (o == FGlobal && key == N.flash && FVersion < 8)
-        return TValue();
-    for (TObject* p = o; p; p = p->proto)
-        if (const TPropMap::TEntry* e = p->props.Find(key))
+    if (o == m_global && key == atoms.flash && m_version < 8)
+        return ScriptValue();
+    for (ScriptObject* p = o; p; p = p->proto)
+        if (const PropMap::Entry* e = p->props.Find(key))
             return e->value;
-    return TValue();
+    return ScriptValue();
 }
 
-void TAvm1::SetMember(TValue object, std::int32_t atom, TValue value)
+void Interpreter::SetMember(ScriptValue object, std::int32_t atom, ScriptValue value)
 {
-    if (object.type != TType::Object)
+    if (object.type != ValueType::Object)
         return;
-    TObject* o = object.obj;
+    ScriptObject* o = object.obj;
     const std::int32_t key = Key(atom);
-    if (key == N.proto) {
-        if (value.type == TType::Object || value.type == TType::Null)
-            o->proto = value.type == TType::Object ? value.obj : nullptr;
+    if (key == atoms.proto) {
+        if (value.type == ValueType::Object || value.type == ValueType::Null)
+            o->proto = value.type == ValueType::Object ? value.obj : nullptr;
         return;
     }
-    if (o->kind == TObjectKind::Clip && o->clip && !o->props.Find(key)) {
+    if (o->kind == ObjectKind::Clip && o->clip && !o->props.Find(key)) {
         const int property = ClipPropertyIndex(key);
         if (property >= 0 && property != ppParent) {
             SetClipProperty(o->clip, property, value);
             return;
         }
     }
-    if (o->kind == TObjectKind::Array) {
-        if (key == N.length) {
+    if (o->kind == ObjectKind::Array) {
+        if (key == atoms.length) {
             const double n = ToNumber(value);
             if (n >= 0 && n < (1 << 24))
                 o->elements.resize(static_cast<std::size_t>(n));
@@ -1453,22 +1453,22 @@ void TAvm1::SetMember(TValue object, std::int32_t atom, TValue value)
     o->props.Set(key, value);
 }
 
-bool TAvm1::LookupScope(TObject* scope, std::int32_t key, TValue& out)
+bool Interpreter::LookupScope(ScriptObject* scope, std::int32_t key, ScriptValue& out)
 {
-    if (scope->kind == TObjectKind::Clip) {
+    if (scope->kind == ObjectKind::Clip) {
         bool found = false;
         out = GetClipMember(scope, key, found);
         return found;
     }
-    for (TObject* p = scope; p; p = p->proto)
-        if (const TPropMap::TEntry* e = p->props.Find(key)) {
+    for (ScriptObject* p = scope; p; p = p->proto)
+        if (const PropMap::Entry* e = p->props.Find(key)) {
             out = e->value;
             return true;
         }
     return false;
 }
 
-void TAvm1::ClassifyName(TString& s)
+void Interpreter::ClassifyName(AtomString& s)
 {
     if (s.kind >= 0)
         return;
@@ -1487,37 +1487,37 @@ void TAvm1::ClassifyName(TString& s)
     s.kind = static_cast<std::int8_t>(kind);
 }
 
-TValue TAvm1::GetVariable(TFrame& f, std::int32_t name)
+ScriptValue Interpreter::GetVariable(CallFrame& f, std::int32_t name)
 {
-    TString& s = FStrings[static_cast<std::size_t>(name)];
+    AtomString& s = m_strings[static_cast<std::size_t>(name)];
     ClassifyName(s);
     if (s.kind == 1)
         return ResolvePath(f, Str(name));
     if (s.kind == 2) {
-        swf::TDisplayObject* level = FHost->Level(s.level);
-        return level ? TValue::Object(ClipObject(level)) : TValue();
+        swf::DisplayObject* level = m_host->Level(s.level);
+        return level ? ScriptValue::Object(ClipObject(level)) : ScriptValue();
     }
     const std::int32_t key = Key(name);
-    if (key == N.thisN || (FVersion < 7 && key == Key(N.thisN)))
+    if (key == atoms.thisN || (m_version < 7 && key == Key(atoms.thisN)))
         return f.thisValue;
-    if (key == Key(N.root)) {
-        swf::TDisplayObject* root = f.target ? f.target->Root() : FHost->Level(0);
-        return root ? TValue::Object(ClipObject(root)) : TValue();
+    if (key == Key(atoms.root)) {
+        swf::DisplayObject* root = f.target ? f.target->Root() : m_host->Level(0);
+        return root ? ScriptValue::Object(ClipObject(root)) : ScriptValue();
     }
-    if (key == Key(N.global))
-        return TValue::Object(FGlobal);
-    TValue out;
+    if (key == Key(atoms.global))
+        return ScriptValue::Object(m_global);
+    ScriptValue out;
     for (std::size_t i = f.scopes.size(); i-- > 0;)
         if (LookupScope(f.scopes[i], key, out))
             return out;
-    if (key == N.flash && FVersion < 8)
-        return TValue();
-    if (LookupScope(FGlobal, key, out))
+    if (key == atoms.flash && m_version < 8)
+        return ScriptValue();
+    if (LookupScope(m_global, key, out))
         return out;
-    return TValue();
+    return ScriptValue();
 }
 
-void TAvm1::SetVariable(TFrame& f, std::int32_t name, TValue value)
+void Interpreter::SetVariable(CallFrame& f, std::int32_t name, ScriptValue value)
 {
     const QString& text = Str(name);
     if (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('/'))) {
@@ -1531,9 +1531,9 @@ void TAvm1::SetVariable(TFrame& f, std::int32_t name, TValue value)
         }
         const QString path = text.left(split);
         const QString member = text.mid(split + 1);
-        TValue holder;
+        ScriptValue holder;
         if (path.isEmpty())
-            holder = TValue::Object(ClipObject(f.target ? f.target->Root() : FHost->Level(0)));
+            holder = ScriptValue::Object(ClipObject(f.target ? f.target->Root() : m_host->Level(0)));
         else
             holder = ResolvePath(f, path);
         SetMember(holder, Intern(member), value);
@@ -1541,48 +1541,48 @@ void TAvm1::SetVariable(TFrame& f, std::int32_t name, TValue value)
     }
     const std::int32_t key = Key(name);
     for (std::size_t i = f.scopes.size(); i-- > 0;) {
-        TObject* scope = f.scopes[i];
+        ScriptObject* scope = f.scopes[i];
         bool has = scope->props.Find(key) != nullptr;
-        if (!has && scope->kind == TObjectKind::Clip && scope->clip)
+        if (!has && scope->kind == ObjectKind::Clip && scope->clip)
             has = ClipPropertyIndex(key) >= 0;
         if (has) {
-            SetMember(TValue::Object(scope), name, value);
+            SetMember(ScriptValue::Object(scope), name, value);
             return;
         }
     }
     if (f.targetScope < f.scopes.size())
-        SetMember(TValue::Object(f.scopes[f.targetScope]), name, value);
+        SetMember(ScriptValue::Object(f.scopes[f.targetScope]), name, value);
 }
 
-TValue TAvm1::ResolvePath(TFrame& f, const QString& path)
+ScriptValue Interpreter::ResolvePath(CallFrame& f, const QString& path)
 {
     if (path.isEmpty())
-        return TValue();
+        return ScriptValue();
     const qsizetype colon = path.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0) {
         const QString target = path.left(colon);
-        swf::TDisplayObject* clip = target.isEmpty() ? f.target : ResolveTarget(f, target);
+        swf::DisplayObject* clip = target.isEmpty() ? f.target : ResolveTarget(f, target);
         if (!clip)
-            return TValue();
-        return GetMember(TValue::Object(ClipObject(clip)), Intern(path.mid(colon + 1)));
+            return ScriptValue();
+        return GetMember(ScriptValue::Object(ClipObject(clip)), Intern(path.mid(colon + 1)));
     }
     if (path.contains(QLatin1Char('/'))) {
-        swf::TDisplayObject* clip = ResolveTarget(f, path);
-        return clip ? TValue::Object(ClipObject(clip)) : TValue();
+        swf::DisplayObject* clip = ResolveTarget(f, path);
+        return clip ? ScriptValue::Object(ClipObject(clip)) : ScriptValue();
     }
     const QStringList parts = path.split(QLatin1Char('.'));
-    TValue v = GetVariable(f, Intern(parts.first()));
+    ScriptValue v = GetVariable(f, Intern(parts.first()));
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        if (v.type != TType::Object)
-            return TValue();
+        if (v.type != ValueType::Object)
+            return ScriptValue();
         v = GetMember(v, Intern(parts[i]));
     }
     return v;
 }
 
-swf::TDisplayObject* TAvm1::ResolveTarget(TFrame& f, const QString& path)
+swf::DisplayObject* Interpreter::ResolveTarget(CallFrame& f, const QString& path)
 {
-    swf::TDisplayObject* clip = f.target ? f.target : FHost->Level(0);
+    swf::DisplayObject* clip = f.target ? f.target : m_host->Level(0);
     if (path.isEmpty() || !clip)
         return f.baseClip;
     QString p = path;
@@ -1596,8 +1596,8 @@ swf::TDisplayObject* TAvm1::ResolveTarget(TFrame& f, const QString& path)
         parts = p.split(QLatin1Char('.'), Qt::SkipEmptyParts);
         if (!parts.isEmpty()) {
             // The first name may also be a variable holding a clip.
-            const TValue first = GetVariable(f, Intern(parts.first()));
-            if (first.type == TType::Object && first.obj->kind == TObjectKind::Clip && first.obj->clip) {
+            const ScriptValue first = GetVariable(f, Intern(parts.first()));
+            if (first.type == ValueType::Object && first.obj->kind == ObjectKind::Clip && first.obj->clip) {
                 clip = first.obj->clip;
                 parts.removeFirst();
             }
@@ -1617,76 +1617,76 @@ swf::TDisplayObject* TAvm1::ResolveTarget(TFrame& f, const QString& path)
         else if (part.startsWith(QLatin1String("_level"))) {
             bool ok = false;
             const int level = part.mid(6).toInt(&ok);
-            clip = ok ? FHost->Level(level) : nullptr;
+            clip = ok ? m_host->Level(level) : nullptr;
         } else {
-            TObject* obj = ClipObject(clip);
+            ScriptObject* obj = ClipObject(clip);
             bool found = false;
-            const TValue child = GetClipMember(obj, Key(Intern(part)), found);
+            const ScriptValue child = GetClipMember(obj, Key(Intern(part)), found);
             (void)found;
-            clip = child.type == TType::Object && child.obj->kind == TObjectKind::Clip ? child.obj->clip : nullptr;
+            clip = child.type == ValueType::Object && child.obj->kind == ObjectKind::Clip ? child.obj->clip : nullptr;
         }
     }
     return clip;
 }
 
-TValue* TAvm1::Enumerate(TValue object, TValue* sp)
+ScriptValue* Interpreter::Enumerate(ScriptValue object, ScriptValue* sp)
 {
-    auto push = [&](TValue v) {
-        if (sp < FStackEnd)
+    auto push = [&](ScriptValue v) {
+        if (sp < m_stackEnd)
             *sp++ = v;
         else
-            FAborted = true;
+            m_aborted = true;
     };
-    push(TValue::Null());
-    if (object.type != TType::Object)
+    push(ScriptValue::Null());
+    if (object.type != ValueType::Object)
         return sp;
-    TObject* o = object.obj;
-    if (o->kind == TObjectKind::Clip && o->clip) {
+    ScriptObject* o = object.obj;
+    if (o->kind == ObjectKind::Clip && o->clip) {
         RefreshChildIndex(o);
-        for (const TObject::TChildName& c : o->childNames)
-            push(TValue::Atom(c.atom));
+        for (const ScriptObject::ChildName& c : o->childNames)
+            push(ScriptValue::Atom(c.atom));
     }
-    if (o->kind == TObjectKind::Array)
+    if (o->kind == ObjectKind::Array)
         for (std::size_t i = 0; i < o->elements.size(); ++i)
             push(String(QString::number(i)));
-    for (TObject* p = o; p; p = p->proto)
-        for (const TPropMap::TEntry& e : p->props.Entries())
+    for (ScriptObject* p = o; p; p = p->proto)
+        for (const PropMap::Entry& e : p->props.Entries())
             if (!(e.flags & 1))
-                push(TValue::Atom(e.key));
+                push(ScriptValue::Atom(e.key));
     return sp;
 }
 
 // ---------------------------------------------------------------------------------------
 // Calls
 
-TValue TAvm1::Call(TValue function, TValue thisValue, std::span<const TValue> args)
+ScriptValue Interpreter::Call(ScriptValue function, ScriptValue thisValue, std::span<const ScriptValue> args)
 {
-    if (function.type != TType::Object || function.obj->kind != TObjectKind::Function)
-        return TValue();
-    TObject* fn = function.obj;
+    if (function.type != ValueType::Object || function.obj->kind != ObjectKind::Function)
+        return ScriptValue();
+    ScriptObject* fn = function.obj;
     if (fn->native)
         return fn->native(*this, thisValue, args);
     return CallScript(fn, thisValue, args);
 }
 
-TValue TAvm1::CallScript(TObject* fn, TValue thisValue, std::span<const TValue> args)
+ScriptValue Interpreter::CallScript(ScriptObject* fn, ScriptValue thisValue, std::span<const ScriptValue> args)
 {
-    if (FAborted)
-        return TValue();
-    if (FDepth >= kMaxCallDepth) {
+    if (m_aborted)
+        return ScriptValue();
+    if (m_depth >= kMaxCallDepth) {
         Error(QStringLiteral("256 levels of recursion were exceeded in one action list"));
-        FAborted = true;
-        return TValue();
+        m_aborted = true;
+        return ScriptValue();
     }
-    const TFunctionDef& def = *fn->def;
-    TFrame f;
+    const FunctionDef& def = *fn->def;
+    CallFrame f;
     f.scopes = fn->scopeChain;
     f.targetScope = f.scopes.size();
     for (std::size_t i = 0; i < f.scopes.size(); ++i)
-        if (f.scopes[i]->kind == TObjectKind::Clip)
+        if (f.scopes[i]->kind == ObjectKind::Clip)
             f.targetScope = i;
-    TObject* activation = NewObject(nullptr);
-    activation->kind = TObjectKind::Activation;
+    ScriptObject* activation = NewObject(nullptr);
+    activation->kind = ObjectKind::Activation;
     activation->proto = nullptr;
     f.scopes.push_back(activation);
     f.activation = activation;
@@ -1701,12 +1701,12 @@ TValue TAvm1::CallScript(TObject* fn, TValue thisValue, std::span<const TValue> 
     }
     // The arguments object only when the function can see it.
     const bool wantsArguments = !def.v2 || (def.flags & 0x04) || !(def.flags & 0x08);
-    TObject* argumentsObj = nullptr;
+    ScriptObject* argumentsObj = nullptr;
     if (wantsArguments) {
-        argumentsObj = NewArray(std::vector<TValue>(args.begin(), args.end()));
-        argumentsObj->props.Set(Key(N.callee), TValue::Object(fn), 1);
+        argumentsObj = NewArray(std::vector<ScriptValue>(args.begin(), args.end()));
+        argumentsObj->props.Set(Key(atoms.callee), ScriptValue::Object(fn), 1);
     }
-    auto setRegister = [&](std::size_t& next, TValue v) {
+    auto setRegister = [&](std::size_t& next, ScriptValue v) {
         if (next < f.registerCount)
             f.registers[next++] = v;
     };
@@ -1717,29 +1717,29 @@ TValue TAvm1::CallScript(TObject* fn, TValue thisValue, std::span<const TValue> 
         if (flags & 0x01)
             setRegister(next, thisValue);
         if (!(flags & 0x02))
-            activation->props.Set(Key(N.thisN), thisValue);
+            activation->props.Set(Key(atoms.thisN), thisValue);
         if (flags & 0x04)
-            setRegister(next, TValue::Object(argumentsObj));
+            setRegister(next, ScriptValue::Object(argumentsObj));
         if (!(flags & 0x08))
-            activation->props.Set(Key(N.arguments), TValue::Object(argumentsObj));
+            activation->props.Set(Key(atoms.arguments), ScriptValue::Object(argumentsObj));
         if (flags & 0x10) {
-            TValue super;
-            if (thisValue.type == TType::Object && thisValue.obj->proto && thisValue.obj->proto->proto)
-                super = GetMember(TValue::Object(thisValue.obj->proto->proto), N.constructor);
+            ScriptValue super;
+            if (thisValue.type == ValueType::Object && thisValue.obj->proto && thisValue.obj->proto->proto)
+                super = GetMember(ScriptValue::Object(thisValue.obj->proto->proto), atoms.constructor);
             setRegister(next, super);
         }
-        swf::TDisplayObject* base = fn->baseClip;
+        swf::DisplayObject* base = fn->baseClip;
         if (flags & 0x40)
-            setRegister(next, base ? TValue::Object(ClipObject(base->Root())) : TValue());
+            setRegister(next, base ? ScriptValue::Object(ClipObject(base->Root())) : ScriptValue());
         if (flags & 0x80)
-            setRegister(next, base && base->parent ? TValue::Object(ClipObject(base->parent)) : TValue());
+            setRegister(next, base && base->parent ? ScriptValue::Object(ClipObject(base->parent)) : ScriptValue());
         if (flags & 0x100)
-            setRegister(next, TValue::Object(FGlobal));
+            setRegister(next, ScriptValue::Object(m_global));
     } else {
-        activation->props.Set(Key(N.arguments), TValue::Object(argumentsObj));
+        activation->props.Set(Key(atoms.arguments), ScriptValue::Object(argumentsObj));
     }
     for (std::size_t i = 0; i < def.params.size(); ++i) {
-        const TValue arg = i < args.size() ? args[i] : TValue();
+        const ScriptValue arg = i < args.size() ? args[i] : ScriptValue();
         const auto [reg, name] = def.params[i];
         if (def.v2 && reg != 0) {
             if (reg < f.registerCount)
@@ -1748,222 +1748,222 @@ TValue TAvm1::CallScript(TObject* fn, TValue thisValue, std::span<const TValue> 
             activation->props.Set(Key(name), arg);
         }
     }
-    ++FDepth;
-    const TValue result = Execute(fn->code, def.begin, def.end, f);
-    --FDepth;
-    return f.returned ? result : TValue();
+    ++m_depth;
+    const ScriptValue result = Execute(fn->code, def.begin, def.end, f);
+    --m_depth;
+    return f.returned ? result : ScriptValue();
 }
 
-TObject* TAvm1::Construct(TValue ctor, std::span<const TValue> args)
+ScriptObject* Interpreter::Construct(ScriptValue ctor, std::span<const ScriptValue> args)
 {
-    if (ctor.type != TType::Object || ctor.obj->kind != TObjectKind::Function)
+    if (ctor.type != ValueType::Object || ctor.obj->kind != ObjectKind::Function)
         return NewObject();
-    TObject* fn = ctor.obj;
-    const TValue protoValue = GetMember(ctor, N.prototype);
-    TObject* obj = NewObject(protoValue.type == TType::Object ? protoValue.obj : FObjectProto);
-    obj->props.Set(Key(N.constructorHidden), ctor, 1);
-    const TValue result = Call(ctor, TValue::Object(obj), args);
-    if (fn->native && result.type == TType::Object)
+    ScriptObject* fn = ctor.obj;
+    const ScriptValue protoValue = GetMember(ctor, atoms.prototype);
+    ScriptObject* obj = NewObject(protoValue.type == ValueType::Object ? protoValue.obj : m_objectProto);
+    obj->props.Set(Key(atoms.constructorHidden), ctor, 1);
+    const ScriptValue result = Call(ctor, ScriptValue::Object(obj), args);
+    if (fn->native && result.type == ValueType::Object)
         return result.obj;
     return obj;
 }
 
-void TAvm1::RunActions(const QByteArray& actions, swf::TDisplayObject* thisClip)
+void Interpreter::RunActions(const QByteArray& actions, swf::DisplayObject* thisClip)
 {
     if (actions.isEmpty() || !thisClip)
         return;
-    const bool topLevel = FDepth == 0;
+    const bool topLevel = m_depth == 0;
     if (topLevel) {
         Collect();
-        FOperations = 0;
-        FAborted = false;
+        m_operations = 0;
+        m_aborted = false;
     }
-    FVersion = FHost->SwfVersion(thisClip);
-    const std::shared_ptr<const TCode> code = Decode(actions);
-    TFrame f;
-    TObject* clipObj = ClipObject(thisClip);
+    m_version = m_host->SwfVersion(thisClip);
+    const std::shared_ptr<const Bytecode> code = Decode(actions);
+    CallFrame f;
+    ScriptObject* clipObj = ClipObject(thisClip);
     f.scopes.push_back(clipObj);
     f.targetScope = 0;
-    f.thisValue = TValue::Object(clipObj);
+    f.thisValue = ScriptValue::Object(clipObj);
     f.baseClip = f.target = thisClip;
-    ++FDepth;
+    ++m_depth;
     Execute(code, 0, static_cast<std::uint32_t>(code->ops.size()), f);
-    --FDepth;
+    --m_depth;
     if (topLevel)
         AfterTopLevel();
 }
 
-bool TAvm1::HasExternal(const QString& name) const { return FCallbacks.contains(name); }
+bool Interpreter::HasExternal(const QString& name) const { return m_callbacks.contains(name); }
 
-bool TAvm1::HasClipHandler(swf::TDisplayObject* clip, const QString& name)
+bool Interpreter::HasClipHandler(swf::DisplayObject* clip, const QString& name)
 {
     if (!clip || !clip->scriptObject)
         return false;
-    FVersion = FHost->SwfVersion(clip);
-    const TValue fn = GetMember(TValue::Object(static_cast<TObject*>(clip->scriptObject)), Intern(name));
-    return fn.type == TType::Object && fn.obj->kind == TObjectKind::Function;
+    m_version = m_host->SwfVersion(clip);
+    const ScriptValue fn = GetMember(ScriptValue::Object(static_cast<ScriptObject*>(clip->scriptObject)), Intern(name));
+    return fn.type == ValueType::Object && fn.obj->kind == ObjectKind::Function;
 }
 
-bool TAvm1::CallClipHandler(swf::TDisplayObject* clip, const QString& name)
+bool Interpreter::CallClipHandler(swf::DisplayObject* clip, const QString& name)
 {
     if (!HasClipHandler(clip, name))
         return false;
-    const bool topLevel = FDepth == 0;
+    const bool topLevel = m_depth == 0;
     if (topLevel) {
         Collect();
-        FOperations = 0;
-        FAborted = false;
+        m_operations = 0;
+        m_aborted = false;
     }
-    TObject* obj = ClipObject(clip);
-    const TValue fn = GetMember(TValue::Object(obj), Intern(name));
-    ++FDepth;
-    Call(fn, TValue::Object(obj), {});
-    --FDepth;
+    ScriptObject* obj = ClipObject(clip);
+    const ScriptValue fn = GetMember(ScriptValue::Object(obj), Intern(name));
+    ++m_depth;
+    Call(fn, ScriptValue::Object(obj), {});
+    --m_depth;
     if (topLevel)
         AfterTopLevel();
     return true;
 }
 
-bool TAvm1::CallExternal(const QString& name, const std::vector<TValue>& args, TValue& result)
+bool Interpreter::CallExternal(const QString& name, const std::vector<ScriptValue>& args, ScriptValue& result)
 {
-    auto it = FCallbacks.constFind(name);
-    if (it == FCallbacks.constEnd())
+    auto it = m_callbacks.constFind(name);
+    if (it == m_callbacks.constEnd())
         return false;
-    const TCallback cb = it.value();
-    const bool topLevel = FDepth == 0;
+    const Callback cb = it.value();
+    const bool topLevel = m_depth == 0;
     if (topLevel) {
         // A host may call many times between two frames or events (a page asks for the
         // clip under the pointer on every move): each call's garbage goes here.
         Collect(args);
-        FOperations = 0;
-        FAborted = false;
+        m_operations = 0;
+        m_aborted = false;
     }
-    if (cb.function.type == TType::Object && cb.function.obj->kind == TObjectKind::Function && cb.function.obj->def) {
-        if (swf::TDisplayObject* base = cb.function.obj->baseClip)
-            FVersion = FHost->SwfVersion(base);
+    if (cb.function.type == ValueType::Object && cb.function.obj->kind == ObjectKind::Function && cb.function.obj->def) {
+        if (swf::DisplayObject* base = cb.function.obj->baseClip)
+            m_version = m_host->SwfVersion(base);
     }
-    ++FDepth;
+    ++m_depth;
     result = Call(cb.function, cb.thisValue, args);
-    --FDepth;
+    --m_depth;
     if (topLevel)
         AfterTopLevel();
     return true;
 }
 
-void TAvm1::AfterTopLevel()
+void Interpreter::AfterTopLevel()
 {
-    FSp = FStackMem.get();
-    FAborted = false;
+    m_sp = m_stackMem.get();
+    m_aborted = false;
 }
 
 // ---------------------------------------------------------------------------------------
 // The loop
 
-TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t begin, std::uint32_t end, TFrame& f)
+ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef, std::uint32_t begin, std::uint32_t end, CallFrame& f)
 {
-    const TCode& code = *codeRef;
-    const TOp* ops = code.ops.data();
-    const TPushItem* const pushes = code.pushes.data();
+    const Bytecode& code = *codeRef;
+    const Op* ops = code.ops.data();
+    const PushItem* const pushes = code.pushes.data();
     // This frame's values live from `base` up; `sp` is the top. Before anything that may
-    // run other scripts the top goes back to FSp, and comes from it afterwards.
-    TValue* const base = FSp;
-    TValue* sp = base;
+    // run other scripts the top goes back to m_sp, and comes from it afterwards.
+    ScriptValue* const base = m_sp;
+    ScriptValue* sp = base;
     std::uint32_t pc = begin;
-    TValue result;
-    const bool legacy = FVersion < 5;
+    ScriptValue result;
+    const bool legacy = m_version < 5;
 
-#define KV_POP() (sp > base ? *--sp : TValue())
+#define KV_POP() (sp > base ? *--sp : ScriptValue())
 #define KV_PUSH(v)                                                                                                     \
     do {                                                                                                               \
-        const TValue kvPushed = (v);                                                                                   \
-        if (sp < FStackEnd)                                                                                            \
+        const ScriptValue kvPushed = (v);                                                                                   \
+        if (sp < m_stackEnd)                                                                                            \
             *sp++ = kvPushed;                                                                                          \
         else                                                                                                           \
-            FAborted = true;                                                                                           \
+            m_aborted = true;                                                                                           \
     } while (0)
     // A push checks the room for all its values at once; a stack that would overflow
     // stops the script.
 #define KV_DO_PUSH(pushOp)                                                                                             \
     do {                                                                                                               \
-        const TOp& kvOp = (pushOp);                                                                                    \
-        const TPushItem* item = pushes + kvOp.a;                                                                       \
+        const Op& kvOp = (pushOp);                                                                                    \
+        const PushItem* item = pushes + kvOp.a;                                                                       \
         const std::int32_t kvCount = kvOp.b;                                                                           \
-        if (FStackEnd - sp < kvCount) {                                                                                \
-            FAborted = true;                                                                                           \
+        if (m_stackEnd - sp < kvCount) {                                                                                \
+            m_aborted = true;                                                                                           \
             break;                                                                                                     \
         }                                                                                                              \
-        if (kvOp.push == TOp::PushOneRegister) {                                                                       \
+        if (kvOp.push == Op::PushOneRegister) {                                                                       \
             if (item->reg < f.registerCount)                                                                           \
                 CopyValue(*sp++, f.registers[item->reg]);                                                              \
             else                                                                                                       \
-                *sp++ = TValue();                                                                                      \
+                *sp++ = ScriptValue();                                                                                      \
             break;                                                                                                     \
         }                                                                                                              \
-        if (kvOp.push == TOp::PushValues) {                                                                            \
+        if (kvOp.push == Op::PushValues) {                                                                            \
             for (std::int32_t i = 0; i < kvCount; ++i)                                                                 \
                 *sp++ = item[i].value;                                                                                 \
             break;                                                                                                     \
         }                                                                                                              \
         for (std::int32_t i = 0; i < kvCount; ++i, ++item) {                                                           \
             switch (item->kind) {                                                                                      \
-            case TPushItem::Value:                                                                                     \
+            case PushItem::Value:                                                                                     \
                 *sp++ = item->value;                                                                                   \
                 break;                                                                                                 \
-            case TPushItem::Register:                                                                                  \
+            case PushItem::Register:                                                                                  \
                 if (item->reg < f.registerCount)                                                                       \
                     CopyValue(*sp++, f.registers[item->reg]);                                                          \
                 else                                                                                                   \
-                    *sp++ = TValue();                                                                                  \
+                    *sp++ = ScriptValue();                                                                                  \
                 break;                                                                                                 \
-            case TPushItem::Constant:                                                                                  \
-                *sp++ = f.pool && item->constant < f.pool->size() ? TValue::Atom((*f.pool)[item->constant]) : TValue(); \
+            case PushItem::Constant:                                                                                  \
+                *sp++ = f.pool && item->constant < f.pool->size() ? ScriptValue::Atom((*f.pool)[item->constant]) : ScriptValue(); \
                 break;                                                                                                 \
             }                                                                                                          \
         }                                                                                                              \
     } while (0)
     // The operation count lives in a local while the loop runs (sp and it stay in
     // registers); it goes back to the member before anything that may run other scripts.
-    std::uint64_t operations = FOperations;
-#define KV_SYNC_OUT() (FSp = sp, FOperations = operations)
-#define KV_SYNC_IN() (sp = FSp, operations = FOperations)
-#define KV_PUSH_BOOL(v) KV_PUSH(legacy ? TValue::Number((v) ? 1 : 0) : TValue::Bool(v))
+    std::uint64_t operations = m_operations;
+#define KV_SYNC_OUT() (m_sp = sp, m_operations = operations)
+#define KV_SYNC_IN() (sp = m_sp, operations = m_operations)
+#define KV_PUSH_BOOL(v) KV_PUSH(legacy ? ScriptValue::Number((v) ? 1 : 0) : ScriptValue::Bool(v))
     // Pops an argument count and leaves that many values on the stack, first argument
     // lowest, in `count`.
 #define KV_TAKE_ARGS(count)                                                                                            \
     std::size_t count = 0;                                                                                             \
     {                                                                                                                  \
-        const TValue countValue = KV_POP();                                                                            \
-        const double kvN = countValue.type == TType::Number ? countValue.num : ToNumber(countValue);                   \
+        const ScriptValue countValue = KV_POP();                                                                            \
+        const double kvN = countValue.type == ValueType::Number ? countValue.num : ToNumber(countValue);                   \
         count = kvN > 0 && std::isfinite(kvN) ? static_cast<std::size_t>(kvN) : 0;                                     \
         count = std::min(count, static_cast<std::size_t>(sp - base));                                                  \
         ReverseValues(sp - count, sp);                                                                                 \
     }
     auto targetClip = [&]() { return f.target ? f.target : f.baseClip; };
-    auto setTarget = [&](swf::TDisplayObject* clip) {
+    auto setTarget = [&](swf::DisplayObject* clip) {
         f.target = clip ? clip : f.baseClip;
         if (f.targetScope < f.scopes.size() && f.target)
             f.scopes[f.targetScope] = ClipObject(f.target);
     };
-    auto clipOf = [&](TValue v) -> swf::TDisplayObject* {
-        if (v.type == TType::Object && v.obj->kind == TObjectKind::Clip)
+    auto clipOf = [&](ScriptValue v) -> swf::DisplayObject* {
+        if (v.type == ValueType::Object && v.obj->kind == ObjectKind::Clip)
             return v.obj->clip;
-        if (v.type == TType::String)
+        if (v.type == ValueType::String)
             return ResolveTarget(f, Str(v.str));
         return nullptr;
     };
-    auto atomOf = [&](TValue v) { return v.type == TType::String ? v.str : Intern(ToString(v)); };
+    auto atomOf = [&](ScriptValue v) { return v.type == ValueType::String ? v.str : Intern(ToString(v)); };
     // The value a push item stands for, for the fused sequences that take it straight.
 #define KV_ITEM_VALUE(into, itemRef)                                                                                   \
     do {                                                                                                               \
-        const TPushItem& kvItem = (itemRef);                                                                           \
-        if (kvItem.kind == TPushItem::Value)                                                                           \
+        const PushItem& kvItem = (itemRef);                                                                           \
+        if (kvItem.kind == PushItem::Value)                                                                           \
             into = kvItem.value;                                                                                       \
-        else if (kvItem.kind == TPushItem::Register && kvItem.reg < f.registerCount)                                   \
+        else if (kvItem.kind == PushItem::Register && kvItem.reg < f.registerCount)                                   \
             CopyValue(into, f.registers[kvItem.reg]);                                                                  \
-        else if (kvItem.kind == TPushItem::Constant && f.pool && kvItem.constant < f.pool->size())                     \
-            into = TValue::Atom((*f.pool)[kvItem.constant]);                                                           \
+        else if (kvItem.kind == PushItem::Constant && f.pool && kvItem.constant < f.pool->size())                     \
+            into = ScriptValue::Atom((*f.pool)[kvItem.constant]);                                                           \
         else                                                                                                           \
-            into = TValue();                                                                                           \
+            into = ScriptValue();                                                                                           \
     } while (0)
 
     // One unsigned comparison keeps pc within [begin, end). A return leaves the loop
@@ -1983,7 +1983,7 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
 #define KV_DISPATCH() goto* kvLabels[kHotIndex[opp->code]]
     // Straight on to the next operation when nothing stops the script here.
 #define KV_FAST_NEXT()                                                                                                 \
-    if (pc - begin < span && !FAborted && ++operations <= kMaxOperationsPerRun) {                                     \
+    if (pc - begin < span && !m_aborted && ++operations <= kMaxOperationsPerRun) {                                     \
         opp = &ops[pc++];                                                                                              \
         KV_DISPATCH();                                                                                                 \
     } else                                                                                                             \
@@ -1995,13 +1995,13 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
 #endif
     // The operation at hand.
 #define op (*opp)
-    const TOp* opp = nullptr;
+    const Op* opp = nullptr;
     for (;;) {
-        if (pc - begin >= span || FAborted)
+        if (pc - begin >= span || m_aborted)
             break;
         if (++operations > kMaxOperationsPerRun) {
             Error(QStringLiteral("A script in this movie is causing the player to run slowly; it was stopped"));
-            FAborted = true;
+            m_aborted = true;
             break;
         }
         opp = &ops[pc++];
@@ -2021,25 +2021,25 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             KV_FAST_NEXT();
         case fuNotIf: {
             KV_LABEL(fuNotIf)
-            const TValue v = KV_POP();
+            const ScriptValue v = KV_POP();
             pc = Truthy(v) ? pc + 1 : static_cast<std::uint32_t>(op.c);
             KV_FAST_NEXT();
         }
         case fuPushEqualsIf: {
             KV_LABEL(fuPushEqualsIf)
-            TValue b;
-            if (op.b == 1 && sp < FStackEnd) {
+            ScriptValue b;
+            if (op.b == 1 && sp < m_stackEnd) {
                 KV_ITEM_VALUE(b, pushes[op.a]);
             } else {
                 KV_DO_PUSH(op);
                 b = KV_POP();
             }
-            const TValue a = KV_POP();
+            const ScriptValue a = KV_POP();
             bool equal;
-            if (a.type == b.type && a.type == TType::String)
+            if (a.type == b.type && a.type == ValueType::String)
                 equal = a.str == b.str;
-            else if (a.type <= TType::Null || b.type <= TType::Null)
-                equal = a.type <= TType::Null && b.type <= TType::Null;
+            else if (a.type <= ValueType::Null || b.type <= ValueType::Null)
+                equal = a.type <= ValueType::Null && b.type <= ValueType::Null;
             else
                 equal = Equals(a, b);
             const bool jump = op.negate ? !equal : equal;
@@ -2050,26 +2050,26 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
         case fuPushGetMember:
         case fuPushTypeOf: {
             KV_LABEL(fuPushFetch)
-            if (sp >= FStackEnd) {
-                FAborted = true;  // the push would overflow the stack
+            if (sp >= m_stackEnd) {
+                m_aborted = true;  // the push would overflow the stack
                 break;
             }
-            TValue x;
+            ScriptValue x;
             KV_ITEM_VALUE(x, pushes[op.a]);
             ++operations;
             pc += 1;
-            TValue fetched;
+            ScriptValue fetched;
             if (op.code == fuPushGetVariable) {
                 if (op.c > 0) {
-                    swf::TDisplayObject* level = FHost->Level(op.c - 1);
+                    swf::DisplayObject* level = m_host->Level(op.c - 1);
                     if (level)
-                        fetched = TValue::Object(level->scriptObject ? static_cast<TObject*>(level->scriptObject)
+                        fetched = ScriptValue::Object(level->scriptObject ? static_cast<ScriptObject*>(level->scriptObject)
                                                                      : ClipObject(level));
                 } else {
                     fetched = GetVariable(f, atomOf(x));
                 }
             } else if (op.code == fuPushGetMember) {
-                const TValue obj = KV_POP();
+                const ScriptValue obj = KV_POP();
                 fetched = GetMember(obj, atomOf(x));
             } else {
                 fetched = Typeof(x);
@@ -2087,13 +2087,13 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
         }
         case fuPushCallMethod: {
             KV_LABEL(fuPushCallMethod)
-            if (FStackEnd - sp < op.b) {
-                FAborted = true;  // the push would overflow the stack
+            if (m_stackEnd - sp < op.b) {
+                m_aborted = true;  // the push would overflow the stack
                 break;
             }
-            const TPushItem* items = pushes + op.a;
+            const PushItem* items = pushes + op.a;
             const std::size_t n = static_cast<std::size_t>(op.b) - 3;
-            TValue name, obj;
+            ScriptValue name, obj;
             KV_ITEM_VALUE(name, items[n + 2]);
             KV_ITEM_VALUE(obj, items[n + 1]);
             // The first argument is the item pushed last before the count.
@@ -2101,14 +2101,14 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
                 KV_ITEM_VALUE(sp[k], items[n - 1 - k]);
             ++operations;
             pc += 1;
-            const std::span<const TValue> callArgs(sp, n);
+            const std::span<const ScriptValue> callArgs(sp, n);
             sp += n;  // the arguments stay on the stack, under whatever the call pushes
-            const bool unnamed = name.type == TType::Undefined || (name.type == TType::String && name.str == N.empty);
-            const TValue fn = unnamed ? obj : GetMember(obj, atomOf(name));
-            TValue r;
-            if (fn.type == TType::Object && fn.obj->kind == TObjectKind::Function) {
+            const bool unnamed = name.type == ValueType::Undefined || (name.type == ValueType::String && name.str == atoms.empty);
+            const ScriptValue fn = unnamed ? obj : GetMember(obj, atomOf(name));
+            ScriptValue r;
+            if (fn.type == ValueType::Object && fn.obj->kind == ObjectKind::Function) {
                 KV_SYNC_OUT();
-                const TValue self = unnamed ? TValue() : obj;
+                const ScriptValue self = unnamed ? ScriptValue() : obj;
                 r = fn.obj->native ? fn.obj->native(*this, self, callArgs) : CallScript(fn.obj, self, callArgs);
                 KV_SYNC_IN();
             }
@@ -2128,20 +2128,20 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             pc = end;
             break;
         case opNextFrame:
-            if (swf::TDisplayObject* c = targetClip())
-                FHost->GotoFrame(c, c->currentFrame + 1, false);
+            if (swf::DisplayObject* c = targetClip())
+                m_host->GotoFrame(c, c->currentFrame + 1, false);
             break;
         case opPrevFrame:
-            if (swf::TDisplayObject* c = targetClip())
-                FHost->GotoFrame(c, std::max(1, c->currentFrame - 1), false);
+            if (swf::DisplayObject* c = targetClip())
+                m_host->GotoFrame(c, std::max(1, c->currentFrame - 1), false);
             break;
         case opPlay:
-            if (swf::TDisplayObject* c = targetClip())
-                FHost->SetPlaying(c, true);
+            if (swf::DisplayObject* c = targetClip())
+                m_host->SetPlaying(c, true);
             break;
         case opStop:
-            if (swf::TDisplayObject* c = targetClip())
-                FHost->SetPlaying(c, false);
+            if (swf::DisplayObject* c = targetClip())
+                m_host->SetPlaying(c, false);
             break;
         case opToggleQuality:
         case opStopSounds:
@@ -2161,14 +2161,14 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             else if (op.code == opMultiply)
                 r = a * b;
             else if (op.code == opDivide) {
-                if (b == 0 && FVersion < 5) {
+                if (b == 0 && m_version < 5) {
                     KV_PUSH(String(QStringLiteral("#ERROR#")));
                     break;
                 }
                 r = a / b;
             } else
                 r = std::fmod(a, b);
-            KV_PUSH(TValue::Number(r));
+            KV_PUSH(ScriptValue::Number(r));
             break;
         }
         case opEquals: {
@@ -2214,7 +2214,7 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
         }
         case opStringLength:
         case opMBStringLength:
-            KV_PUSH(TValue::Number(ToString(KV_POP()).size()));
+            KV_PUSH(ScriptValue::Number(ToString(KV_POP()).size()));
             break;
         case opStringExtract:
         case opMBStringExtract: {
@@ -2237,19 +2237,19 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             KV_FAST_NEXT();
         case opToInteger: {
             const double d = ToNumber(KV_POP());
-            KV_PUSH(TValue::Number(std::isfinite(d) ? std::trunc(d) : (std::isnan(d) ? 0 : d)));
+            KV_PUSH(ScriptValue::Number(std::isfinite(d) ? std::trunc(d) : (std::isnan(d) ? 0 : d)));
             break;
         }
         case opGetVariable: {
             KV_LABEL(opGetVariable)
-            const TValue name = KV_POP();
-            KV_PUSH(GetVariable(f, name.type == TType::String ? name.str : Intern(ToString(name))));
+            const ScriptValue name = KV_POP();
+            KV_PUSH(GetVariable(f, name.type == ValueType::String ? name.str : Intern(ToString(name))));
             KV_FAST_NEXT();
         }
         case opSetVariable: {
-            const TValue value = KV_POP();
-            const TValue name = KV_POP();
-            SetVariable(f, name.type == TType::String ? name.str : Intern(ToString(name)), value);
+            const ScriptValue value = KV_POP();
+            const ScriptValue name = KV_POP();
+            SetVariable(f, name.type == ValueType::String ? name.str : Intern(ToString(name)), value);
             break;
         }
         case opSetTarget:
@@ -2260,16 +2260,16 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             break;
         case opGetProperty: {
             const int index = ToInt32(KV_POP());
-            const TValue t = KV_POP();
-            swf::TDisplayObject* clip = t.type == TType::String && t.str == N.empty ? targetClip() : clipOf(t);
+            const ScriptValue t = KV_POP();
+            swf::DisplayObject* clip = t.type == ValueType::String && t.str == atoms.empty ? targetClip() : clipOf(t);
             KV_PUSH(GetClipProperty(clip, index));
             break;
         }
         case opSetProperty: {
-            const TValue value = KV_POP();
+            const ScriptValue value = KV_POP();
             const int index = ToInt32(KV_POP());
-            const TValue t = KV_POP();
-            swf::TDisplayObject* clip = t.type == TType::String && t.str == N.empty ? targetClip() : clipOf(t);
+            const ScriptValue t = KV_POP();
+            swf::DisplayObject* clip = t.type == ValueType::String && t.str == atoms.empty ? targetClip() : clipOf(t);
             SetClipProperty(clip, index, value);
             break;
         }
@@ -2284,10 +2284,10 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             break;
         case opTrace: {
             const QString text = ToString(KV_POP());
-            if (FLog.size() >= 1000)
-                FLog.removeFirst();
-            FLog.append(text);
-            FHost->Trace(text);
+            if (m_log.size() >= 1000)
+                m_log.removeFirst();
+            m_log.append(text);
+            m_host->Trace(text);
             break;
         }
         case opStartDrag: {
@@ -2305,18 +2305,18 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             break;
         case opThrow:
             Error(QStringLiteral("uncaught exception: ") + ToString(KV_POP()));
-            FAborted = true;
+            m_aborted = true;
             break;
         case opCastOp: {
-            const TValue obj = KV_POP();
-            const TValue ctor = KV_POP();
+            const ScriptValue obj = KV_POP();
+            const ScriptValue ctor = KV_POP();
             bool is = false;
-            if (obj.type == TType::Object) {
-                const TValue proto = GetMember(ctor, N.prototype);
-                for (TObject* p = obj.obj->proto; p && !is; p = p->proto)
-                    is = proto.type == TType::Object && p == proto.obj;
+            if (obj.type == ValueType::Object) {
+                const ScriptValue proto = GetMember(ctor, atoms.prototype);
+                for (ScriptObject* p = obj.obj->proto; p && !is; p = p->proto)
+                    is = proto.type == ValueType::Object && p == proto.obj;
             }
-            KV_PUSH(is ? obj : TValue::Null());
+            KV_PUSH(is ? obj : ScriptValue::Null());
             break;
         }
         case opImplementsOp: {
@@ -2327,13 +2327,13 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
         }
         case opRandomNumber: {
             const std::int32_t max = ToInt32(KV_POP());
-            KV_PUSH(TValue::Number(max > 0 ? QRandomGenerator::global()->bounded(max) : 0));
+            KV_PUSH(ScriptValue::Number(max > 0 ? QRandomGenerator::global()->bounded(max) : 0));
             break;
         }
         case opCharToAscii:
         case opMBCharToAscii: {
             const QString s = ToString(KV_POP());
-            KV_PUSH(TValue::Number(s.isEmpty() ? 0 : s.at(0).unicode()));
+            KV_PUSH(ScriptValue::Number(s.isEmpty() ? 0 : s.at(0).unicode()));
             break;
         }
         case opAsciiToChar:
@@ -2348,49 +2348,49 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
                 t.start();
                 return t;
             }();
-            KV_PUSH(TValue::Number(static_cast<double>(clock.elapsed())));
+            KV_PUSH(ScriptValue::Number(static_cast<double>(clock.elapsed())));
             break;
         }
         case opDelete: {
-            const TValue name = KV_POP();
-            const TValue obj = KV_POP();
+            const ScriptValue name = KV_POP();
+            const ScriptValue obj = KV_POP();
             bool removed = false;
-            if (obj.type == TType::Object)
-                removed = obj.obj->props.Remove(Key(name.type == TType::String ? name.str : Intern(ToString(name))));
-            KV_PUSH(TValue::Bool(removed));
+            if (obj.type == ValueType::Object)
+                removed = obj.obj->props.Remove(Key(name.type == ValueType::String ? name.str : Intern(ToString(name))));
+            KV_PUSH(ScriptValue::Bool(removed));
             break;
         }
         case opDelete2: {
-            const TValue name = KV_POP();
-            const std::int32_t key = Key(name.type == TType::String ? name.str : Intern(ToString(name)));
+            const ScriptValue name = KV_POP();
+            const std::int32_t key = Key(name.type == ValueType::String ? name.str : Intern(ToString(name)));
             bool removed = false;
             for (std::size_t i = f.scopes.size(); i-- > 0 && !removed;)
                 removed = f.scopes[i]->props.Remove(key);
-            KV_PUSH(TValue::Bool(removed));
+            KV_PUSH(ScriptValue::Bool(removed));
             break;
         }
         case opDefineLocal:
         case opDefineLocal2: {
-            const TValue value = op.code == opDefineLocal ? KV_POP() : TValue();
-            const TValue name = KV_POP();
-            const std::int32_t atom = name.type == TType::String ? name.str : Intern(ToString(name));
-            TObject* holder = f.activation ? f.activation
-                                           : (f.targetScope < f.scopes.size() ? f.scopes[f.targetScope] : FGlobal);
+            const ScriptValue value = op.code == opDefineLocal ? KV_POP() : ScriptValue();
+            const ScriptValue name = KV_POP();
+            const std::int32_t atom = name.type == ValueType::String ? name.str : Intern(ToString(name));
+            ScriptObject* holder = f.activation ? f.activation
+                                           : (f.targetScope < f.scopes.size() ? f.scopes[f.targetScope] : m_global);
             if (op.code == opDefineLocal)
                 holder->props.Set(Key(atom), value);
             else if (!holder->props.Find(Key(atom)))
-                holder->props.Set(Key(atom), TValue());
+                holder->props.Set(Key(atom), ScriptValue());
             break;
         }
         case opCallFunction: {
-            const TValue name = KV_POP();
+            const ScriptValue name = KV_POP();
             KV_TAKE_ARGS(n);
-            const TValue fn = GetVariable(f, atomOf(name));
-            swf::TDisplayObject* clip = targetClip();
-            const TValue self = clip ? TValue::Object(ClipObject(clip)) : TValue();
+            const ScriptValue fn = GetVariable(f, atomOf(name));
+            swf::DisplayObject* clip = targetClip();
+            const ScriptValue self = clip ? ScriptValue::Object(ClipObject(clip)) : ScriptValue();
             // The arguments stay on the stack, under whatever the call pushes.
             KV_SYNC_OUT();
-            const TValue r = Call(fn, self, std::span<const TValue>(sp - n, n));
+            const ScriptValue r = Call(fn, self, std::span<const ScriptValue>(sp - n, n));
             KV_SYNC_IN();
             sp -= n;
             KV_PUSH(r);
@@ -2401,34 +2401,34 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             f.returned = true;
             goto finished;
         case opNewObject: {
-            const TValue name = KV_POP();
+            const ScriptValue name = KV_POP();
             KV_TAKE_ARGS(n);
-            const TValue ctor = GetVariable(f, atomOf(name));
+            const ScriptValue ctor = GetVariable(f, atomOf(name));
             KV_SYNC_OUT();
-            TObject* made = Construct(ctor, std::span<const TValue>(sp - n, n));
+            ScriptObject* made = Construct(ctor, std::span<const ScriptValue>(sp - n, n));
             KV_SYNC_IN();
             sp -= n;
-            KV_PUSH(TValue::Object(made));
+            KV_PUSH(ScriptValue::Object(made));
             break;
         }
         case opInitArray: {
             KV_TAKE_ARGS(n);
-            TObject* array = NewArray(std::vector<TValue>(sp - n, sp));
+            ScriptObject* array = NewArray(std::vector<ScriptValue>(sp - n, sp));
             sp -= n;
-            KV_PUSH(TValue::Object(array));
+            KV_PUSH(ScriptValue::Object(array));
             break;
         }
         case opInitObject: {
             const double n = ToNumber(KV_POP());
             std::size_t count = n > 0 && std::isfinite(n) ? static_cast<std::size_t>(n) : 0;
             count = std::min(count, static_cast<std::size_t>(sp - base) / 2);
-            TObject* obj = NewObject();
+            ScriptObject* obj = NewObject();
             for (std::size_t i = 0; i < count; ++i) {
-                const TValue value = KV_POP();
-                const TValue name = KV_POP();
-                obj->props.Set(Key(name.type == TType::String ? name.str : Intern(ToString(name))), value);
+                const ScriptValue value = KV_POP();
+                const ScriptValue name = KV_POP();
+                obj->props.Set(Key(name.type == ValueType::String ? name.str : Intern(ToString(name))), value);
             }
-            KV_PUSH(TValue::Object(obj));
+            KV_PUSH(ScriptValue::Object(obj));
             break;
         }
         case opTypeOf:
@@ -2436,128 +2436,128 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             KV_PUSH(Typeof(KV_POP()));
             KV_FAST_NEXT();
         case opTargetPath: {
-            const TValue v = KV_POP();
-            if (v.type == TType::Object && v.obj->kind == TObjectKind::Clip && v.obj->clip)
+            const ScriptValue v = KV_POP();
+            if (v.type == ValueType::Object && v.obj->kind == ObjectKind::Clip && v.obj->clip)
                 KV_PUSH(String(TargetPath(v.obj->clip, false)));
             else
-                KV_PUSH(TValue());
+                KV_PUSH(ScriptValue());
             break;
         }
         case opEnumerate: {
-            const TValue name = KV_POP();
-            const TValue obj = GetVariable(f, atomOf(name));
+            const ScriptValue name = KV_POP();
+            const ScriptValue obj = GetVariable(f, atomOf(name));
             sp = Enumerate(obj, sp);
             break;
         }
         case opEnumerate2: {
-            const TValue obj = KV_POP();
+            const ScriptValue obj = KV_POP();
             sp = Enumerate(obj, sp);
             break;
         }
         case opAdd2: {
             KV_LABEL(opAdd2)
-            const TValue b = KV_POP();
-            const TValue a = KV_POP();
-            if (a.type == TType::Number && b.type == TType::Number)
-                KV_PUSH(TValue::Number(a.num + b.num));
+            const ScriptValue b = KV_POP();
+            const ScriptValue a = KV_POP();
+            if (a.type == ValueType::Number && b.type == ValueType::Number)
+                KV_PUSH(ScriptValue::Number(a.num + b.num));
             else
                 KV_PUSH(Add(a, b));
             KV_FAST_NEXT();
         }
         case opLess2: {
-            const TValue b = KV_POP();
-            const TValue a = KV_POP();
+            const ScriptValue b = KV_POP();
+            const ScriptValue a = KV_POP();
             KV_PUSH(LessThan(a, b));
             break;
         }
         case opGreater: {
-            const TValue b = KV_POP();
-            const TValue a = KV_POP();
-            const TValue r = LessThan(b, a);
-            KV_PUSH(r.type == TType::Undefined ? TValue::Bool(false) : r);
+            const ScriptValue b = KV_POP();
+            const ScriptValue a = KV_POP();
+            const ScriptValue r = LessThan(b, a);
+            KV_PUSH(r.type == ValueType::Undefined ? ScriptValue::Bool(false) : r);
             break;
         }
         case opEquals2: {
             KV_LABEL(opEquals2)
-            const TValue b = KV_POP();
-            const TValue a = KV_POP();
-            KV_PUSH(TValue::Bool(Equals(a, b)));
+            const ScriptValue b = KV_POP();
+            const ScriptValue a = KV_POP();
+            KV_PUSH(ScriptValue::Bool(Equals(a, b)));
             KV_FAST_NEXT();
         }
         case opStrictEquals: {
-            const TValue b = KV_POP();
-            const TValue a = KV_POP();
-            KV_PUSH(TValue::Bool(StrictEquals(a, b)));
+            const ScriptValue b = KV_POP();
+            const ScriptValue a = KV_POP();
+            KV_PUSH(ScriptValue::Bool(StrictEquals(a, b)));
             break;
         }
         case opToNumber:
-            KV_PUSH(TValue::Number(ToNumber(KV_POP())));
+            KV_PUSH(ScriptValue::Number(ToNumber(KV_POP())));
             break;
         case opToString:
             KV_PUSH(String(ToString(KV_POP())));
             break;
         case opPushDuplicate: {
-            const TValue v = sp > base ? sp[-1] : TValue();
+            const ScriptValue v = sp > base ? sp[-1] : ScriptValue();
             KV_PUSH(v);
             break;
         }
         case opStackSwap: {
-            const TValue a = KV_POP();
-            const TValue b = KV_POP();
+            const ScriptValue a = KV_POP();
+            const ScriptValue b = KV_POP();
             KV_PUSH(a);
             KV_PUSH(b);
             break;
         }
         case opGetMember: {
             KV_LABEL(opGetMember)
-            const TValue name = KV_POP();
-            const TValue obj = KV_POP();
-            KV_PUSH(GetMember(obj, name.type == TType::String ? name.str : Intern(ToString(name))));
+            const ScriptValue name = KV_POP();
+            const ScriptValue obj = KV_POP();
+            KV_PUSH(GetMember(obj, name.type == ValueType::String ? name.str : Intern(ToString(name))));
             KV_FAST_NEXT();
         }
         case opSetMember: {
-            const TValue value = KV_POP();
-            const TValue name = KV_POP();
-            const TValue obj = KV_POP();
-            SetMember(obj, name.type == TType::String ? name.str : Intern(ToString(name)), value);
+            const ScriptValue value = KV_POP();
+            const ScriptValue name = KV_POP();
+            const ScriptValue obj = KV_POP();
+            SetMember(obj, name.type == ValueType::String ? name.str : Intern(ToString(name)), value);
             break;
         }
         case opIncrement:
-            KV_PUSH(TValue::Number(ToNumber(KV_POP()) + 1));
+            KV_PUSH(ScriptValue::Number(ToNumber(KV_POP()) + 1));
             break;
         case opDecrement:
-            KV_PUSH(TValue::Number(ToNumber(KV_POP()) - 1));
+            KV_PUSH(ScriptValue::Number(ToNumber(KV_POP()) - 1));
             break;
         case opCallMethod:
         case opNewMethod: {
             KV_LABEL(opCallMethod)
-            const TValue name = KV_POP();
-            const TValue obj = KV_POP();
+            const ScriptValue name = KV_POP();
+            const ScriptValue obj = KV_POP();
             KV_TAKE_ARGS(n);
-            const std::span<const TValue> callArgs(sp - n, n);
-            const bool unnamed = name.type == TType::Undefined || (name.type == TType::String && name.str == N.empty);
-            const TValue fn = unnamed ? obj : GetMember(obj, atomOf(name));
-            TValue r;
+            const std::span<const ScriptValue> callArgs(sp - n, n);
+            const bool unnamed = name.type == ValueType::Undefined || (name.type == ValueType::String && name.str == atoms.empty);
+            const ScriptValue fn = unnamed ? obj : GetMember(obj, atomOf(name));
+            ScriptValue r;
             KV_SYNC_OUT();
             if (op.code == opNewMethod)
-                r = TValue::Object(Construct(fn, callArgs));
-            else if (fn.type == TType::Object && fn.obj->kind == TObjectKind::Function)
-                r = Call(fn, unnamed ? TValue() : obj, callArgs);
+                r = ScriptValue::Object(Construct(fn, callArgs));
+            else if (fn.type == ValueType::Object && fn.obj->kind == ObjectKind::Function)
+                r = Call(fn, unnamed ? ScriptValue() : obj, callArgs);
             KV_SYNC_IN();
             sp -= n;
             KV_PUSH(r);
             KV_FAST_NEXT();
         }
         case opInstanceOf: {
-            const TValue ctor = KV_POP();
-            const TValue obj = KV_POP();
+            const ScriptValue ctor = KV_POP();
+            const ScriptValue obj = KV_POP();
             bool is = false;
-            if (obj.type == TType::Object) {
-                const TValue proto = GetMember(ctor, N.prototype);
-                for (TObject* p = obj.obj->proto; p && !is; p = p->proto)
-                    is = proto.type == TType::Object && p == proto.obj;
+            if (obj.type == ValueType::Object) {
+                const ScriptValue proto = GetMember(ctor, atoms.prototype);
+                for (ScriptObject* p = obj.obj->proto; p && !is; p = p->proto)
+                    is = proto.type == ValueType::Object && p == proto.obj;
             }
-            KV_PUSH(TValue::Bool(is));
+            KV_PUSH(ScriptValue::Bool(is));
             break;
         }
         case opBitAnd:
@@ -2589,26 +2589,26 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
                 r = static_cast<std::uint32_t>(a) >> (b & 31);
                 break;
             }
-            KV_PUSH(TValue::Number(r));
+            KV_PUSH(ScriptValue::Number(r));
             break;
         }
         case opExtends: {
-            const TValue superClass = KV_POP();
-            const TValue subClass = KV_POP();
-            if (subClass.type == TType::Object && superClass.type == TType::Object) {
-                const TValue superProto = GetMember(superClass, N.prototype);
-                TObject* proto = NewObject(superProto.type == TType::Object ? superProto.obj : FObjectProto);
-                proto->props.Set(Key(N.constructor), superClass, 1);
-                subClass.obj->props.Set(Key(N.prototype), TValue::Object(proto));
+            const ScriptValue superClass = KV_POP();
+            const ScriptValue subClass = KV_POP();
+            if (subClass.type == ValueType::Object && superClass.type == ValueType::Object) {
+                const ScriptValue superProto = GetMember(superClass, atoms.prototype);
+                ScriptObject* proto = NewObject(superProto.type == ValueType::Object ? superProto.obj : m_objectProto);
+                proto->props.Set(Key(atoms.constructor), superClass, 1);
+                subClass.obj->props.Set(Key(atoms.prototype), ScriptValue::Object(proto));
             }
             break;
         }
         case opGotoFrame:
-            if (swf::TDisplayObject* c = targetClip())
-                FHost->GotoFrame(c, static_cast<int>(op.a) + 1, false);
+            if (swf::DisplayObject* c = targetClip())
+                m_host->GotoFrame(c, static_cast<int>(op.a) + 1, false);
             break;
         case opGetURL:
-            FHost->GetUrl(targetClip(), Str(code.atoms[op.a]), Str(code.atoms[op.a + 1]));
+            m_host->GetUrl(targetClip(), Str(code.atoms[op.a]), Str(code.atoms[op.a + 1]));
             break;
         case opStoreRegister:
             KV_LABEL(opStoreRegister)
@@ -2624,28 +2624,28 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
                 KV_POP();
             break;  // every frame is loaded: nothing to skip
         case opGotoLabel:
-            if (swf::TDisplayObject* c = targetClip())
-                FHost->GotoLabel(c, Str(code.atoms[op.a]), false);
+            if (swf::DisplayObject* c = targetClip())
+                m_host->GotoLabel(c, Str(code.atoms[op.a]), false);
             break;
         case opDefineFunction:
         case opDefineFunction2: {
-            const TFunctionDef& def = code.functions[op.a];
-            TObject* fn = NewObject(FFunctionProto);
-            fn->kind = TObjectKind::Function;
+            const FunctionDef& def = code.functions[op.a];
+            ScriptObject* fn = NewObject(m_functionProto);
+            fn->kind = ObjectKind::Function;
             fn->code = codeRef;
             fn->def = &def;
             fn->pool = f.pool;
             fn->scopeChain = f.scopes;
             fn->baseClip = f.baseClip;
-            TObject* proto = NewObject();
-            proto->props.Set(Key(N.constructor), TValue::Object(fn), 1);
-            fn->props.Set(Key(N.prototype), TValue::Object(proto), 1);
+            ScriptObject* proto = NewObject();
+            proto->props.Set(Key(atoms.constructor), ScriptValue::Object(fn), 1);
+            fn->props.Set(Key(atoms.prototype), ScriptValue::Object(proto), 1);
             if (def.name >= 0) {
-                TObject* holder = f.activation ? f.activation
-                                               : (f.targetScope < f.scopes.size() ? f.scopes[f.targetScope] : FGlobal);
-                holder->props.Set(Key(def.name), TValue::Object(fn));
+                ScriptObject* holder = f.activation ? f.activation
+                                               : (f.targetScope < f.scopes.size() ? f.scopes[f.targetScope] : m_global);
+                holder->props.Set(Key(def.name), ScriptValue::Object(fn));
             } else {
-                KV_PUSH(TValue::Object(fn));
+                KV_PUSH(ScriptValue::Object(fn));
             }
             pc = static_cast<std::uint32_t>(op.b);
             break;
@@ -2657,13 +2657,13 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             const auto catchEnd = static_cast<std::uint32_t>(code.atoms[static_cast<std::size_t>(op.c) + 1]);
             const auto finallyEnd = static_cast<std::uint32_t>(code.atoms[static_cast<std::size_t>(op.c) + 2]);
             KV_SYNC_OUT();
-            const TValue r = Execute(codeRef, pc, tryEnd, f);
-            if (f.returned || FAborted) {
+            const ScriptValue r = Execute(codeRef, pc, tryEnd, f);
+            if (f.returned || m_aborted) {
                 result = r;
                 goto finished;
             }
             if (op.a & 2) {
-                const TValue fr = Execute(codeRef, catchEnd, finallyEnd, f);
+                const ScriptValue fr = Execute(codeRef, catchEnd, finallyEnd, f);
                 if (f.returned) {
                     result = fr;
                     goto finished;
@@ -2674,15 +2674,15 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             break;
         }
         case opWith: {
-            const TValue obj = KV_POP();
+            const ScriptValue obj = KV_POP();
             const auto bodyEnd = static_cast<std::uint32_t>(op.b);
-            if (obj.type != TType::Object) {
+            if (obj.type != ValueType::Object) {
                 pc = bodyEnd;
                 break;
             }
             f.scopes.push_back(obj.obj);
             KV_SYNC_OUT();
-            const TValue r = Execute(codeRef, pc, bodyEnd, f);
+            const ScriptValue r = Execute(codeRef, pc, bodyEnd, f);
             KV_SYNC_IN();
             f.scopes.pop_back();
             if (f.returned) {
@@ -2706,14 +2706,14 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
                 pc = static_cast<std::uint32_t>(op.b);
             KV_FAST_NEXT();
         case opGetURL2: {
-            const TValue target = KV_POP();
-            const TValue url = KV_POP();
+            const ScriptValue target = KV_POP();
+            const ScriptValue url = KV_POP();
             QString targetText;
-            if (target.type == TType::Object && target.obj->kind == TObjectKind::Clip && target.obj->clip)
+            if (target.type == ValueType::Object && target.obj->kind == ObjectKind::Clip && target.obj->clip)
                 targetText = TargetPath(target.obj->clip, false);
             else
                 targetText = ToString(target);
-            FHost->GetUrl(targetClip(), ToString(url), targetText);
+            m_host->GetUrl(targetClip(), ToString(url), targetText);
             break;
         }
         case opCall:
@@ -2721,10 +2721,10 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
             Error(QStringLiteral("call() of frame actions is not supported"));
             break;
         case opGotoFrame2: {
-            const TValue frame = KV_POP();
+            const ScriptValue frame = KV_POP();
             const bool play = op.a & 1;
-            swf::TDisplayObject* clip = targetClip();
-            if (frame.type == TType::String) {
+            swf::DisplayObject* clip = targetClip();
+            if (frame.type == ValueType::String) {
                 QString text = Str(frame.str);
                 const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
                 if (colon >= 0) {
@@ -2736,13 +2736,13 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
                 bool isNumber = false;
                 const int n = text.toInt(&isNumber);
                 if (isNumber)
-                    FHost->GotoFrame(clip, n + op.c, play);
+                    m_host->GotoFrame(clip, n + op.c, play);
                 else
-                    FHost->GotoLabel(clip, text, play);
+                    m_host->GotoLabel(clip, text, play);
             } else if (clip) {
                 const double n = ToNumber(frame);
                 if (std::isfinite(n))
-                    FHost->GotoFrame(clip, std::max(1, static_cast<int>(n) + op.c), play);
+                    m_host->GotoFrame(clip, std::max(1, static_cast<int>(n) + op.c), play);
             }
             break;
         }
@@ -2752,8 +2752,8 @@ TValue TAvm1::Execute(const std::shared_ptr<const TCode>& codeRef, std::uint32_t
     }
 finished:
     f.exitPc = pc;
-    FSp = base;
-    FOperations = operations;
+    m_sp = base;
+    m_operations = operations;
 #undef KV_PUSH_BOOL
 #undef KV_FAST_NEXT
 #undef KV_LABEL
@@ -2774,151 +2774,151 @@ finished:
 // ---------------------------------------------------------------------------------------
 // Collection
 
-void TAvm1::Collect(std::span<const TValue> roots)
+void Interpreter::Collect(std::span<const ScriptValue> roots)
 {
-    const bool due = FObjects.size() > FObjectsAtLastCollect * 2 + 4096 ||
-                     FStrings.size() - FFreeAtoms.size() > FStringsAtLastCollect * 2 + 8192;
-    if (!due || FDepth != 0)
+    const bool due = m_objects.size() > m_objectsAtLastCollect * 2 + 4096 ||
+                     m_strings.size() - m_freeAtoms.size() > m_stringsAtLastCollect * 2 + 8192;
+    if (!due || m_depth != 0)
         return;
-    for (auto& o : FObjects)
+    for (auto& o : m_objects)
         o->marked = false;
-    for (TString& s : FStrings)
+    for (AtomString& s : m_strings)
         s.marked = false;
-    std::vector<TObject*> work;
+    std::vector<ScriptObject*> work;
     auto markAtom = [&](std::int32_t a) {
-        if (a < 0 || static_cast<std::size_t>(a) >= FStrings.size())
+        if (a < 0 || static_cast<std::size_t>(a) >= m_strings.size())
             return;
-        FStrings[static_cast<std::size_t>(a)].marked = true;
-        const std::int32_t folded = FStrings[static_cast<std::size_t>(a)].folded;
+        m_strings[static_cast<std::size_t>(a)].marked = true;
+        const std::int32_t folded = m_strings[static_cast<std::size_t>(a)].folded;
         if (folded >= 0)
-            FStrings[static_cast<std::size_t>(folded)].marked = true;
+            m_strings[static_cast<std::size_t>(folded)].marked = true;
     };
-    auto markValue = [&](const TValue& v) {
-        if (v.type == TType::String)
+    auto markValue = [&](const ScriptValue& v) {
+        if (v.type == ValueType::String)
             markAtom(v.str);
-        else if (v.type == TType::Object && !v.obj->marked) {
+        else if (v.type == ValueType::Object && !v.obj->marked) {
             v.obj->marked = true;
             work.push_back(v.obj);
         }
     };
-    auto markObject = [&](TObject* o) {
+    auto markObject = [&](ScriptObject* o) {
         if (o)
-            markValue(TValue::Object(o));
+            markValue(ScriptValue::Object(o));
     };
-    markObject(FGlobal);
-    markObject(FObjectProto);
-    markObject(FFunctionProto);
-    markObject(FArrayProto);
-    markObject(FClipProto);
-    markObject(FStringProto);
-    for (auto& [clip, obj] : FClipObjects)
+    markObject(m_global);
+    markObject(m_objectProto);
+    markObject(m_functionProto);
+    markObject(m_arrayProto);
+    markObject(m_clipProto);
+    markObject(m_stringProto);
+    for (auto& [clip, obj] : m_clipObjects)
         markObject(obj);
-    for (const TCallback& cb : FCallbacks) {
+    for (const Callback& cb : m_callbacks) {
         markValue(cb.thisValue);
         markValue(cb.function);
     }
-    for (const TValue* v = FStackMem.get(); v < FSp; ++v)
+    for (const ScriptValue* v = m_stackMem.get(); v < m_sp; ++v)
         markValue(*v);
-    for (const TValue& v : roots)
+    for (const ScriptValue& v : roots)
         markValue(v);
     while (!work.empty()) {
-        TObject* o = work.back();
+        ScriptObject* o = work.back();
         work.pop_back();
         markObject(o->proto);
-        for (const TPropMap::TEntry& e : o->props.Entries()) {
+        for (const PropMap::Entry& e : o->props.Entries()) {
             markAtom(e.key);
             markValue(e.value);
         }
-        for (const TValue& v : o->elements)
+        for (const ScriptValue& v : o->elements)
             markValue(v);
-        for (TObject* s : o->scopeChain)
+        for (ScriptObject* s : o->scopeChain)
             markObject(s);
-        for (const TObject::TChildName& c : o->childNames)
+        for (const ScriptObject::ChildName& c : o->childNames)
             markAtom(c.atom);
     }
-    std::erase_if(FObjects, [](const std::unique_ptr<TObject>& o) { return !o->marked; });
-    for (std::size_t i = 0; i < FStrings.size(); ++i) {
-        TString& s = FStrings[i];
+    std::erase_if(m_objects, [](const std::unique_ptr<ScriptObject>& o) { return !o->marked; });
+    for (std::size_t i = 0; i < m_strings.size(); ++i) {
+        AtomString& s = m_strings[i];
         if (s.pinned || s.marked || (s.text.isNull() && s.folded == -2))
             continue;
-        FStringIndex.remove(s.text);
-        s = TString{};
+        m_stringIndex.remove(s.text);
+        s = AtomString{};
         s.folded = -2;  // free
-        FFreeAtoms.push_back(static_cast<std::int32_t>(i));
+        m_freeAtoms.push_back(static_cast<std::int32_t>(i));
     }
     // A folded atom may have been freed: forget every cached folding of the survivors.
-    for (TString& s : FStrings)
-        if (s.folded >= 0 && FStrings[static_cast<std::size_t>(s.folded)].folded == -2)
+    for (AtomString& s : m_strings)
+        if (s.folded >= 0 && m_strings[static_cast<std::size_t>(s.folded)].folded == -2)
             s.folded = -1;
-    FObjectsAtLastCollect = FObjects.size();
-    FStringsAtLastCollect = FStrings.size() - FFreeAtoms.size();
+    m_objectsAtLastCollect = m_objects.size();
+    m_stringsAtLastCollect = m_strings.size() - m_freeAtoms.size();
 }
 
 // ---------------------------------------------------------------------------------------
 // Built-in objects
 
-struct TBuiltins {
-    static TValue Arg(std::span<const TValue> args, std::size_t i) { return i < args.size() ? args[i] : TValue(); }
-    static double Num(TAvm1& vm, std::span<const TValue> args, std::size_t i) { return vm.ToNumber(Arg(args, i)); }
+struct Builtins {
+    static ScriptValue Arg(std::span<const ScriptValue> args, std::size_t i) { return i < args.size() ? args[i] : ScriptValue(); }
+    static double Num(Interpreter& vm, std::span<const ScriptValue> args, std::size_t i) { return vm.ToNumber(Arg(args, i)); }
 
-    static swf::TDisplayObject* ThisClip(TValue thisValue)
+    static swf::DisplayObject* ThisClip(ScriptValue thisValue)
     {
-        if (thisValue.type == TType::Object && thisValue.obj->kind == TObjectKind::Clip)
+        if (thisValue.type == ValueType::Object && thisValue.obj->kind == ObjectKind::Clip)
             return thisValue.obj->clip;
         return nullptr;
     }
 
     // Math
-    static TValue MathAbs(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::abs(Num(vm, a, 0))); }
-    static TValue MathRound(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue MathAbs(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::abs(Num(vm, a, 0))); }
+    static ScriptValue MathRound(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
-        return TValue::Number(std::floor(Num(vm, a, 0) + 0.5));
+        return ScriptValue::Number(std::floor(Num(vm, a, 0) + 0.5));
     }
-    static TValue MathFloor(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::floor(Num(vm, a, 0))); }
-    static TValue MathCeil(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::ceil(Num(vm, a, 0))); }
-    static TValue MathSqrt(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::sqrt(Num(vm, a, 0))); }
-    static TValue MathSin(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::sin(Num(vm, a, 0))); }
-    static TValue MathCos(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::cos(Num(vm, a, 0))); }
-    static TValue MathTan(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::tan(Num(vm, a, 0))); }
-    static TValue MathAtan(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::atan(Num(vm, a, 0))); }
-    static TValue MathAsin(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::asin(Num(vm, a, 0))); }
-    static TValue MathAcos(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::acos(Num(vm, a, 0))); }
-    static TValue MathExp(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::exp(Num(vm, a, 0))); }
-    static TValue MathLog(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(std::log(Num(vm, a, 0))); }
-    static TValue MathAtan2(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue MathFloor(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::floor(Num(vm, a, 0))); }
+    static ScriptValue MathCeil(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::ceil(Num(vm, a, 0))); }
+    static ScriptValue MathSqrt(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::sqrt(Num(vm, a, 0))); }
+    static ScriptValue MathSin(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::sin(Num(vm, a, 0))); }
+    static ScriptValue MathCos(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::cos(Num(vm, a, 0))); }
+    static ScriptValue MathTan(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::tan(Num(vm, a, 0))); }
+    static ScriptValue MathAtan(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::atan(Num(vm, a, 0))); }
+    static ScriptValue MathAsin(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::asin(Num(vm, a, 0))); }
+    static ScriptValue MathAcos(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::acos(Num(vm, a, 0))); }
+    static ScriptValue MathExp(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::exp(Num(vm, a, 0))); }
+    static ScriptValue MathLog(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(std::log(Num(vm, a, 0))); }
+    static ScriptValue MathAtan2(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
-        return TValue::Number(std::atan2(Num(vm, a, 0), Num(vm, a, 1)));
+        return ScriptValue::Number(std::atan2(Num(vm, a, 0), Num(vm, a, 1)));
     }
-    static TValue MathPow(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue MathPow(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
-        return TValue::Number(std::pow(Num(vm, a, 0), Num(vm, a, 1)));
+        return ScriptValue::Number(std::pow(Num(vm, a, 0), Num(vm, a, 1)));
     }
-    static TValue MathMin(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue MathMin(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
         if (a.empty())
-            return TValue::Number(std::numeric_limits<double>::infinity());
+            return ScriptValue::Number(std::numeric_limits<double>::infinity());
         const double x = Num(vm, a, 0), y = a.size() > 1 ? Num(vm, a, 1) : x;
-        return TValue::Number(std::isnan(x) || std::isnan(y) ? std::nan("") : std::min(x, y));
+        return ScriptValue::Number(std::isnan(x) || std::isnan(y) ? std::nan("") : std::min(x, y));
     }
-    static TValue MathMax(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue MathMax(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
         if (a.empty())
-            return TValue::Number(-std::numeric_limits<double>::infinity());
+            return ScriptValue::Number(-std::numeric_limits<double>::infinity());
         const double x = Num(vm, a, 0), y = a.size() > 1 ? Num(vm, a, 1) : x;
-        return TValue::Number(std::isnan(x) || std::isnan(y) ? std::nan("") : std::max(x, y));
+        return ScriptValue::Number(std::isnan(x) || std::isnan(y) ? std::nan("") : std::max(x, y));
     }
-    static TValue MathRandom(TAvm1&, TValue, std::span<const TValue>)
+    static ScriptValue MathRandom(Interpreter&, ScriptValue, std::span<const ScriptValue>)
     {
-        return TValue::Number(QRandomGenerator::global()->generateDouble());
+        return ScriptValue::Number(QRandomGenerator::global()->generateDouble());
     }
 
     // Global functions
-    static TValue ToStringFn(TAvm1& vm, TValue, std::span<const TValue> a) { return vm.String(vm.ToString(Arg(a, 0))); }
-    static TValue ToNumberFn(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Number(vm.ToNumber(Arg(a, 0))); }
-    static TValue ToBooleanFn(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Bool(vm.ToBoolean(Arg(a, 0))); }
-    static TValue IsNaN(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Bool(std::isnan(Num(vm, a, 0))); }
-    static TValue IsFinite(TAvm1& vm, TValue, std::span<const TValue> a) { return TValue::Bool(std::isfinite(Num(vm, a, 0))); }
-    static TValue ParseInt(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue ToStringFn(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return vm.String(vm.ToString(Arg(a, 0))); }
+    static ScriptValue ToNumberFn(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Number(vm.ToNumber(Arg(a, 0))); }
+    static ScriptValue ToBooleanFn(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Bool(vm.ToBoolean(Arg(a, 0))); }
+    static ScriptValue IsNaN(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Bool(std::isnan(Num(vm, a, 0))); }
+    static ScriptValue IsFinite(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a) { return ScriptValue::Bool(std::isfinite(Num(vm, a, 0))); }
+    static ScriptValue ParseInt(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
         QString s = vm.ToString(Arg(a, 0)).trimmed();
         int radix = a.size() > 1 ? vm.ToInt32(a[1]) : 10;
@@ -2932,7 +2932,7 @@ struct TBuiltins {
             radix = 16;
         }
         if (radix < 2 || radix > 36)
-            return TValue::Number(std::nan(""));
+            return ScriptValue::Number(std::nan(""));
         double v = 0;
         int digits = 0;
         for (QChar c : s) {
@@ -2943,115 +2943,115 @@ struct TBuiltins {
             ++digits;
         }
         if (digits == 0)
-            return TValue::Number(std::nan(""));
-        return TValue::Number(negative ? -v : v);
+            return ScriptValue::Number(std::nan(""));
+        return ScriptValue::Number(negative ? -v : v);
     }
-    static TValue ParseFloat(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue ParseFloat(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
         const QByteArray s = vm.ToString(Arg(a, 0)).trimmed().toLatin1();
         char* end = nullptr;
         const double v = std::strtod(s.constData(), &end);
-        return TValue::Number(end == s.constData() ? std::nan("") : v);
+        return ScriptValue::Number(end == s.constData() ? std::nan("") : v);
     }
-    static TValue GetTimer(TAvm1&, TValue, std::span<const TValue>)
+    static ScriptValue GetTimer(Interpreter&, ScriptValue, std::span<const ScriptValue>)
     {
         static QElapsedTimer clock = [] {
             QElapsedTimer t;
             t.start();
             return t;
         }();
-        return TValue::Number(static_cast<double>(clock.elapsed()));
+        return ScriptValue::Number(static_cast<double>(clock.elapsed()));
     }
-    static TValue Nothing(TAvm1&, TValue, std::span<const TValue>) { return TValue(); }
+    static ScriptValue Nothing(Interpreter&, ScriptValue, std::span<const ScriptValue>) { return ScriptValue(); }
 
     // Object and Array
-    static TValue ObjectCtor(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ObjectCtor(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        if (!a.empty() && a[0].type == TType::Object)
+        if (!a.empty() && a[0].type == ValueType::Object)
             return a[0];
-        if (thisValue.type == TType::Object)
+        if (thisValue.type == ValueType::Object)
             return thisValue;
-        return TValue::Object(vm.NewObject());
+        return ScriptValue::Object(vm.NewObject());
     }
-    static TValue ObjectToString(TAvm1& vm, TValue thisValue, std::span<const TValue>)
+    static ScriptValue ObjectToString(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue>)
     {
         return vm.String(vm.ToString(thisValue));
     }
-    static TValue ObjectValueOf(TAvm1&, TValue thisValue, std::span<const TValue>) { return thisValue; }
-    static TValue HasOwnProperty(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ObjectValueOf(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue>) { return thisValue; }
+    static ScriptValue HasOwnProperty(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        if (thisValue.type != TType::Object)
-            return TValue::Bool(false);
-        return TValue::Bool(thisValue.obj->props.Find(vm.Key(vm.Intern(vm.ToString(Arg(a, 0))))) != nullptr);
+        if (thisValue.type != ValueType::Object)
+            return ScriptValue::Bool(false);
+        return ScriptValue::Bool(thisValue.obj->props.Find(vm.Key(vm.Intern(vm.ToString(Arg(a, 0))))) != nullptr);
     }
-    static TValue ArrayCtor(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue ArrayCtor(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
-        if (a.size() == 1 && a[0].type == TType::Number) {
+        if (a.size() == 1 && a[0].type == ValueType::Number) {
             const double n = a[0].num;
-            return TValue::Object(vm.NewArray(std::vector<TValue>(n >= 0 && n < (1 << 24) ? static_cast<std::size_t>(n) : 0)));
+            return ScriptValue::Object(vm.NewArray(std::vector<ScriptValue>(n >= 0 && n < (1 << 24) ? static_cast<std::size_t>(n) : 0)));
         }
-        return TValue::Object(vm.NewArray(std::vector<TValue>(a.begin(), a.end())));
+        return ScriptValue::Object(vm.NewArray(std::vector<ScriptValue>(a.begin(), a.end())));
     }
-    static TObject* ThisArray(TValue thisValue)
+    static ScriptObject* ThisArray(ScriptValue thisValue)
     {
-        return thisValue.type == TType::Object && thisValue.obj->kind == TObjectKind::Array ? thisValue.obj : nullptr;
+        return thisValue.type == ValueType::Object && thisValue.obj->kind == ObjectKind::Array ? thisValue.obj : nullptr;
     }
-    static TValue ArrayPush(TAvm1&, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ArrayPush(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        TObject* arr = ThisArray(thisValue);
+        ScriptObject* arr = ThisArray(thisValue);
         if (!arr)
-            return TValue();
+            return ScriptValue();
         arr->elements.insert(arr->elements.end(), a.begin(), a.end());
-        return TValue::Number(static_cast<double>(arr->elements.size()));
+        return ScriptValue::Number(static_cast<double>(arr->elements.size()));
     }
-    static TValue ArrayPop(TAvm1&, TValue thisValue, std::span<const TValue>)
+    static ScriptValue ArrayPop(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue>)
     {
-        TObject* arr = ThisArray(thisValue);
+        ScriptObject* arr = ThisArray(thisValue);
         if (!arr || arr->elements.empty())
-            return TValue();
-        const TValue v = arr->elements.back();
+            return ScriptValue();
+        const ScriptValue v = arr->elements.back();
         arr->elements.pop_back();
         return v;
     }
-    static TValue ArrayShift(TAvm1&, TValue thisValue, std::span<const TValue>)
+    static ScriptValue ArrayShift(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue>)
     {
-        TObject* arr = ThisArray(thisValue);
+        ScriptObject* arr = ThisArray(thisValue);
         if (!arr || arr->elements.empty())
-            return TValue();
-        const TValue v = arr->elements.front();
+            return ScriptValue();
+        const ScriptValue v = arr->elements.front();
         arr->elements.erase(arr->elements.begin());
         return v;
     }
-    static TValue ArrayUnshift(TAvm1&, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ArrayUnshift(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        TObject* arr = ThisArray(thisValue);
+        ScriptObject* arr = ThisArray(thisValue);
         if (!arr)
-            return TValue();
+            return ScriptValue();
         arr->elements.insert(arr->elements.begin(), a.begin(), a.end());
-        return TValue::Number(static_cast<double>(arr->elements.size()));
+        return ScriptValue::Number(static_cast<double>(arr->elements.size()));
     }
-    static TValue ArrayJoin(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ArrayJoin(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        TObject* arr = ThisArray(thisValue);
+        ScriptObject* arr = ThisArray(thisValue);
         if (!arr)
-            return TValue();
+            return ScriptValue();
         const QString sep = a.empty() || a[0].IsUndefined() ? QStringLiteral(",") : vm.ToString(a[0]);
         QStringList parts;
-        for (const TValue& e : arr->elements)
-            parts.append(e.type == TType::Undefined || e.type == TType::Null ? QString() : vm.ToString(e));
+        for (const ScriptValue& e : arr->elements)
+            parts.append(e.type == ValueType::Undefined || e.type == ValueType::Null ? QString() : vm.ToString(e));
         return vm.String(parts.join(sep));
     }
-    static TValue ArrayReverse(TAvm1&, TValue thisValue, std::span<const TValue>)
+    static ScriptValue ArrayReverse(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue>)
     {
-        if (TObject* arr = ThisArray(thisValue))
+        if (ScriptObject* arr = ThisArray(thisValue))
             std::reverse(arr->elements.begin(), arr->elements.end());
         return thisValue;
     }
-    static TValue ArraySlice(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ArraySlice(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        TObject* arr = ThisArray(thisValue);
+        ScriptObject* arr = ThisArray(thisValue);
         if (!arr)
-            return TValue();
+            return ScriptValue();
         const auto n = static_cast<std::int64_t>(arr->elements.size());
         auto clampIndex = [n](double i) {
             if (std::isnan(i))
@@ -3061,63 +3061,63 @@ struct TBuiltins {
         };
         const std::int64_t from = clampIndex(a.empty() ? 0 : vm.ToNumber(a[0]));
         const std::int64_t to = clampIndex(a.size() < 2 ? static_cast<double>(n) : vm.ToNumber(a[1]));
-        std::vector<TValue> out;
+        std::vector<ScriptValue> out;
         for (std::int64_t i = from; i < to; ++i)
             out.push_back(arr->elements[static_cast<std::size_t>(i)]);
-        return TValue::Object(vm.NewArray(std::move(out)));
+        return ScriptValue::Object(vm.NewArray(std::move(out)));
     }
-    static TValue ArrayConcat(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue ArrayConcat(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        TObject* arr = ThisArray(thisValue);
-        std::vector<TValue> out = arr ? arr->elements : std::vector<TValue>{};
-        for (const TValue& v : a) {
-            if (TObject* other = ThisArray(v))
+        ScriptObject* arr = ThisArray(thisValue);
+        std::vector<ScriptValue> out = arr ? arr->elements : std::vector<ScriptValue>{};
+        for (const ScriptValue& v : a) {
+            if (ScriptObject* other = ThisArray(v))
                 out.insert(out.end(), other->elements.begin(), other->elements.end());
             else
                 out.push_back(v);
         }
-        return TValue::Object(vm.NewArray(std::move(out)));
+        return ScriptValue::Object(vm.NewArray(std::move(out)));
     }
 
     // Functions
-    static TValue FunctionCall(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue FunctionCall(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
         return vm.Call(thisValue, Arg(a, 0), a.empty() ? a : a.subspan(1));
     }
-    static TValue FunctionApply(TAvm1& vm, TValue thisValue, std::span<const TValue> a)
+    static ScriptValue FunctionApply(Interpreter& vm, ScriptValue thisValue, std::span<const ScriptValue> a)
     {
-        std::vector<TValue> args;
-        if (TObject* arr = ThisArray(Arg(a, 1)))
+        std::vector<ScriptValue> args;
+        if (ScriptObject* arr = ThisArray(Arg(a, 1)))
             args = arr->elements;
         return vm.Call(thisValue, Arg(a, 0), args);
     }
 
     // Strings
-    static QString ThisString(TAvm1& vm, TValue thisValue) { return vm.ToString(thisValue); }
-    static TValue StrCharAt(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static QString ThisString(Interpreter& vm, ScriptValue thisValue) { return vm.ToString(thisValue); }
+    static ScriptValue StrCharAt(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
         const std::int32_t i = vm.ToInt32(Arg(a, 0));
         return vm.String(i >= 0 && i < s.size() ? QString(s.at(i)) : QString());
     }
-    static TValue StrCharCodeAt(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrCharCodeAt(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
         const std::int32_t i = vm.ToInt32(Arg(a, 0));
-        return TValue::Number(i >= 0 && i < s.size() ? s.at(i).unicode() : std::nan(""));
+        return ScriptValue::Number(i >= 0 && i < s.size() ? s.at(i).unicode() : std::nan(""));
     }
-    static TValue StrIndexOf(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrIndexOf(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
         const std::int32_t from = a.size() > 1 ? std::max(0, vm.ToInt32(a[1])) : 0;
-        return TValue::Number(static_cast<double>(s.indexOf(vm.ToString(Arg(a, 0)), from)));
+        return ScriptValue::Number(static_cast<double>(s.indexOf(vm.ToString(Arg(a, 0)), from)));
     }
-    static TValue StrLastIndexOf(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrLastIndexOf(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
-        return TValue::Number(static_cast<double>(s.lastIndexOf(vm.ToString(Arg(a, 0)))));
+        return ScriptValue::Number(static_cast<double>(s.lastIndexOf(vm.ToString(Arg(a, 0)))));
     }
-    static TValue StrSubstr(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrSubstr(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
         std::int32_t from = vm.ToInt32(Arg(a, 0));
@@ -3126,7 +3126,7 @@ struct TBuiltins {
         const std::int32_t count = a.size() > 1 && !a[1].IsUndefined() ? vm.ToInt32(a[1]) : static_cast<std::int32_t>(s.size());
         return vm.String(count <= 0 ? QString() : s.mid(from, count));
     }
-    static TValue StrSubstring(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrSubstring(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
         const auto n = static_cast<std::int32_t>(s.size());
@@ -3136,7 +3136,7 @@ struct TBuiltins {
             std::swap(from, to);
         return vm.String(s.mid(from, to - from));
     }
-    static TValue StrSlice(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrSlice(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
         const auto n = static_cast<std::int32_t>(s.size());
@@ -3145,12 +3145,12 @@ struct TBuiltins {
         const std::int32_t to = a.size() > 1 && !a[1].IsUndefined() ? norm(vm.ToInt32(a[1])) : n;
         return vm.String(to > from ? s.mid(from, to - from) : QString());
     }
-    static TValue StrToUpper(TAvm1& vm, TValue t, std::span<const TValue>) { return vm.String(ThisString(vm, t).toUpper()); }
-    static TValue StrToLower(TAvm1& vm, TValue t, std::span<const TValue>) { return vm.String(ThisString(vm, t).toLower()); }
-    static TValue StrSplit(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrToUpper(Interpreter& vm, ScriptValue t, std::span<const ScriptValue>) { return vm.String(ThisString(vm, t).toUpper()); }
+    static ScriptValue StrToLower(Interpreter& vm, ScriptValue t, std::span<const ScriptValue>) { return vm.String(ThisString(vm, t).toLower()); }
+    static ScriptValue StrSplit(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
-        std::vector<TValue> out;
+        std::vector<ScriptValue> out;
         if (a.empty() || a[0].IsUndefined()) {
             out.push_back(vm.String(s));
         } else {
@@ -3162,35 +3162,35 @@ struct TBuiltins {
             for (const QString& p : parts)
                 out.push_back(vm.String(p));
         }
-        return TValue::Object(vm.NewArray(std::move(out)));
+        return ScriptValue::Object(vm.NewArray(std::move(out)));
     }
-    static TValue StrConcat(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue StrConcat(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         QString s = ThisString(vm, t);
-        for (const TValue& v : a)
+        for (const ScriptValue& v : a)
             s += vm.ToString(v);
         return vm.String(s);
     }
 
     // Movie clips
-    static TValue ClipPlay(TAvm1& vm, TValue t, std::span<const TValue>)
+    static ScriptValue ClipPlay(Interpreter& vm, ScriptValue t, std::span<const ScriptValue>)
     {
-        if (swf::TDisplayObject* c = ThisClip(t))
+        if (swf::DisplayObject* c = ThisClip(t))
             vm.Host()->SetPlaying(c, true);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipStop(TAvm1& vm, TValue t, std::span<const TValue>)
+    static ScriptValue ClipStop(Interpreter& vm, ScriptValue t, std::span<const ScriptValue>)
     {
-        if (swf::TDisplayObject* c = ThisClip(t))
+        if (swf::DisplayObject* c = ThisClip(t))
             vm.Host()->SetPlaying(c, false);
-        return TValue();
+        return ScriptValue();
     }
-    static void Goto(TAvm1& vm, TValue t, std::span<const TValue> a, bool play)
+    static void Goto(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a, bool play)
     {
-        swf::TDisplayObject* c = ThisClip(t);
+        swf::DisplayObject* c = ThisClip(t);
         if (!c || a.empty())
             return;
-        if (a[0].type == TType::String) {
+        if (a[0].type == ValueType::String) {
             const QString label = vm.Str(a[0].str);
             bool isNumber = false;
             const int n = label.toInt(&isNumber);
@@ -3204,60 +3204,60 @@ struct TBuiltins {
         if (std::isfinite(n))
             vm.Host()->GotoFrame(c, std::max(1, static_cast<int>(n)), play);
     }
-    static TValue ClipGotoAndPlay(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipGotoAndPlay(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         Goto(vm, t, a, true);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipGotoAndStop(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipGotoAndStop(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         Goto(vm, t, a, false);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipNextFrame(TAvm1& vm, TValue t, std::span<const TValue>)
+    static ScriptValue ClipNextFrame(Interpreter& vm, ScriptValue t, std::span<const ScriptValue>)
     {
-        if (swf::TDisplayObject* c = ThisClip(t))
+        if (swf::DisplayObject* c = ThisClip(t))
             vm.Host()->GotoFrame(c, c->currentFrame + 1, false);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipPrevFrame(TAvm1& vm, TValue t, std::span<const TValue>)
+    static ScriptValue ClipPrevFrame(Interpreter& vm, ScriptValue t, std::span<const ScriptValue>)
     {
-        if (swf::TDisplayObject* c = ThisClip(t))
+        if (swf::DisplayObject* c = ThisClip(t))
             vm.Host()->GotoFrame(c, std::max(1, c->currentFrame - 1), false);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipHitTest(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipHitTest(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
-        swf::TDisplayObject* c = ThisClip(t);
+        swf::DisplayObject* c = ThisClip(t);
         if (!c)
-            return TValue::Bool(false);
+            return ScriptValue::Bool(false);
         if (a.size() >= 2) {
             const double x = vm.Num(a[0]);
             const double y = vm.Num(a[1]);
             if (std::isnan(x) || std::isnan(y))
-                return TValue::Bool(false);
+                return ScriptValue::Bool(false);
             const bool shape = a.size() > 2 && vm.Truthy(a[2]);
-            return TValue::Bool(vm.Host()->HitTestPoint(c, QPointF(x, y), shape));
+            return ScriptValue::Bool(vm.Host()->HitTestPoint(c, QPointF(x, y), shape));
         }
         if (a.size() == 1) {
-            swf::TDisplayObject* other = ThisClip(a[0]);
+            swf::DisplayObject* other = ThisClip(a[0]);
             if (!other)
-                return TValue::Bool(false);
+                return ScriptValue::Bool(false);
             const QRectF r1 = vm.Host()->Bounds(c, nullptr);
             const QRectF r2 = vm.Host()->Bounds(other, nullptr);
-            return TValue::Bool(!r1.isEmpty() && !r2.isEmpty() && r1.intersects(r2));
+            return ScriptValue::Bool(!r1.isEmpty() && !r2.isEmpty() && r1.intersects(r2));
         }
-        return TValue::Bool(false);
+        return ScriptValue::Bool(false);
     }
-    static TValue ClipGetBounds(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipGetBounds(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
-        swf::TDisplayObject* c = ThisClip(t);
+        swf::DisplayObject* c = ThisClip(t);
         if (!c)
-            return TValue();
-        swf::TDisplayObject* space = a.empty() ? c : ThisClip(a[0]);
+            return ScriptValue();
+        swf::DisplayObject* space = a.empty() ? c : ThisClip(a[0]);
         const QRectF r = vm.Host()->Bounds(c, space);
-        TObject* o = vm.NewObject();
-        auto set = [&](const char* name, double v) { o->props.Set(vm.Key(vm.Intern(QString::fromLatin1(name))), TValue::Number(v)); };
+        ScriptObject* o = vm.NewObject();
+        auto set = [&](const char* name, double v) { o->props.Set(vm.Key(vm.Intern(QString::fromLatin1(name))), ScriptValue::Number(v)); };
         if (r.isNull()) {
             set("xMin", 6710886.35);
             set("xMax", 6710886.35);
@@ -3269,178 +3269,178 @@ struct TBuiltins {
             set("yMin", r.top());
             set("yMax", r.bottom());
         }
-        return TValue::Object(o);
+        return ScriptValue::Object(o);
     }
-    static void MapPoint(TAvm1& vm, TValue t, std::span<const TValue> a, bool toGlobal)
+    static void MapPoint(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a, bool toGlobal)
     {
-        swf::TDisplayObject* c = ThisClip(t);
-        const TValue pt = Arg(a, 0);
-        if (!c || pt.type != TType::Object)
+        swf::DisplayObject* c = ThisClip(t);
+        const ScriptValue pt = Arg(a, 0);
+        if (!c || pt.type != ValueType::Object)
             return;
         const std::int32_t xKey = vm.Intern(QStringLiteral("x"));
         const std::int32_t yKey = vm.Intern(QStringLiteral("y"));
         const QPointF p(vm.ToNumber(vm.GetMember(pt, xKey)) * 20.0, vm.ToNumber(vm.GetMember(pt, yKey)) * 20.0);
         const QTransform toStage = c->ToStage();
         const QPointF out = toGlobal ? toStage.map(p) : toStage.inverted().map(p);
-        vm.SetMember(pt, xKey, TValue::Number(out.x() / 20.0));
-        vm.SetMember(pt, yKey, TValue::Number(out.y() / 20.0));
+        vm.SetMember(pt, xKey, ScriptValue::Number(out.x() / 20.0));
+        vm.SetMember(pt, yKey, ScriptValue::Number(out.y() / 20.0));
     }
-    static TValue ClipLocalToGlobal(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipLocalToGlobal(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         MapPoint(vm, t, a, true);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipGlobalToLocal(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipGlobalToLocal(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         MapPoint(vm, t, a, false);
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipGetDepth(TAvm1&, TValue t, std::span<const TValue>)
+    static ScriptValue ClipGetDepth(Interpreter&, ScriptValue t, std::span<const ScriptValue>)
     {
-        swf::TDisplayObject* c = ThisClip(t);
-        return c ? TValue::Number(c->depth - 16384) : TValue();
+        swf::DisplayObject* c = ThisClip(t);
+        return c ? ScriptValue::Number(c->depth - 16384) : ScriptValue();
     }
-    static TValue ClipLoadMovie(TAvm1& vm, TValue t, std::span<const TValue> a)
+    static ScriptValue ClipLoadMovie(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
-        if (swf::TDisplayObject* c = ThisClip(t))
+        if (swf::DisplayObject* c = ThisClip(t))
             vm.Host()->GetUrl(c, vm.ToString(Arg(a, 0)), vm.TargetPath(c, false));
-        return TValue();
+        return ScriptValue();
     }
-    static TValue ClipBytes(TAvm1&, TValue, std::span<const TValue>) { return TValue::Number(1); }
+    static ScriptValue ClipBytes(Interpreter&, ScriptValue, std::span<const ScriptValue>) { return ScriptValue::Number(1); }
 
     // ExternalInterface
-    static TValue AddCallback(TAvm1& vm, TValue, std::span<const TValue> a)
+    static ScriptValue AddCallback(Interpreter& vm, ScriptValue, std::span<const ScriptValue> a)
     {
         const QString name = vm.ToString(Arg(a, 0));
-        const TValue fn = Arg(a, 2);
-        if (name.isEmpty() || fn.type != TType::Object || fn.obj->kind != TObjectKind::Function)
-            return TValue::Bool(false);
-        vm.FCallbacks.insert(name, TAvm1::TCallback{Arg(a, 1), fn});
-        return TValue::Bool(true);
+        const ScriptValue fn = Arg(a, 2);
+        if (name.isEmpty() || fn.type != ValueType::Object || fn.obj->kind != ObjectKind::Function)
+            return ScriptValue::Bool(false);
+        vm.m_callbacks.insert(name, Interpreter::Callback{Arg(a, 1), fn});
+        return ScriptValue::Bool(true);
     }
 };
 
-void TAvm1::InstallBuiltins()
+void Interpreter::InstallBuiltins()
 {
-    FObjects.clear();
-    FObjectProto = nullptr;
-    FObjectProto = NewObject(nullptr);
-    FObjectProto->proto = nullptr;
-    FFunctionProto = NewObject(FObjectProto);
-    FArrayProto = NewObject(FObjectProto);
-    FClipProto = NewObject(FObjectProto);
-    FStringProto = NewObject(FObjectProto);
-    FGlobal = NewObject(FObjectProto);
+    m_objects.clear();
+    m_objectProto = nullptr;
+    m_objectProto = NewObject(nullptr);
+    m_objectProto->proto = nullptr;
+    m_functionProto = NewObject(m_objectProto);
+    m_arrayProto = NewObject(m_objectProto);
+    m_clipProto = NewObject(m_objectProto);
+    m_stringProto = NewObject(m_objectProto);
+    m_global = NewObject(m_objectProto);
 
     auto key = [this](const char* name) { return Key(PinnedAtom(name)); };
-    auto method = [&](TObject* holder, const char* name, TNativeFn fn) {
-        holder->props.Set(key(name), TValue::Object(NewNative(fn)), 1);
+    auto method = [&](ScriptObject* holder, const char* name, NativeFn fn) {
+        holder->props.Set(key(name), ScriptValue::Object(NewNative(fn)), 1);
     };
-    auto constructor = [&](const char* name, TNativeFn fn, TObject* proto) {
-        TObject* ctor = NewNative(fn);
-        ctor->props.Set(key("prototype"), TValue::Object(proto), 1);
-        proto->props.Set(key("constructor"), TValue::Object(ctor), 1);
-        FGlobal->props.Set(key(name), TValue::Object(ctor), 1);
+    auto constructor = [&](const char* name, NativeFn fn, ScriptObject* proto) {
+        ScriptObject* ctor = NewNative(fn);
+        ctor->props.Set(key("prototype"), ScriptValue::Object(proto), 1);
+        proto->props.Set(key("constructor"), ScriptValue::Object(ctor), 1);
+        m_global->props.Set(key(name), ScriptValue::Object(ctor), 1);
         return ctor;
     };
 
-    method(FObjectProto, "toString", &TBuiltins::ObjectToString);
-    method(FObjectProto, "valueOf", &TBuiltins::ObjectValueOf);
-    method(FObjectProto, "hasOwnProperty", &TBuiltins::HasOwnProperty);
-    method(FFunctionProto, "call", &TBuiltins::FunctionCall);
-    method(FFunctionProto, "apply", &TBuiltins::FunctionApply);
-    constructor("Object", &TBuiltins::ObjectCtor, FObjectProto);
-    constructor("Array", &TBuiltins::ArrayCtor, FArrayProto);
-    method(FArrayProto, "push", &TBuiltins::ArrayPush);
-    method(FArrayProto, "pop", &TBuiltins::ArrayPop);
-    method(FArrayProto, "shift", &TBuiltins::ArrayShift);
-    method(FArrayProto, "unshift", &TBuiltins::ArrayUnshift);
-    method(FArrayProto, "join", &TBuiltins::ArrayJoin);
-    method(FArrayProto, "toString", &TBuiltins::ArrayJoin);
-    method(FArrayProto, "reverse", &TBuiltins::ArrayReverse);
-    method(FArrayProto, "slice", &TBuiltins::ArraySlice);
-    method(FArrayProto, "concat", &TBuiltins::ArrayConcat);
-    constructor("String", &TBuiltins::ToStringFn, FStringProto);
-    method(FStringProto, "charAt", &TBuiltins::StrCharAt);
-    method(FStringProto, "charCodeAt", &TBuiltins::StrCharCodeAt);
-    method(FStringProto, "indexOf", &TBuiltins::StrIndexOf);
-    method(FStringProto, "lastIndexOf", &TBuiltins::StrLastIndexOf);
-    method(FStringProto, "substr", &TBuiltins::StrSubstr);
-    method(FStringProto, "substring", &TBuiltins::StrSubstring);
-    method(FStringProto, "slice", &TBuiltins::StrSlice);
-    method(FStringProto, "toUpperCase", &TBuiltins::StrToUpper);
-    method(FStringProto, "toLowerCase", &TBuiltins::StrToLower);
-    method(FStringProto, "split", &TBuiltins::StrSplit);
-    method(FStringProto, "concat", &TBuiltins::StrConcat);
-    method(FStringProto, "toString", &TBuiltins::ToStringFn);
-    constructor("Number", &TBuiltins::ToNumberFn, NewObject(FObjectProto));
-    constructor("Boolean", &TBuiltins::ToBooleanFn, NewObject(FObjectProto));
-    constructor("MovieClip", &TBuiltins::ObjectCtor, FClipProto);
-    method(FClipProto, "play", &TBuiltins::ClipPlay);
-    method(FClipProto, "stop", &TBuiltins::ClipStop);
-    method(FClipProto, "gotoAndPlay", &TBuiltins::ClipGotoAndPlay);
-    method(FClipProto, "gotoAndStop", &TBuiltins::ClipGotoAndStop);
-    method(FClipProto, "nextFrame", &TBuiltins::ClipNextFrame);
-    method(FClipProto, "prevFrame", &TBuiltins::ClipPrevFrame);
-    method(FClipProto, "hitTest", &TBuiltins::ClipHitTest);
-    method(FClipProto, "getBounds", &TBuiltins::ClipGetBounds);
-    method(FClipProto, "localToGlobal", &TBuiltins::ClipLocalToGlobal);
-    method(FClipProto, "globalToLocal", &TBuiltins::ClipGlobalToLocal);
-    method(FClipProto, "getDepth", &TBuiltins::ClipGetDepth);
-    method(FClipProto, "loadMovie", &TBuiltins::ClipLoadMovie);
-    method(FClipProto, "getBytesLoaded", &TBuiltins::ClipBytes);
-    method(FClipProto, "getBytesTotal", &TBuiltins::ClipBytes);
+    method(m_objectProto, "toString", &Builtins::ObjectToString);
+    method(m_objectProto, "valueOf", &Builtins::ObjectValueOf);
+    method(m_objectProto, "hasOwnProperty", &Builtins::HasOwnProperty);
+    method(m_functionProto, "call", &Builtins::FunctionCall);
+    method(m_functionProto, "apply", &Builtins::FunctionApply);
+    constructor("Object", &Builtins::ObjectCtor, m_objectProto);
+    constructor("Array", &Builtins::ArrayCtor, m_arrayProto);
+    method(m_arrayProto, "push", &Builtins::ArrayPush);
+    method(m_arrayProto, "pop", &Builtins::ArrayPop);
+    method(m_arrayProto, "shift", &Builtins::ArrayShift);
+    method(m_arrayProto, "unshift", &Builtins::ArrayUnshift);
+    method(m_arrayProto, "join", &Builtins::ArrayJoin);
+    method(m_arrayProto, "toString", &Builtins::ArrayJoin);
+    method(m_arrayProto, "reverse", &Builtins::ArrayReverse);
+    method(m_arrayProto, "slice", &Builtins::ArraySlice);
+    method(m_arrayProto, "concat", &Builtins::ArrayConcat);
+    constructor("String", &Builtins::ToStringFn, m_stringProto);
+    method(m_stringProto, "charAt", &Builtins::StrCharAt);
+    method(m_stringProto, "charCodeAt", &Builtins::StrCharCodeAt);
+    method(m_stringProto, "indexOf", &Builtins::StrIndexOf);
+    method(m_stringProto, "lastIndexOf", &Builtins::StrLastIndexOf);
+    method(m_stringProto, "substr", &Builtins::StrSubstr);
+    method(m_stringProto, "substring", &Builtins::StrSubstring);
+    method(m_stringProto, "slice", &Builtins::StrSlice);
+    method(m_stringProto, "toUpperCase", &Builtins::StrToUpper);
+    method(m_stringProto, "toLowerCase", &Builtins::StrToLower);
+    method(m_stringProto, "split", &Builtins::StrSplit);
+    method(m_stringProto, "concat", &Builtins::StrConcat);
+    method(m_stringProto, "toString", &Builtins::ToStringFn);
+    constructor("Number", &Builtins::ToNumberFn, NewObject(m_objectProto));
+    constructor("Boolean", &Builtins::ToBooleanFn, NewObject(m_objectProto));
+    constructor("MovieClip", &Builtins::ObjectCtor, m_clipProto);
+    method(m_clipProto, "play", &Builtins::ClipPlay);
+    method(m_clipProto, "stop", &Builtins::ClipStop);
+    method(m_clipProto, "gotoAndPlay", &Builtins::ClipGotoAndPlay);
+    method(m_clipProto, "gotoAndStop", &Builtins::ClipGotoAndStop);
+    method(m_clipProto, "nextFrame", &Builtins::ClipNextFrame);
+    method(m_clipProto, "prevFrame", &Builtins::ClipPrevFrame);
+    method(m_clipProto, "hitTest", &Builtins::ClipHitTest);
+    method(m_clipProto, "getBounds", &Builtins::ClipGetBounds);
+    method(m_clipProto, "localToGlobal", &Builtins::ClipLocalToGlobal);
+    method(m_clipProto, "globalToLocal", &Builtins::ClipGlobalToLocal);
+    method(m_clipProto, "getDepth", &Builtins::ClipGetDepth);
+    method(m_clipProto, "loadMovie", &Builtins::ClipLoadMovie);
+    method(m_clipProto, "getBytesLoaded", &Builtins::ClipBytes);
+    method(m_clipProto, "getBytesTotal", &Builtins::ClipBytes);
 
-    method(FGlobal, "isNaN", &TBuiltins::IsNaN);
-    method(FGlobal, "isFinite", &TBuiltins::IsFinite);
-    method(FGlobal, "parseInt", &TBuiltins::ParseInt);
-    method(FGlobal, "parseFloat", &TBuiltins::ParseFloat);
-    method(FGlobal, "getTimer", &TBuiltins::GetTimer);
-    method(FGlobal, "ASSetPropFlags", &TBuiltins::Nothing);
-    method(FGlobal, "setInterval", &TBuiltins::Nothing);
-    method(FGlobal, "clearInterval", &TBuiltins::Nothing);
-    FGlobal->props.Set(key("NaN"), TValue::Number(std::nan("")), 1);
-    FGlobal->props.Set(key("Infinity"), TValue::Number(std::numeric_limits<double>::infinity()), 1);
+    method(m_global, "isNaN", &Builtins::IsNaN);
+    method(m_global, "isFinite", &Builtins::IsFinite);
+    method(m_global, "parseInt", &Builtins::ParseInt);
+    method(m_global, "parseFloat", &Builtins::ParseFloat);
+    method(m_global, "getTimer", &Builtins::GetTimer);
+    method(m_global, "ASSetPropFlags", &Builtins::Nothing);
+    method(m_global, "setInterval", &Builtins::Nothing);
+    method(m_global, "clearInterval", &Builtins::Nothing);
+    m_global->props.Set(key("NaN"), ScriptValue::Number(std::nan("")), 1);
+    m_global->props.Set(key("Infinity"), ScriptValue::Number(std::numeric_limits<double>::infinity()), 1);
 
-    TObject* math = NewObject(FObjectProto);
-    FGlobal->props.Set(key("Math"), TValue::Object(math), 1);
-    method(math, "abs", &TBuiltins::MathAbs);
-    method(math, "round", &TBuiltins::MathRound);
-    method(math, "floor", &TBuiltins::MathFloor);
-    method(math, "ceil", &TBuiltins::MathCeil);
-    method(math, "sqrt", &TBuiltins::MathSqrt);
-    method(math, "sin", &TBuiltins::MathSin);
-    method(math, "cos", &TBuiltins::MathCos);
-    method(math, "tan", &TBuiltins::MathTan);
-    method(math, "atan", &TBuiltins::MathAtan);
-    method(math, "asin", &TBuiltins::MathAsin);
-    method(math, "acos", &TBuiltins::MathAcos);
-    method(math, "atan2", &TBuiltins::MathAtan2);
-    method(math, "exp", &TBuiltins::MathExp);
-    method(math, "log", &TBuiltins::MathLog);
-    method(math, "pow", &TBuiltins::MathPow);
-    method(math, "min", &TBuiltins::MathMin);
-    method(math, "max", &TBuiltins::MathMax);
-    method(math, "random", &TBuiltins::MathRandom);
-    math->props.Set(key("PI"), TValue::Number(std::numbers::pi), 1);
-    math->props.Set(key("E"), TValue::Number(std::numbers::e), 1);
-    math->props.Set(key("SQRT2"), TValue::Number(std::numbers::sqrt2), 1);
-    math->props.Set(key("SQRT1_2"), TValue::Number(std::numbers::sqrt2 / 2), 1);
-    math->props.Set(key("LN2"), TValue::Number(std::numbers::ln2), 1);
-    math->props.Set(key("LN10"), TValue::Number(std::numbers::ln10), 1);
-    math->props.Set(key("LOG2E"), TValue::Number(std::numbers::log2e), 1);
-    math->props.Set(key("LOG10E"), TValue::Number(std::numbers::log10e), 1);
+    ScriptObject* math = NewObject(m_objectProto);
+    m_global->props.Set(key("Math"), ScriptValue::Object(math), 1);
+    method(math, "abs", &Builtins::MathAbs);
+    method(math, "round", &Builtins::MathRound);
+    method(math, "floor", &Builtins::MathFloor);
+    method(math, "ceil", &Builtins::MathCeil);
+    method(math, "sqrt", &Builtins::MathSqrt);
+    method(math, "sin", &Builtins::MathSin);
+    method(math, "cos", &Builtins::MathCos);
+    method(math, "tan", &Builtins::MathTan);
+    method(math, "atan", &Builtins::MathAtan);
+    method(math, "asin", &Builtins::MathAsin);
+    method(math, "acos", &Builtins::MathAcos);
+    method(math, "atan2", &Builtins::MathAtan2);
+    method(math, "exp", &Builtins::MathExp);
+    method(math, "log", &Builtins::MathLog);
+    method(math, "pow", &Builtins::MathPow);
+    method(math, "min", &Builtins::MathMin);
+    method(math, "max", &Builtins::MathMax);
+    method(math, "random", &Builtins::MathRandom);
+    math->props.Set(key("PI"), ScriptValue::Number(std::numbers::pi), 1);
+    math->props.Set(key("E"), ScriptValue::Number(std::numbers::e), 1);
+    math->props.Set(key("SQRT2"), ScriptValue::Number(std::numbers::sqrt2), 1);
+    math->props.Set(key("SQRT1_2"), ScriptValue::Number(std::numbers::sqrt2 / 2), 1);
+    math->props.Set(key("LN2"), ScriptValue::Number(std::numbers::ln2), 1);
+    math->props.Set(key("LN10"), ScriptValue::Number(std::numbers::ln10), 1);
+    math->props.Set(key("LOG2E"), ScriptValue::Number(std::numbers::log2e), 1);
+    math->props.Set(key("LOG10E"), ScriptValue::Number(std::numbers::log10e), 1);
 
     // flash.external.ExternalInterface; hidden from movies before version 8, as players do.
-    TObject* flash = NewObject(FObjectProto);
-    TObject* external = NewObject(FObjectProto);
-    TObject* ei = NewObject(FObjectProto);
-    FGlobal->props.Set(key("flash"), TValue::Object(flash), 1);
-    flash->props.Set(key("external"), TValue::Object(external), 1);
-    external->props.Set(key("ExternalInterface"), TValue::Object(ei), 1);
-    method(ei, "addCallback", &TBuiltins::AddCallback);
-    method(ei, "call", &TBuiltins::Nothing);
-    ei->props.Set(key("available"), TValue::Bool(true), 1);
+    ScriptObject* flash = NewObject(m_objectProto);
+    ScriptObject* external = NewObject(m_objectProto);
+    ScriptObject* ei = NewObject(m_objectProto);
+    m_global->props.Set(key("flash"), ScriptValue::Object(flash), 1);
+    flash->props.Set(key("external"), ScriptValue::Object(external), 1);
+    external->props.Set(key("ExternalInterface"), ScriptValue::Object(ei), 1);
+    method(ei, "addCallback", &Builtins::AddCallback);
+    method(ei, "call", &Builtins::Nothing);
+    ei->props.Set(key("available"), ScriptValue::Bool(true), 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -3476,32 +3476,32 @@ QString XmlEscape(const QString& s)
     return out;
 }
 
-void ValueToXmlInto(TAvm1& vm, TValue v, QString& out, int depth)
+void ValueToXmlInto(Interpreter& vm, ScriptValue v, QString& out, int depth)
 {
     switch (v.type) {
-    case TType::Undefined:
+    case ValueType::Undefined:
         out += QLatin1String("<undefined/>");
         return;
-    case TType::Null:
+    case ValueType::Null:
         out += QLatin1String("<null/>");
         return;
-    case TType::Boolean:
+    case ValueType::Boolean:
         out += v.b ? QLatin1String("<true/>") : QLatin1String("<false/>");
         return;
-    case TType::Number:
-        out += QLatin1String("<number>") + TAvm1::NumberToString(v.num) + QLatin1String("</number>");
+    case ValueType::Number:
+        out += QLatin1String("<number>") + Interpreter::NumberToString(v.num) + QLatin1String("</number>");
         return;
-    case TType::String:
+    case ValueType::String:
         out += QLatin1String("<string>") + XmlEscape(vm.Str(v.str)) + QLatin1String("</string>");
         return;
-    case TType::Object:
+    case ValueType::Object:
         break;
     }
-    if (depth > 16 || v.obj->kind == TObjectKind::Function || v.obj->kind == TObjectKind::Clip) {
+    if (depth > 16 || v.obj->kind == ObjectKind::Function || v.obj->kind == ObjectKind::Clip) {
         out += QLatin1String("<null/>");
         return;
     }
-    if (v.obj->kind == TObjectKind::Array) {
+    if (v.obj->kind == ObjectKind::Array) {
         out += QLatin1String("<array>");
         for (std::size_t i = 0; i < v.obj->elements.size(); ++i) {
             out += QStringLiteral("<property id=\"%1\">").arg(i);
@@ -3512,7 +3512,7 @@ void ValueToXmlInto(TAvm1& vm, TValue v, QString& out, int depth)
         return;
     }
     out += QLatin1String("<object>");
-    for (const TPropMap::TEntry& e : v.obj->props.Entries()) {
+    for (const PropMap::Entry& e : v.obj->props.Entries()) {
         if (e.flags & 1)
             continue;
         out += QLatin1String("<property id=\"") + XmlEscape(vm.Str(e.key)) + QLatin1String("\">");
@@ -3522,32 +3522,32 @@ void ValueToXmlInto(TAvm1& vm, TValue v, QString& out, int depth)
     out += QLatin1String("</object>");
 }
 
-TValue ReadXmlValue(TAvm1& vm, QXmlStreamReader& xml, int depth);
+ScriptValue ReadXmlValue(Interpreter& vm, QXmlStreamReader& xml, int depth);
 
 // Reads the children <property id=".."> of <array> or <object>; the reader is on the
 // container's start element.
-TValue ReadContainer(TAvm1& vm, QXmlStreamReader& xml, bool array, int depth)
+ScriptValue ReadContainer(Interpreter& vm, QXmlStreamReader& xml, bool array, int depth)
 {
-    TObject* obj = array ? vm.NewArray() : vm.NewObject();
+    ScriptObject* obj = array ? vm.NewArray() : vm.NewObject();
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("property")) {
             xml.skipCurrentElement();
             continue;
         }
         const QString id = xml.attributes().value(QLatin1String("id")).toString();
-        TValue value;
+        ScriptValue value;
         if (xml.readNextStartElement()) {
             value = ReadXmlValue(vm, xml, depth + 1);
             while (xml.readNextStartElement())
                 xml.skipCurrentElement();
         }
-        vm.SetMember(TValue::Object(obj), vm.Intern(id), value);
+        vm.SetMember(ScriptValue::Object(obj), vm.Intern(id), value);
     }
-    return TValue::Object(obj);
+    return ScriptValue::Object(obj);
 }
 
 // The reader is on a value's start element; leaves it on that element's end.
-TValue ReadXmlValue(TAvm1& vm, QXmlStreamReader& xml, int depth)
+ScriptValue ReadXmlValue(Interpreter& vm, QXmlStreamReader& xml, int depth)
 {
     const auto name = xml.name();
     if (name == QLatin1String("string"))
@@ -3555,26 +3555,26 @@ TValue ReadXmlValue(TAvm1& vm, QXmlStreamReader& xml, int depth)
     if (name == QLatin1String("number")) {
         bool ok = false;
         const double d = xml.readElementText().trimmed().toDouble(&ok);
-        return TValue::Number(ok ? d : std::nan(""));
+        return ScriptValue::Number(ok ? d : std::nan(""));
     }
     if (name == QLatin1String("true") || name == QLatin1String("false")) {
         const bool b = name == QLatin1String("true");
         xml.skipCurrentElement();
-        return TValue::Bool(b);
+        return ScriptValue::Bool(b);
     }
     if (name == QLatin1String("null")) {
         xml.skipCurrentElement();
-        return TValue::Null();
+        return ScriptValue::Null();
     }
     if ((name == QLatin1String("array") || name == QLatin1String("object")) && depth < 16)
         return ReadContainer(vm, xml, name == QLatin1String("array"), depth);
     xml.skipCurrentElement();
-    return TValue();
+    return ScriptValue();
 }
 
 }  // namespace
 
-QString ValueToXml(TAvm1& vm, TValue value)
+QString ValueToXml(Interpreter& vm, ScriptValue value)
 {
     QString out;
     ValueToXmlInto(vm, value, out, 0);
@@ -3586,7 +3586,7 @@ namespace {
 // The requests pages send are short and plain: <invoke name=".." returntype="xml"/> or
 // with an <arguments> list of strings, numbers, booleans, null and undefined. Reading
 // them by hand spares an XML reader per call; anything else goes to the reader.
-bool ParseInvokeFast(TAvm1& vm, QStringView xml, QString& name, std::vector<TValue>& args)
+bool ParseInvokeFast(Interpreter& vm, QStringView xml, QString& name, std::vector<ScriptValue>& args)
 {
     auto skipSpace = [&] {
         while (!xml.isEmpty() && xml.front().isSpace())
@@ -3670,15 +3670,15 @@ bool ParseInvokeFast(TAvm1& vm, QStringView xml, QString& name, std::vector<TVal
                 return false;
             bool ok = false;
             const double d = value.trimmed().toDouble(&ok);
-            args.push_back(TValue::Number(ok ? d : std::nan("")));
+            args.push_back(ScriptValue::Number(ok ? d : std::nan("")));
         } else if (eat(QLatin1StringView("<true/>"))) {
-            args.push_back(TValue::Bool(true));
+            args.push_back(ScriptValue::Bool(true));
         } else if (eat(QLatin1StringView("<false/>"))) {
-            args.push_back(TValue::Bool(false));
+            args.push_back(ScriptValue::Bool(false));
         } else if (eat(QLatin1StringView("<null/>"))) {
-            args.push_back(TValue::Null());
+            args.push_back(ScriptValue::Null());
         } else if (eat(QLatin1StringView("<undefined/>"))) {
-            args.push_back(TValue());
+            args.push_back(ScriptValue());
         } else {
             return false;
         }
@@ -3691,7 +3691,7 @@ bool ParseInvokeFast(TAvm1& vm, QStringView xml, QString& name, std::vector<TVal
 
 }  // namespace
 
-bool ParseInvoke(TAvm1& vm, const QString& text, QString& name, std::vector<TValue>& args)
+bool ParseInvoke(Interpreter& vm, const QString& text, QString& name, std::vector<ScriptValue>& args)
 {
     if (ParseInvokeFast(vm, text, name, args))
         return true;

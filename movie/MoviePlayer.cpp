@@ -53,33 +53,33 @@ constexpr int kMaxQueuedRuns = 100000;
 }  // namespace
 
 // What the timeline says stands at a depth on a given frame.
-struct TMovieStage::TPlaceState {
+struct MovieStage::PlaceState {
     const PlaceObject* first = nullptr;  // the placement that created it (clip actions)
     std::uint16_t characterId = 0;
     int placedFrame = 0;
     QTransform matrix;
-    TColorXform cx;
+    ColorXform cx;
     QString name;
     int clipDepth = 0;
     std::vector<Filter> filters;
 };
 
-TMovieStage::TMovieStage() : FVm(this) {}
+MovieStage::MovieStage() : m_vm(this) {}
 
-TMovieStage::~TMovieStage()
+MovieStage::~MovieStage()
 {
-    ++FBusy;
-    for (auto& level : FLevels)
+    ++m_busy;
+    for (auto& level : m_levels)
         if (level)
             Destroy(std::move(level));
-    FLevels.clear();
-    FGraveyard.clear();
+    m_levels.clear();
+    m_graveyard.clear();
 }
 
 // ---------------------------------------------------------------------------------------
 // Loading
 
-bool TMovieStage::Load(const QByteArray& bytes, int level, QString* error)
+bool MovieStage::Load(const QByteArray& bytes, int level, QString* error)
 {
     ReadResult r = ReadMovie(bytes);
     if (!r.Ok()) {
@@ -92,65 +92,65 @@ bool TMovieStage::Load(const QByteArray& bytes, int level, QString* error)
     return true;
 }
 
-void TMovieStage::Load(Movie movie, int level)
+void MovieStage::Load(Movie movie, int level)
 {
-    ++FBusy;
-    SetLevel(level, std::make_shared<const TMovieData>(std::move(movie)));
+    ++m_busy;
+    SetLevel(level, std::make_shared<const MovieData>(std::move(movie)));
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
-void TMovieStage::Unload(int level)
+void MovieStage::Unload(int level)
 {
-    if (level < 0 || static_cast<std::size_t>(level) >= FLevels.size() || !FLevels[static_cast<std::size_t>(level)])
+    if (level < 0 || static_cast<std::size_t>(level) >= m_levels.size() || !m_levels[static_cast<std::size_t>(level)])
         return;
-    ++FBusy;
-    Destroy(std::move(FLevels[static_cast<std::size_t>(level)]));
+    ++m_busy;
+    Destroy(std::move(m_levels[static_cast<std::size_t>(level)]));
     Touch();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
-void TMovieStage::SetLevel(int level, std::shared_ptr<const TMovieData> movie)
+void MovieStage::SetLevel(int level, std::shared_ptr<const MovieData> movie)
 {
     if (level < 0 || level > 1000)
         return;
     if (level == 0) {
-        for (auto& l : FLevels)
+        for (auto& l : m_levels)
             if (l)
                 Destroy(std::move(l));
-        FLevels.clear();
-        FGraveyard.clear();
-        FQueue.clear();
-        FPendingLoads.clear();
-        FVm.Reset();
-        FRenderer.Clear();
-        FHover = FPressed = nullptr;
-    } else if (static_cast<std::size_t>(level) < FLevels.size() && FLevels[static_cast<std::size_t>(level)]) {
-        Destroy(std::move(FLevels[static_cast<std::size_t>(level)]));
+        m_levels.clear();
+        m_graveyard.clear();
+        m_queue.clear();
+        m_pendingLoads.clear();
+        m_vm.Reset();
+        m_renderer.Clear();
+        m_hover = m_pressed = nullptr;
+    } else if (static_cast<std::size_t>(level) < m_levels.size() && m_levels[static_cast<std::size_t>(level)]) {
+        Destroy(std::move(m_levels[static_cast<std::size_t>(level)]));
     }
-    auto root = std::make_unique<TDisplayObject>();
-    root->kind = TDisplayKind::Sprite;
+    auto root = std::make_unique<DisplayObject>();
+    root->kind = DisplayKind::Sprite;
     root->movie = movie;
     root->level = level;
     root->timeline = &movie->MainTimeline();
-    FLive[root.get()] = FNextSerial++;
-    if (FLevels.size() <= static_cast<std::size_t>(level))
-        FLevels.resize(static_cast<std::size_t>(level) + 1);
-    FLevels[static_cast<std::size_t>(level)] = std::move(root);
-    InitClip(FLevels[static_cast<std::size_t>(level)].get());
+    m_live[root.get()] = m_nextSerial++;
+    if (m_levels.size() <= static_cast<std::size_t>(level))
+        m_levels.resize(static_cast<std::size_t>(level) + 1);
+    m_levels[static_cast<std::size_t>(level)] = std::move(root);
+    InitClip(m_levels[static_cast<std::size_t>(level)].get());
     Touch();
 }
 
-void TMovieStage::LoadInto(TDisplayObject* clip, std::shared_ptr<const TMovieData> movie)
+void MovieStage::LoadInto(DisplayObject* clip, std::shared_ptr<const MovieData> movie)
 {
     // The clip keeps its place, name and transform; its content becomes the movie's.
     while (!clip->children.empty())
         Destroy(clip->TakeChild(clip->children.back().get()));
     clip->movie = movie;
     clip->definition = nullptr;
-    clip->kind = TDisplayKind::Sprite;
+    clip->kind = DisplayKind::Sprite;
     clip->timeline = &movie->MainTimeline();
     clip->currentFrame = 0;
     clip->playing = true;
@@ -158,41 +158,41 @@ void TMovieStage::LoadInto(TDisplayObject* clip, std::shared_ptr<const TMovieDat
     Touch();
 }
 
-const TMovieData* TMovieStage::Movie0() const
+const MovieData* MovieStage::Movie0() const
 {
-    const TDisplayObject* root = Level(0);
+    const DisplayObject* root = Level(0);
     return root ? root->movie.get() : nullptr;
 }
 
-TDisplayObject* TMovieStage::Level(int level) const
+DisplayObject* MovieStage::Level(int level) const
 {
-    if (level < 0 || static_cast<std::size_t>(level) >= FLevels.size())
+    if (level < 0 || static_cast<std::size_t>(level) >= m_levels.size())
         return nullptr;
-    return FLevels[static_cast<std::size_t>(level)].get();
+    return m_levels[static_cast<std::size_t>(level)].get();
 }
 
-QSizeF TMovieStage::StageSize() const
+QSizeF MovieStage::StageSize() const
 {
-    const TMovieData* m = Movie0();
+    const MovieData* m = Movie0();
     if (!m)
         return {};
     const Rect& r = m->Data().header.frameRect;
     return {r.Width() / 20.0, r.Height() / 20.0};
 }
 
-std::optional<Rgba> TMovieStage::MovieBackground() const
+std::optional<Rgba> MovieStage::MovieBackground() const
 {
-    const TMovieData* m = Movie0();
+    const MovieData* m = Movie0();
     return m ? m->Data().BackgroundColor() : std::nullopt;
 }
 
-double TMovieStage::FrameRate() const
+double MovieStage::FrameRate() const
 {
-    const TMovieData* m = Movie0();
+    const MovieData* m = Movie0();
     return m ? std::max(1.0, m->Data().header.FrameRate()) : 12.0;
 }
 
-int TMovieStage::SwfVersion(TDisplayObject* clip)
+int MovieStage::SwfVersion(DisplayObject* clip)
 {
     return clip && clip->movie ? clip->movie->Version() : 8;
 }
@@ -200,40 +200,40 @@ int TMovieStage::SwfVersion(TDisplayObject* clip)
 // ---------------------------------------------------------------------------------------
 // Display list
 
-std::unique_ptr<TDisplayObject> TMovieStage::Instantiate(const std::shared_ptr<const TMovieData>& movie,
+std::unique_ptr<DisplayObject> MovieStage::Instantiate(const std::shared_ptr<const MovieData>& movie,
                                                           std::uint16_t id)
 {
     const Tag* tag = movie->Character(id);
     if (!tag)
         return nullptr;
-    auto o = std::make_unique<TDisplayObject>();
+    auto o = std::make_unique<DisplayObject>();
     o->movie = movie;
     o->definition = tag;
     o->characterId = id;
     if (tag->As<ShapeDef>()) {
-        o->kind = TDisplayKind::Shape;
+        o->kind = DisplayKind::Shape;
     } else if (const SpriteDef* sprite = tag->As<SpriteDef>()) {
-        o->kind = TDisplayKind::Sprite;
+        o->kind = DisplayKind::Sprite;
         o->timeline = movie->SpriteTimeline(sprite);
     } else if (const EditTextDef* edit = tag->As<EditTextDef>()) {
-        o->kind = TDisplayKind::EditText;
+        o->kind = DisplayKind::EditText;
         o->text = edit->initialText.value_or(QString());
     } else if (tag->As<TextDef>()) {
-        o->kind = TDisplayKind::Text;
+        o->kind = DisplayKind::Text;
     } else if (tag->As<ButtonDef>()) {
-        o->kind = TDisplayKind::Button;
+        o->kind = DisplayKind::Button;
     } else if (tag->As<FontDef>()) {
         return nullptr;  // fonts are not display objects
     } else {
-        o->kind = TDisplayKind::Other;  // a character we cannot draw takes its depth all the same
+        o->kind = DisplayKind::Other;  // a character we cannot draw takes its depth all the same
     }
-    FLive[o.get()] = FNextSerial++;
+    m_live[o.get()] = m_nextSerial++;
     return o;
 }
 
-void TMovieStage::InitClip(TDisplayObject* clip)
+void MovieStage::InitClip(DisplayObject* clip)
 {
-    if (clip->kind == TDisplayKind::Button) {
+    if (clip->kind == DisplayKind::Button) {
         SetButtonState(clip, bsUp);
         return;
     }
@@ -244,9 +244,9 @@ void TMovieStage::InitClip(TDisplayObject* clip)
     ClipEvent(clip, ceLoad);
 }
 
-void TMovieStage::RunFrameTags(TDisplayObject* clip, int frame, bool withActions)
+void MovieStage::RunFrameTags(DisplayObject* clip, int frame, bool withActions)
 {
-    const TTimeline* tl = clip->timeline;
+    const ClipTimeline* tl = clip->timeline;
     if (!tl || frame < 1 || frame > tl->FrameCount())
         return;
     const std::vector<Tag>& tags = *tl->tags;
@@ -264,16 +264,16 @@ void TMovieStage::RunFrameTags(TDisplayObject* clip, int frame, bool withActions
     }
 }
 
-void TMovieStage::ApplyPlace(TDisplayObject* clip, const PlaceObject& place, int frame)
+void MovieStage::ApplyPlace(DisplayObject* clip, const PlaceObject& place, int frame)
 {
-    TDisplayObject* existing = clip->ChildAtDepth(place.depth);
-    auto applyFields = [&](TDisplayObject* o) {
+    DisplayObject* existing = clip->ChildAtDepth(place.depth);
+    auto applyFields = [&](DisplayObject* o) {
         if (place.matrix) {
             o->matrix = ToQTransform(*place.matrix);
             o->hasScriptTransform = false;
         }
         if (place.colorTransform)
-            o->cx = TColorXform::From(*place.colorTransform);
+            o->cx = ColorXform::From(*place.colorTransform);
         if (place.name) {
             o->name = *place.name;
             ++clip->childVersion;
@@ -287,7 +287,7 @@ void TMovieStage::ApplyPlace(TDisplayObject* clip, const PlaceObject& place, int
     };
     if (place.move && existing) {
         if (place.characterId && *place.characterId != existing->characterId) {
-            std::unique_ptr<TDisplayObject> fresh = Instantiate(clip->movie, *place.characterId);
+            std::unique_ptr<DisplayObject> fresh = Instantiate(clip->movie, *place.characterId);
             if (fresh) {
                 fresh->depth = existing->depth;
                 fresh->matrix = existing->matrix;
@@ -298,7 +298,7 @@ void TMovieStage::ApplyPlace(TDisplayObject* clip, const PlaceObject& place, int
                 fresh->clipActions = existing->clipActions;
                 fresh->clipEvents = existing->clipEvents;
                 fresh->placedOnFrame = existing->placedOnFrame;
-                fresh->createdTick = FTickCount;
+                fresh->createdTick = m_tickCount;
                 Destroy(clip->TakeChild(existing));
                 existing = clip->InsertChild(std::move(fresh));
                 applyFields(existing);
@@ -312,68 +312,68 @@ void TMovieStage::ApplyPlace(TDisplayObject* clip, const PlaceObject& place, int
     }
     if (!place.characterId)
         return;
-    std::unique_ptr<TDisplayObject> obj = Instantiate(clip->movie, *place.characterId);
+    std::unique_ptr<DisplayObject> obj = Instantiate(clip->movie, *place.characterId);
     if (!obj)
         return;
     obj->depth = place.depth;
     obj->placedOnFrame = frame;
-    obj->createdTick = FTickCount;
+    obj->createdTick = m_tickCount;
     obj->clipActions = place.clipActions;
     for (const ClipActionRecord& r : place.clipActions)
         obj->clipEvents |= r.events;
     if (existing)
         Destroy(clip->TakeChild(existing));
-    TDisplayObject* raw = clip->InsertChild(std::move(obj));
+    DisplayObject* raw = clip->InsertChild(std::move(obj));
     applyFields(raw);
     InitClip(raw);
     Touch();
 }
 
-void TMovieStage::ApplyRemove(TDisplayObject* clip, int depth)
+void MovieStage::ApplyRemove(DisplayObject* clip, int depth)
 {
-    if (TDisplayObject* child = clip->ChildAtDepth(depth)) {
+    if (DisplayObject* child = clip->ChildAtDepth(depth)) {
         Destroy(clip->TakeChild(child));
         Touch();
     }
 }
 
-void TMovieStage::Forget(TDisplayObject* object)
+void MovieStage::Forget(DisplayObject* object)
 {
     for (const auto& child : object->children)
         Forget(child.get());
-    FVm.ClipRemoved(object);
-    FLive.erase(object);
-    if (FHover == object)
-        FHover = nullptr;
-    if (FPressed == object)
-        FPressed = nullptr;
+    m_vm.ClipRemoved(object);
+    m_live.erase(object);
+    if (m_hover == object)
+        m_hover = nullptr;
+    if (m_pressed == object)
+        m_pressed = nullptr;
 }
 
-void TMovieStage::Destroy(std::unique_ptr<TDisplayObject> object)
+void MovieStage::Destroy(std::unique_ptr<DisplayObject> object)
 {
     if (!object)
         return;
     Forget(object.get());
     // Scripts on the stack may still point at it; it goes once the event is over.
-    FGraveyard.push_back(std::move(object));
-    if (FBusy == 0)
-        FGraveyard.clear();
+    m_graveyard.push_back(std::move(object));
+    if (m_busy == 0)
+        m_graveyard.clear();
 }
 
-bool TMovieStage::Alive(TDisplayObject* object, std::uint64_t serial) const
+bool MovieStage::Alive(DisplayObject* object, std::uint64_t serial) const
 {
-    auto it = FLive.find(object);
-    return it != FLive.end() && it->second == serial;
+    auto it = m_live.find(object);
+    return it != m_live.end() && it->second == serial;
 }
 
 // ---------------------------------------------------------------------------------------
 // Timelines
 
-void TMovieStage::Rewind(TDisplayObject* clip, int frame)
+void MovieStage::Rewind(DisplayObject* clip, int frame)
 {
     // What stands at each depth on the target frame, replayed from frame 1.
-    const TTimeline* tl = clip->timeline;
-    std::map<int, TPlaceState> state;
+    const ClipTimeline* tl = clip->timeline;
+    std::map<int, PlaceState> state;
     for (int f = 1; f <= frame; ++f) {
         const std::uint32_t end = tl->frameEnd[static_cast<std::size_t>(f - 1)];
         for (std::uint32_t i = tl->FrameBegin(f); i < end && i < tl->tags->size(); ++i) {
@@ -389,7 +389,7 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
             if (!place->move || it == state.end()) {
                 if (!place->characterId)
                     continue;
-                TPlaceState s;
+                PlaceState s;
                 s.first = place;
                 s.characterId = *place->characterId;
                 s.placedFrame = f;
@@ -398,11 +398,11 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
                 it->second.characterId = *place->characterId;
                 it->second.placedFrame = f;
             }
-            TPlaceState& s = it->second;
+            PlaceState& s = it->second;
             if (place->matrix)
                 s.matrix = ToQTransform(*place->matrix);
             if (place->colorTransform)
-                s.cx = TColorXform::From(*place->colorTransform);
+                s.cx = ColorXform::From(*place->colorTransform);
             if (place->name)
                 s.name = *place->name;
             if (place->clipDepth)
@@ -412,10 +412,10 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
         }
     }
     // Keep what stays (same character, placed on the same frame), drop the rest.
-    std::vector<TDisplayObject*> current;
+    std::vector<DisplayObject*> current;
     for (const auto& c : clip->children)
         current.push_back(c.get());
-    for (TDisplayObject* child : current) {
+    for (DisplayObject* child : current) {
         if (!child->placedByTimeline)
             continue;
         auto it = state.find(child->depth);
@@ -424,7 +424,7 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
             Destroy(clip->TakeChild(child));
             continue;
         }
-        const TPlaceState& s = it->second;
+        const PlaceState& s = it->second;
         if (!child->hasScriptTransform)
             child->matrix = s.matrix;
         child->cx = s.cx;
@@ -438,7 +438,7 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
     for (const auto& [depth, s] : state) {
         if (clip->ChildAtDepth(depth))
             continue;
-        std::unique_ptr<TDisplayObject> obj = Instantiate(clip->movie, s.characterId);
+        std::unique_ptr<DisplayObject> obj = Instantiate(clip->movie, s.characterId);
         if (!obj)
             continue;
         obj->depth = depth;
@@ -448,13 +448,13 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
         obj->clipDepth = s.clipDepth;
         obj->filters = s.filters;
         obj->placedOnFrame = s.placedFrame;
-        obj->createdTick = FTickCount;
+        obj->createdTick = m_tickCount;
         if (s.first && s.characterId == s.first->characterId.value_or(0)) {
             obj->clipActions = s.first->clipActions;
             for (const ClipActionRecord& r : obj->clipActions)
                 obj->clipEvents |= r.events;
         }
-        TDisplayObject* raw = clip->InsertChild(std::move(obj));
+        DisplayObject* raw = clip->InsertChild(std::move(obj));
         InitClip(raw);
     }
     // The target frame's scripts run; those of the frames passed over do not.
@@ -465,7 +465,7 @@ void TMovieStage::Rewind(TDisplayObject* clip, int frame)
     Touch();
 }
 
-void TMovieStage::GotoInternal(TDisplayObject* clip, int frame, bool play)
+void MovieStage::GotoInternal(DisplayObject* clip, int frame, bool play)
 {
     if (!clip || !clip->timeline || clip->timeline->FrameCount() == 0)
         return;
@@ -483,9 +483,9 @@ void TMovieStage::GotoInternal(TDisplayObject* clip, int frame, bool play)
     Touch();
 }
 
-void TMovieStage::GotoFrame(TDisplayObject* clip, int frame, bool play) { GotoInternal(clip, frame, play); }
+void MovieStage::GotoFrame(DisplayObject* clip, int frame, bool play) { GotoInternal(clip, frame, play); }
 
-bool TMovieStage::GotoLabel(TDisplayObject* clip, const QString& label, bool play)
+bool MovieStage::GotoLabel(DisplayObject* clip, const QString& label, bool play)
 {
     if (!clip || !clip->timeline)
         return false;
@@ -496,80 +496,80 @@ bool TMovieStage::GotoLabel(TDisplayObject* clip, const QString& label, bool pla
     return true;
 }
 
-void TMovieStage::SetPlaying(TDisplayObject* clip, bool playing)
+void MovieStage::SetPlaying(DisplayObject* clip, bool playing)
 {
     if (clip)
         clip->playing = playing;
 }
 
-int TMovieStage::CurrentFrame() const
+int MovieStage::CurrentFrame() const
 {
-    const TDisplayObject* root = Level(0);
+    const DisplayObject* root = Level(0);
     return root ? std::max(1, root->currentFrame) : 0;
 }
 
-int TMovieStage::TotalFrames() const
+int MovieStage::TotalFrames() const
 {
-    const TDisplayObject* root = Level(0);
+    const DisplayObject* root = Level(0);
     return root && root->timeline ? root->timeline->FrameCount() : 0;
 }
 
-void TMovieStage::GotoFrame(int frame, bool play)
+void MovieStage::GotoFrame(int frame, bool play)
 {
-    TDisplayObject* root = Level(0);
+    DisplayObject* root = Level(0);
     if (!root)
         return;
-    ++FBusy;
+    ++m_busy;
     GotoInternal(root, frame, play);
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
-bool TMovieStage::GotoLabel(const QString& label, bool play)
+bool MovieStage::GotoLabel(const QString& label, bool play)
 {
-    TDisplayObject* root = Level(0);
+    DisplayObject* root = Level(0);
     if (!root)
         return false;
-    ++FBusy;
+    ++m_busy;
     const bool ok = GotoLabel(root, label, play);
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
     return ok;
 }
 
-bool TMovieStage::Playing() const
+bool MovieStage::Playing() const
 {
-    const TDisplayObject* root = Level(0);
+    const DisplayObject* root = Level(0);
     return root && root->playing;
 }
 
-void TMovieStage::SetPlaying(bool playing)
+void MovieStage::SetPlaying(bool playing)
 {
-    if (TDisplayObject* root = Level(0))
+    if (DisplayObject* root = Level(0))
         root->playing = playing;
 }
 
-void TMovieStage::CollectEnterFrame(TDisplayObject* clip)
+void MovieStage::CollectEnterFrame(DisplayObject* clip)
 {
     if (clip->timeline) {
         if (clip->clipEvents & ceEnterFrame)
             ClipEvent(clip, ceEnterFrame);
-        else if (clip->scriptObject && FVm.HasClipHandler(clip, QStringLiteral("onEnterFrame")))
+        else if (clip->scriptObject && m_vm.HasClipHandler(clip, QStringLiteral("onEnterFrame")))
             QueueScriptHandler(clip, "onEnterFrame");
     }
     for (const auto& child : clip->children)
         CollectEnterFrame(child.get());
 }
 
-void TMovieStage::AdvanceClip(TDisplayObject* clip)
+void MovieStage::AdvanceClip(DisplayObject* clip)
 {
-    const TTimeline* tl = clip->timeline;
-    if (tl && clip->playing && tl->FrameCount() > 1 && clip->createdTick != FTickCount) {
+    const ClipTimeline* tl = clip->timeline;
+    if (tl && clip->playing && tl->FrameCount() > 1 && clip->createdTick != m_tickCount) {
         int next = clip->currentFrame + 1;
         if (next > tl->FrameCount()) {
-            if (clip->level >= 0 && !FLoop) {
+            if (clip->level >= 0 && !m_loop) {
                 clip->playing = false;
                 next = clip->currentFrame;
             } else {
@@ -586,41 +586,41 @@ void TMovieStage::AdvanceClip(TDisplayObject* clip)
         }
     }
     // Children present before this tick move on too; the list may change under us.
-    std::vector<std::pair<TDisplayObject*, std::uint64_t>> children;
+    std::vector<std::pair<DisplayObject*, std::uint64_t>> children;
     for (const auto& c : clip->children)
-        if (c->timeline || c->kind == TDisplayKind::Button)
-            children.emplace_back(c.get(), FLive[c.get()]);
+        if (c->timeline || c->kind == DisplayKind::Button)
+            children.emplace_back(c.get(), m_live[c.get()]);
     for (auto [child, serial] : children)
-        if (Alive(child, serial) && child->createdTick != FTickCount)
+        if (Alive(child, serial) && child->createdTick != m_tickCount)
             AdvanceClip(child);
 }
 
-void TMovieStage::Advance()
+void MovieStage::Advance()
 {
     if (!Level(0))
         return;
-    ++FBusy;
-    ++FTickCount;
-    for (const auto& level : FLevels)
+    ++m_busy;
+    ++m_tickCount;
+    for (const auto& level : m_levels)
         if (level)
             CollectEnterFrame(level.get());
     RunQueue();
-    for (std::size_t i = 0; i < FLevels.size(); ++i)
-        if (FLevels[i])
-            AdvanceClip(FLevels[i].get());
+    for (std::size_t i = 0; i < m_levels.size(); ++i)
+        if (m_levels[i])
+            AdvanceClip(m_levels[i].get());
     RunQueue();
     // The display list may have moved under a resting pointer.
-    if (FMouseInside)
+    if (m_mouseInside)
         UpdateHover();
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
 // ---------------------------------------------------------------------------------------
 // Buttons and the mouse
 
-void TMovieStage::SetButtonState(TDisplayObject* button, std::uint8_t state)
+void MovieStage::SetButtonState(DisplayObject* button, std::uint8_t state)
 {
     const ButtonDef* def = button->Button();
     if (!def)
@@ -633,70 +633,70 @@ void TMovieStage::SetButtonState(TDisplayObject* button, std::uint8_t state)
     for (const ButtonRecord& r : def->records) {
         if (!(r.states & state))
             continue;
-        std::unique_ptr<TDisplayObject> obj = Instantiate(button->movie, r.characterId);
+        std::unique_ptr<DisplayObject> obj = Instantiate(button->movie, r.characterId);
         if (!obj)
             continue;
         obj->depth = r.depth;
         obj->matrix = ToQTransform(r.matrix);
-        obj->cx = TColorXform::From(r.colorTransform);
+        obj->cx = ColorXform::From(r.colorTransform);
         if (r.filters)
             obj->filters = *r.filters;
-        obj->createdTick = FTickCount;
-        TDisplayObject* raw = button->InsertChild(std::move(obj));
+        obj->createdTick = m_tickCount;
+        DisplayObject* raw = button->InsertChild(std::move(obj));
         InitClip(raw);
     }
     Touch();
 }
 
-bool TMovieStage::IsInteractive(TDisplayObject* object)
+bool MovieStage::IsInteractive(DisplayObject* object)
 {
-    if (object->kind == TDisplayKind::Button)
+    if (object->kind == DisplayKind::Button)
         return true;
-    if (object->kind != TDisplayKind::Sprite)
+    if (object->kind != DisplayKind::Sprite)
         return false;
     if (object->clipEvents & kButtonEvents)
         return true;
     if (!object->scriptObject)
         return false;
     for (const char* name : kButtonHandlers)
-        if (FVm.HasClipHandler(object, QString::fromLatin1(name)))
+        if (m_vm.HasClipHandler(object, QString::fromLatin1(name)))
             return true;
     return false;
 }
 
-TDisplayObject* TMovieStage::Pick(TDisplayObject* clip, const QTransform& toStage, QPointF stageTwips)
+DisplayObject* MovieStage::Pick(DisplayObject* clip, const QTransform& toStage, QPointF stageTwips)
 {
     for (auto it = clip->children.rbegin(); it != clip->children.rend(); ++it) {
-        TDisplayObject* child = it->get();
+        DisplayObject* child = it->get();
         if (!child->visible || child->clipDepth > 0)
             continue;
         if (IsInteractive(child)) {
-            if (Inside(FRenderer.StageBounds(*child, false), stageTwips) &&
-                FRenderer.HitTestShape(*child, child->matrix * toStage, stageTwips, true))
+            if (Inside(m_renderer.StageBounds(*child, false), stageTwips) &&
+                m_renderer.HitTestShape(*child, child->matrix * toStage, stageTwips, true))
                 return child;
             continue;
         }
         const QTransform m = child->matrix * toStage;
-        if (child->kind == TDisplayKind::Sprite)
-            if (TDisplayObject* hit = Pick(child, m, stageTwips))
+        if (child->kind == DisplayKind::Sprite)
+            if (DisplayObject* hit = Pick(child, m, stageTwips))
                 return hit;
     }
     return nullptr;
 }
 
-void TMovieStage::QueueActions(TDisplayObject* clip, const QByteArray* actions)
+void MovieStage::QueueActions(DisplayObject* clip, const QByteArray* actions)
 {
     if (!clip || !actions || actions->isEmpty())
         return;
-    FQueue.push_back({clip, FLive[clip], actions, nullptr});
+    m_queue.push_back({clip, m_live[clip], actions, nullptr});
 }
 
-void TMovieStage::QueueScriptHandler(TDisplayObject* clip, const char* name)
+void MovieStage::QueueScriptHandler(DisplayObject* clip, const char* name)
 {
-    FQueue.push_back({clip, FLive[clip], nullptr, name});
+    m_queue.push_back({clip, m_live[clip], nullptr, name});
 }
 
-void TMovieStage::ClipEvent(TDisplayObject* object, std::uint32_t event)
+void MovieStage::ClipEvent(DisplayObject* object, std::uint32_t event)
 {
     if (!object)
         return;
@@ -707,14 +707,14 @@ void TMovieStage::ClipEvent(TDisplayObject* object, std::uint32_t event)
         QueueScriptHandler(object, handler);
 }
 
-void TMovieStage::ButtonTransition(TDisplayObject* button, std::uint16_t condition, std::uint8_t state)
+void MovieStage::ButtonTransition(DisplayObject* button, std::uint16_t condition, std::uint8_t state)
 {
     SetButtonState(button, state);
     const ButtonDef* def = button->Button();
     if (!def)
         return;
     // Button actions run on the timeline that holds the button.
-    TDisplayObject* timeline = button->parent ? button->parent : button;
+    DisplayObject* timeline = button->parent ? button->parent : button;
     for (const ButtonAction& a : def->actions) {
         const bool match = def->buttonVersion == 1 ? condition == bcOverDownToOverUp : (a.conditions & condition) != 0;
         if (match)
@@ -729,211 +729,211 @@ void TMovieStage::ButtonTransition(TDisplayObject* button, std::uint16_t conditi
                                                          : ceDragOut);
 }
 
-void TMovieStage::UpdateHover()
+void MovieStage::UpdateHover()
 {
-    TDisplayObject* picked = nullptr;
-    if (FMouseInside) {
-        const QPointF t = FMouse * 20.0;
-        for (auto it = FLevels.rbegin(); it != FLevels.rend() && !picked; ++it)
+    DisplayObject* picked = nullptr;
+    if (m_mouseInside) {
+        const QPointF t = m_mouse * 20.0;
+        for (auto it = m_levels.rbegin(); it != m_levels.rend() && !picked; ++it)
             if (*it && (*it)->visible)
                 picked = Pick(it->get(), (*it)->matrix, t);
     }
-    if (FPressed) {
-        const bool over = picked == FPressed;
-        if (over != FPressedOver) {
-            FPressedOver = over;
-            if (FPressed->kind == TDisplayKind::Button)
-                ButtonTransition(FPressed, over ? bcOutDownToOverDown : bcOverDownToOutDown, over ? bsDown : bsOver);
+    if (m_pressed) {
+        const bool over = picked == m_pressed;
+        if (over != m_pressedOver) {
+            m_pressedOver = over;
+            if (m_pressed->kind == DisplayKind::Button)
+                ButtonTransition(m_pressed, over ? bcOutDownToOverDown : bcOverDownToOutDown, over ? bsDown : bsOver);
             else
-                ClipEvent(FPressed, over ? ceDragOver : ceDragOut);
+                ClipEvent(m_pressed, over ? ceDragOver : ceDragOut);
         }
         return;  // while a button is held, nothing else rolls over or out
     }
-    if (picked == FHover)
+    if (picked == m_hover)
         return;
-    if (FHover) {
-        if (FHover->kind == TDisplayKind::Button)
-            ButtonTransition(FHover, bcOverUpToIdle, bsUp);
+    if (m_hover) {
+        if (m_hover->kind == DisplayKind::Button)
+            ButtonTransition(m_hover, bcOverUpToIdle, bsUp);
         else
-            ClipEvent(FHover, ceRollOut);
+            ClipEvent(m_hover, ceRollOut);
     }
-    FHover = picked;
+    m_hover = picked;
     if (picked) {
-        if (picked->kind == TDisplayKind::Button)
+        if (picked->kind == DisplayKind::Button)
             ButtonTransition(picked, bcIdleToOverUp, bsOver);
         else
             ClipEvent(picked, ceRollOver);
     }
 }
 
-void TMovieStage::Broadcast(std::uint32_t event)
+void MovieStage::Broadcast(std::uint32_t event)
 {
     // A busy scene has far more objects than listeners: the walk that finds them is made
     // once per change of the stage rather than on every move of the pointer.
-    if (FMouseListenersEpoch != FRenderer.Epoch()) {
-        FMouseListeners.clear();
+    if (m_mouseListenersEpoch != m_renderer.Epoch()) {
+        m_mouseListeners.clear();
         constexpr std::uint32_t kMouseEvents = ceMouseMove | ceMouseDown | ceMouseUp;
-        std::vector<TDisplayObject*> stack;
-        for (auto level = FLevels.rbegin(); level != FLevels.rend(); ++level)
+        std::vector<DisplayObject*> stack;
+        for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level)
             if (*level)
                 stack.push_back(level->get());
         while (!stack.empty()) {
-            TDisplayObject* clip = stack.back();
+            DisplayObject* clip = stack.back();
             stack.pop_back();
             if (clip->clipEvents & kMouseEvents)
-                FMouseListeners.push_back(clip);
+                m_mouseListeners.push_back(clip);
             for (auto child = clip->children.rbegin(); child != clip->children.rend(); ++child)
                 stack.push_back(child->get());
         }
-        FMouseListenersEpoch = FRenderer.Epoch();
+        m_mouseListenersEpoch = m_renderer.Epoch();
     }
-    for (TDisplayObject* clip : FMouseListeners)
+    for (DisplayObject* clip : m_mouseListeners)
         if (clip->clipEvents & event)
             ClipEvent(clip, event);
 }
 
-void TMovieStage::MouseMove(QPointF stage)
+void MovieStage::MouseMove(QPointF stage)
 {
-    ++FBusy;
-    FMouse = stage;
-    FMouseInside = true;
+    ++m_busy;
+    m_mouse = stage;
+    m_mouseInside = true;
     Broadcast(ceMouseMove);
     UpdateHover();
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
-void TMovieStage::MouseDown(QPointF stage)
+void MovieStage::MouseDown(QPointF stage)
 {
-    ++FBusy;
-    FMouse = stage;
-    FMouseInside = true;
+    ++m_busy;
+    m_mouse = stage;
+    m_mouseInside = true;
     UpdateHover();
     Broadcast(ceMouseDown);
-    FMouseDown = true;
-    if (FHover && !FPressed) {
-        FPressed = FHover;
-        FPressedOver = true;
-        if (FPressed->kind == TDisplayKind::Button)
-            ButtonTransition(FPressed, bcOverUpToOverDown, bsDown);
+    m_mouseDown = true;
+    if (m_hover && !m_pressed) {
+        m_pressed = m_hover;
+        m_pressedOver = true;
+        if (m_pressed->kind == DisplayKind::Button)
+            ButtonTransition(m_pressed, bcOverUpToOverDown, bsDown);
         else
-            ClipEvent(FPressed, cePress);
+            ClipEvent(m_pressed, cePress);
     }
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
-void TMovieStage::MouseUp(QPointF stage)
+void MovieStage::MouseUp(QPointF stage)
 {
-    ++FBusy;
-    FMouse = stage;
+    ++m_busy;
+    m_mouse = stage;
     Broadcast(ceMouseUp);
-    FMouseDown = false;
-    if (FPressed) {
+    m_mouseDown = false;
+    if (m_pressed) {
         // Where the pointer is now decides between a click and a release outside.
-        TDisplayObject* pressed = FPressed;
-        FPressed = nullptr;
-        TDisplayObject* picked = nullptr;
-        if (FMouseInside) {
-            const QPointF t = FMouse * 20.0;
-            for (auto it = FLevels.rbegin(); it != FLevels.rend() && !picked; ++it)
+        DisplayObject* pressed = m_pressed;
+        m_pressed = nullptr;
+        DisplayObject* picked = nullptr;
+        if (m_mouseInside) {
+            const QPointF t = m_mouse * 20.0;
+            for (auto it = m_levels.rbegin(); it != m_levels.rend() && !picked; ++it)
                 if (*it && (*it)->visible)
                     picked = Pick(it->get(), (*it)->matrix, t);
         }
         if (picked == pressed) {
-            if (pressed->kind == TDisplayKind::Button)
+            if (pressed->kind == DisplayKind::Button)
                 ButtonTransition(pressed, bcOverDownToOverUp, bsOver);
             else
                 ClipEvent(pressed, ceRelease);
         } else {
-            if (pressed->kind == TDisplayKind::Button)
+            if (pressed->kind == DisplayKind::Button)
                 ButtonTransition(pressed, bcOutDownToIdle, bsUp);
             else
                 ClipEvent(pressed, ceReleaseOutside);
             // No roll-out follows a release outside; what lies under the pointer rolls over.
-            FHover = nullptr;
+            m_hover = nullptr;
         }
     }
     UpdateHover();
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
-void TMovieStage::MouseLeave()
+void MovieStage::MouseLeave()
 {
-    ++FBusy;
-    FMouseInside = false;
+    ++m_busy;
+    m_mouseInside = false;
     UpdateHover();
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
 }
 
 // ---------------------------------------------------------------------------------------
 // Scripts
 
-void TMovieStage::RunQueue()
+void MovieStage::RunQueue()
 {
     int runs = 0;
-    while (!FQueue.empty()) {
-        const TQueued q = FQueue.front();
-        FQueue.pop_front();
+    while (!m_queue.empty()) {
+        const Queued q = m_queue.front();
+        m_queue.pop_front();
         if (!Alive(q.clip, q.serial))
             continue;
         if (++runs > kMaxQueuedRuns) {
-            FQueue.clear();
+            m_queue.clear();
             break;
         }
         if (q.actions)
-            FVm.RunActions(*q.actions, q.clip);
+            m_vm.RunActions(*q.actions, q.clip);
         else
-            FVm.CallClipHandler(q.clip, QString::fromLatin1(q.handler));
+            m_vm.CallClipHandler(q.clip, QString::fromLatin1(q.handler));
     }
 }
 
-void TMovieStage::FinishEvent()
+void MovieStage::FinishEvent()
 {
-    if (FBusy != 0)
+    if (m_busy != 0)
         return;
-    FGraveyard.clear();
+    m_graveyard.clear();
     // Movies scripts asked for arrive now that no script runs.
-    while (!FPendingLoads.empty()) {
-        std::vector<TPendingLoad> loads;
-        loads.swap(FPendingLoads);
-        ++FBusy;
-        for (TPendingLoad& l : loads) {
+    while (!m_pendingLoads.empty()) {
+        std::vector<PendingLoad> loads;
+        loads.swap(m_pendingLoads);
+        ++m_busy;
+        for (PendingLoad& l : loads) {
             if (l.level >= 0)
                 SetLevel(l.level, l.movie);
             else if (Alive(l.clip, l.serial))
                 LoadInto(l.clip, l.movie);
             RunQueue();
         }
-        --FBusy;
-        FGraveyard.clear();
+        --m_busy;
+        m_graveyard.clear();
     }
-    while (!FCommands.empty()) {
-        const TCommand c = FCommands.front();
-        FCommands.pop_front();
+    while (!m_commands.empty()) {
+        const Command c = m_commands.front();
+        m_commands.pop_front();
         if (onFSCommand)
             onFSCommand(c.command, c.argument);
     }
-    if (FDirty && onChange)
+    if (m_dirty && onChange)
         onChange();
 }
 
-void TMovieStage::GetUrl(TDisplayObject* clip, const QString& url, const QString& target)
+void MovieStage::GetUrl(DisplayObject* clip, const QString& url, const QString& target)
 {
     if (url.startsWith(QLatin1String("FSCommand:"), Qt::CaseInsensitive)) {
-        FCommands.push_back({url.mid(10), target});
+        m_commands.push_back({url.mid(10), target});
         return;
     }
     if (target.isEmpty() || !onLoadResource)
         return;  // a page for a browser window: nothing to do here
     // loadMovie and loadMovieNum: the target is a level or a clip.
-    TPendingLoad load{target, nullptr, 0, -1, nullptr};
+    PendingLoad load{target, nullptr, 0, -1, nullptr};
     if (target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive) && !target.contains(QLatin1Char('.')) &&
         !target.contains(QLatin1Char('/'))) {
         bool ok = false;
@@ -943,7 +943,7 @@ void TMovieStage::GetUrl(TDisplayObject* clip, const QString& url, const QString
     } else {
         // A target path from the root: "_level0.a.b", "/a/b" or "a.b" from the clip.
         QString path = target;
-        TDisplayObject* node = clip ? clip : Level(0);
+        DisplayObject* node = clip ? clip : Level(0);
         if (path.startsWith(QLatin1Char('/'))) {
             node = node ? node->Root() : nullptr;
             path = path.mid(1);
@@ -962,7 +962,7 @@ void TMovieStage::GetUrl(TDisplayObject* clip, const QString& url, const QString
         if (!node || !node->IsClip())
             return;
         load.clip = node;
-        load.serial = FLive[node];
+        load.serial = m_live[node];
     }
     if (url.isEmpty()) {
         // loadMovie("") unloads.
@@ -979,18 +979,18 @@ void TMovieStage::GetUrl(TDisplayObject* clip, const QString& url, const QString
         Trace(QStringLiteral("Error opening URL \"%1\": %2").arg(url, r.message));
         return;
     }
-    load.movie = std::make_shared<const TMovieData>(std::move(r.movie));
-    FPendingLoads.push_back(std::move(load));
+    load.movie = std::make_shared<const MovieData>(std::move(r.movie));
+    m_pendingLoads.push_back(std::move(load));
 }
 
-bool TMovieStage::HitTestPoint(TDisplayObject* clip, QPointF stagePoint, bool shapeFlag)
+bool MovieStage::HitTestPoint(DisplayObject* clip, QPointF stagePoint, bool shapeFlag)
 {
     if (!clip)
         return false;
     // Most clips of a scene lie elsewhere: their cached box settles it. The point is taken
     // a coordinate at a time, which also keeps the compiler from reading it back from the
     // stack as one block just after storing it in halves (a stall on every clip).
-    const QRectF& b = FRenderer.StageBounds(*clip, !shapeFlag);
+    const QRectF& b = m_renderer.StageBounds(*clip, !shapeFlag);
     if (!shapeFlag && b.isNull())
         return false;
     const double x = stagePoint.x() * 20.0;
@@ -999,67 +999,67 @@ bool TMovieStage::HitTestPoint(TDisplayObject* clip, QPointF stagePoint, bool sh
     const double y = stagePoint.y() * 20.0;
     if (!(y >= b.top() && y <= b.bottom()))
         return false;
-    return !shapeFlag || FRenderer.HitTestShape(*clip, clip->ToStage(), QPointF(x, y), false);
+    return !shapeFlag || m_renderer.HitTestShape(*clip, clip->ToStage(), QPointF(x, y), false);
 }
 
-QRectF TMovieStage::Bounds(TDisplayObject* clip, TDisplayObject* space)
+QRectF MovieStage::Bounds(DisplayObject* clip, DisplayObject* space)
 {
     if (!clip)
         return {};
     QTransform toSpace = clip->ToStage();
     if (space)
         toSpace = toSpace * space->ToStage().inverted();
-    const QRectF r = FRenderer.Bounds(*clip, toSpace, true);
+    const QRectF r = m_renderer.Bounds(*clip, toSpace, true);
     return r.isNull() ? QRectF() : QRectF(r.topLeft() / 20.0, r.size() / 20.0);
 }
 
-void TMovieStage::Trace(const QString& text)
+void MovieStage::Trace(const QString& text)
 {
     if (onTrace)
         onTrace(text);
 }
 
-void TMovieStage::Invalidate() { Touch(); }
+void MovieStage::Invalidate() { Touch(); }
 
-void TMovieStage::Touch()
+void MovieStage::Touch()
 {
-    FDirty = true;
-    FRenderer.GeometryChanged();
-    FVm.DisplayListChanged();
+    m_dirty = true;
+    m_renderer.GeometryChanged();
+    m_vm.DisplayListChanged();
 }
 
-QString TMovieStage::CallFunction(const QString& request, bool* ok)
+QString MovieStage::CallFunction(const QString& request, bool* ok)
 {
-    ++FBusy;
+    ++m_busy;
     QString name;
-    std::vector<avm1::TValue> args;
-    avm1::TValue result;
-    const bool called = avm1::ParseInvoke(FVm, request, name, args) && FVm.CallExternal(name, args, result);
+    std::vector<avm1::ScriptValue> args;
+    avm1::ScriptValue result;
+    const bool called = avm1::ParseInvoke(m_vm, request, name, args) && m_vm.CallExternal(name, args, result);
     // The answer is written before anything else runs: later scripts may collect it.
-    const QString answer = called ? avm1::ValueToXml(FVm, result) : QString();
+    const QString answer = called ? avm1::ValueToXml(m_vm, result) : QString();
     RunQueue();
-    --FBusy;
+    --m_busy;
     FinishEvent();
     if (ok)
         *ok = called;
     return answer;
 }
 
-void TMovieStage::Render(QPainter& painter, const QTransform& stageToDevice)
+void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice)
 {
-    for (const auto& level : FLevels)
+    for (const auto& level : m_levels)
         if (level)
-            FRenderer.Render(painter, *level, stageToDevice);
+            m_renderer.Render(painter, *level, stageToDevice);
 }
 
-QString TMovieStage::ClipNameAt(QPointF stage, bool shapes)
+QString MovieStage::ClipNameAt(QPointF stage, bool shapes)
 {
-    TDisplayObject* root = Level(0);
+    DisplayObject* root = Level(0);
     if (!root)
         return {};
     for (auto it = root->children.rbegin(); it != root->children.rend(); ++it) {
-        TDisplayObject* child = it->get();
-        if (child->kind != TDisplayKind::Sprite || child->name.isEmpty())
+        DisplayObject* child = it->get();
+        if (child->kind != DisplayKind::Sprite || child->name.isEmpty())
             continue;
         if (HitTestPoint(child, stage, shapes))
             return child->name;
@@ -1072,127 +1072,127 @@ QString TMovieStage::ClipNameAt(QPointF stage, bool shapes)
 // ---------------------------------------------------------------------------------------
 // The widget
 
-TMoviePlayer::TMoviePlayer(QWidget* parent) : QWidget(parent)
+MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FClock.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&FClock, &QTimer::timeout, this, [this] { Tick(); });
-    FStage.onChange = [this] { update(); };
-    FStage.onFSCommand = [this](const QString& command, const QString& argument) {
-        if (OnFSCommand)
-            OnFSCommand(this, command, argument);
+    m_clock.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_clock, &QTimer::timeout, this, [this] { Tick(); });
+    m_stage.onChange = [this] { update(); };
+    m_stage.onFSCommand = [this](const QString& command, const QString& argument) {
+        if (onFSCommand)
+            onFSCommand(this, command, argument);
     };
-    FStage.onLoadResource = [this](const QString& name, bool& found) -> QByteArray {
+    m_stage.onLoadResource = [this](const QString& name, bool& found) -> QByteArray {
         found = false;
-        return OnLoadExternalResource ? OnLoadExternalResource(this, name, found) : QByteArray();
+        return onLoadExternalResource ? onLoadExternalResource(this, name, found) : QByteArray();
     };
 }
 
-TMoviePlayer::~TMoviePlayer()
+MoviePlayer::~MoviePlayer()
 {
-    FStage.onChange = nullptr;
-    FStage.onFSCommand = nullptr;
-    FStage.onLoadResource = nullptr;
+    m_stage.onChange = nullptr;
+    m_stage.onFSCommand = nullptr;
+    m_stage.onLoadResource = nullptr;
 }
 
-bool TMoviePlayer::LoadMovie(int layer, const QByteArray& bytes)
+bool MoviePlayer::LoadMovie(int layer, const QByteArray& bytes)
 {
-    const bool ok = FStage.Load(bytes, layer);
+    const bool ok = m_stage.Load(bytes, layer);
     StartClock();
     UpdateCursor();
     update();
     return ok;
 }
 
-void TMoviePlayer::Unload()
+void MoviePlayer::Unload()
 {
-    FStage.Unload(0);
-    FClock.stop();
+    m_stage.Unload(0);
+    m_clock.stop();
     UpdateCursor();
     update();
 }
 
-void TMoviePlayer::StartClock()
+void MoviePlayer::StartClock()
 {
-    if (!FStage.IsLoaded()) {
-        FClock.stop();
+    if (!m_stage.IsLoaded()) {
+        m_clock.stop();
         return;
     }
-    FClock.start(std::max(1, static_cast<int>(1000.0 / FStage.FrameRate())));
+    m_clock.start(std::max(1, static_cast<int>(1000.0 / m_stage.FrameRate())));
 }
 
-void TMoviePlayer::Tick()
+void MoviePlayer::Tick()
 {
-    FStage.Advance();
+    m_stage.Advance();
     UpdateCursor();
 }
 
-void TMoviePlayer::SetScaleMode(int mode)
+void MoviePlayer::SetScaleMode(int mode)
 {
-    if (mode == FScaleMode)
+    if (mode == m_scaleMode)
         return;
-    FScaleMode = mode;
+    m_scaleMode = mode;
     update();
 }
 
-void TMoviePlayer::SetAlignMode(int align)
+void MoviePlayer::SetAlignMode(int align)
 {
-    if (align == FAlignMode)
+    if (align == m_alignMode)
         return;
-    FAlignMode = align;
+    m_alignMode = align;
     update();
 }
 
-void TMoviePlayer::SetBackgroundColor(int rrggbb)
+void MoviePlayer::SetBackgroundColor(int rrggbb)
 {
-    if (rrggbb == FBackground)
+    if (rrggbb == m_background)
         return;
-    FBackground = rrggbb;
+    m_background = rrggbb;
     update();
 }
 
-QColor TMoviePlayer::EffectiveBackground() const
+QColor MoviePlayer::EffectiveBackground() const
 {
-    if (FBackground >= 0)
-        return QColor((FBackground >> 16) & 0xFF, (FBackground >> 8) & 0xFF, FBackground & 0xFF);
-    if (const auto bg = FStage.MovieBackground())
+    if (m_background >= 0)
+        return QColor((m_background >> 16) & 0xFF, (m_background >> 8) & 0xFF, m_background & 0xFF);
+    if (const auto bg = m_stage.MovieBackground())
         return QColor(bg->r, bg->g, bg->b);
     return Qt::white;
 }
 
-void TMoviePlayer::GotoFrame(int frameIndex)
+void MoviePlayer::GotoFrame(int frameIndex)
 {
-    FStage.GotoFrame(frameIndex + 1, false);
+    m_stage.GotoFrame(frameIndex + 1, false);
     update();
 }
 
-void TMoviePlayer::Play()
+void MoviePlayer::Play()
 {
-    FStage.SetPlaying(true);
+    m_stage.SetPlaying(true);
     StartClock();
 }
 
-void TMoviePlayer::Stop() { FStage.SetPlaying(false); }
+void MoviePlayer::Stop() { m_stage.SetPlaying(false); }
 
-QString TMoviePlayer::CallFunction(const QString& xmlRequest) { return FStage.CallFunction(xmlRequest); }
+QString MoviePlayer::CallFunction(const QString& xmlRequest) { return m_stage.CallFunction(xmlRequest); }
 
-void TMoviePlayer::SendMouseMove(QPoint widgetPos)
+void MoviePlayer::SendMouseMove(QPoint widgetPos)
 {
-    FStage.MouseMove(WidgetToStage(widgetPos));
+    m_stage.MouseMove(WidgetToStage(widgetPos));
     UpdateCursor();
 }
 
-QTransform TMoviePlayer::StageToWidget() const
+QTransform MoviePlayer::StageToWidget() const
 {
-    const swf::TMovieData* movie = FStage.Movie0();
-    const QSizeF stage = FStage.StageSize();
+    const swf::MovieData* movie = m_stage.Movie0();
+    const QSizeF stage = m_stage.StageSize();
     if (!movie || stage.width() <= 0 || stage.height() <= 0)
         return {};
     const double w = width(), h = height();
     double sx = 1, sy = 1;
-    switch (FScaleMode) {
+    switch (m_scaleMode) {
     case 0:
         sx = sy = std::min(w / stage.width(), h / stage.height());
         break;
@@ -1208,30 +1208,30 @@ QTransform TMoviePlayer::StageToWidget() const
     }
     const double freeX = w - stage.width() * sx;
     const double freeY = h - stage.height() * sy;
-    const double ox = (FAlignMode & 1) ? 0.0 : (FAlignMode & 2) ? freeX : freeX / 2.0;
-    const double oy = (FAlignMode & 4) ? 0.0 : (FAlignMode & 8) ? freeY : freeY / 2.0;
+    const double ox = (m_alignMode & 1) ? 0.0 : (m_alignMode & 2) ? freeX : freeX / 2.0;
+    const double oy = (m_alignMode & 4) ? 0.0 : (m_alignMode & 8) ? freeY : freeY / 2.0;
     const swf::Rect& r = movie->Data().header.frameRect;
     return QTransform::fromTranslate(-r.xMin / 20.0, -r.yMin / 20.0) * QTransform(sx, 0, 0, sy, ox, oy);
 }
 
-QPointF TMoviePlayer::WidgetToStage(QPointF widgetPos) const { return StageToWidget().inverted().map(widgetPos); }
+QPointF MoviePlayer::WidgetToStage(QPointF widgetPos) const { return StageToWidget().inverted().map(widgetPos); }
 
-void TMoviePlayer::DrawFrame(QPainter& painter, QSize size)
+void MoviePlayer::DrawFrame(QPainter& painter, QSize size)
 {
     painter.fillRect(QRect(QPoint(0, 0), size), EffectiveBackground());
-    if (!FStage.IsLoaded())
+    if (!m_stage.IsLoaded())
         return;
-    FStage.Render(painter, QTransform::fromScale(0.05, 0.05) * StageToWidget());
+    m_stage.Render(painter, QTransform::fromScale(0.05, 0.05) * StageToWidget());
 }
 
-void TMoviePlayer::paintEvent(QPaintEvent*)
+void MoviePlayer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawFrame(painter, size());
-    FStage.ClearDirty();
+    m_stage.ClearDirty();
 }
 
-QImage TMoviePlayer::FrameImage()
+QImage MoviePlayer::FrameImage()
 {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
@@ -1240,126 +1240,126 @@ QImage TMoviePlayer::FrameImage()
     return image;
 }
 
-void TMoviePlayer::UpdateCursor()
+void MoviePlayer::UpdateCursor()
 {
-    if (FStage.Hovered())
+    if (m_stage.Hovered())
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
 }
 
-void TMoviePlayer::mouseMoveEvent(QMouseEvent* event)
+void MoviePlayer::mouseMoveEvent(QMouseEvent* event)
 {
-    FStage.MouseMove(WidgetToStage(event->position()));
+    m_stage.MouseMove(WidgetToStage(event->position()));
     UpdateCursor();
-    if (FDragPending) {
+    if (m_dragPending) {
         if (event->buttons() == Qt::NoButton)
-            FDragPending = false;
-        else if ((event->position().toPoint() - FPressPos).manhattanLength() >= QApplication::startDragDistance() &&
-                 FPressTime.isValid() && FPressTime.elapsed() >= FDragDelay)
+            m_dragPending = false;
+        else if ((event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance() &&
+                 m_pressTime.isValid() && m_pressTime.elapsed() >= m_dragDelay)
             RunDrag();
     }
 }
 
-void TMoviePlayer::mousePressEvent(QMouseEvent* event)
+void MoviePlayer::mousePressEvent(QMouseEvent* event)
 {
-    FPressPos = event->position().toPoint();
-    FPressTime.start();
-    FButtonDown = true;
-    if (OnMouseDown)
-        OnMouseDown(this, event->button(), event->modifiers(), FPressPos);
+    m_pressPos = event->position().toPoint();
+    m_pressTime.start();
+    m_buttonDown = true;
+    if (onMouseDown)
+        onMouseDown(this, event->button(), event->modifiers(), m_pressPos);
     if (event->button() == Qt::LeftButton)
-        FStage.MouseDown(WidgetToStage(event->position()));
+        m_stage.MouseDown(WidgetToStage(event->position()));
     UpdateCursor();
 }
 
-void TMoviePlayer::mouseReleaseEvent(QMouseEvent* event)
+void MoviePlayer::mouseReleaseEvent(QMouseEvent* event)
 {
-    FButtonDown = false;
-    FDragPending = false;
+    m_buttonDown = false;
+    m_dragPending = false;
     if (event->button() == Qt::LeftButton)
-        FStage.MouseUp(WidgetToStage(event->position()));
+        m_stage.MouseUp(WidgetToStage(event->position()));
     UpdateCursor();
 }
 
-void TMoviePlayer::mouseDoubleClickEvent(QMouseEvent* event)
+void MoviePlayer::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (OnDblClick)
-        OnDblClick(this);
+    if (onDblClick)
+        onDblClick(this);
     // The movie sees the second press as a press.
     if (event->button() == Qt::LeftButton)
-        FStage.MouseDown(WidgetToStage(event->position()));
+        m_stage.MouseDown(WidgetToStage(event->position()));
 }
 
-void TMoviePlayer::leaveEvent(QEvent*)
+void MoviePlayer::leaveEvent(QEvent*)
 {
-    FStage.MouseLeave();
+    m_stage.MouseLeave();
     UpdateCursor();
 }
 
-void TMoviePlayer::dragEnterEvent(QDragEnterEvent* event)
+void MoviePlayer::dragEnterEvent(QDragEnterEvent* event)
 {
     bool accept = false;
-    if (OnDragOver)
-        OnDragOver(this, event->mimeData(), event->position().toPoint(), 0, accept);
+    if (onDragOver)
+        onDragOver(this, event->mimeData(), event->position().toPoint(), 0, accept);
     if (accept)
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void TMoviePlayer::dragMoveEvent(QDragMoveEvent* event)
+void MoviePlayer::dragMoveEvent(QDragMoveEvent* event)
 {
     bool accept = false;
-    if (OnDragOver)
-        OnDragOver(this, event->mimeData(), event->position().toPoint(), 1, accept);
+    if (onDragOver)
+        onDragOver(this, event->mimeData(), event->position().toPoint(), 1, accept);
     if (accept)
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void TMoviePlayer::dragLeaveEvent(QDragLeaveEvent*)
+void MoviePlayer::dragLeaveEvent(QDragLeaveEvent*)
 {
     bool accept = false;
-    if (OnDragOver)
-        OnDragOver(this, nullptr, mapFromGlobal(QCursor::pos()), 2, accept);
+    if (onDragOver)
+        onDragOver(this, nullptr, mapFromGlobal(QCursor::pos()), 2, accept);
 }
 
-void TMoviePlayer::dropEvent(QDropEvent* event)
+void MoviePlayer::dropEvent(QDropEvent* event)
 {
-    if (OnDragDrop)
-        OnDragDrop(this, event->mimeData(), event->position().toPoint());
+    if (onDragDrop)
+        onDragDrop(this, event->mimeData(), event->position().toPoint());
     event->acceptProposedAction();
 }
 
-void TMoviePlayer::BeginDrag(bool immediate, int minDelayMs)
+void MoviePlayer::BeginDrag(bool immediate, int minDelayMs)
 {
     if (immediate) {
         RunDrag();
         return;
     }
-    if (!FButtonDown) {
-        FPressPos = mapFromGlobal(QCursor::pos());
-        FPressTime.start();
+    if (!m_buttonDown) {
+        m_pressPos = mapFromGlobal(QCursor::pos());
+        m_pressTime.start();
     }
-    FDragDelay = std::max(0, minDelayMs);
-    FDragPending = true;
+    m_dragDelay = std::max(0, minDelayMs);
+    m_dragPending = true;
 }
 
-void TMoviePlayer::RunDrag()
+void MoviePlayer::RunDrag()
 {
-    FDragPending = false;
-    QMimeData* data = OnStartDrag ? OnStartDrag(this) : nullptr;
+    m_dragPending = false;
+    QMimeData* data = onStartDrag ? onStartDrag(this) : nullptr;
     if (!data)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     // The release happened elsewhere; the movie hears of it where the pointer is now.
-    FButtonDown = false;
-    FStage.MouseUp(WidgetToStage(mapFromGlobal(QCursor::pos())));
+    m_buttonDown = false;
+    m_stage.MouseUp(WidgetToStage(mapFromGlobal(QCursor::pos())));
     UpdateCursor();
-    if (OnEndDrag)
-        OnEndDrag(this, action);
+    if (onEndDrag)
+        onEndDrag(this, action);
 }

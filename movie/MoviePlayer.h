@@ -1,6 +1,6 @@
 #pragma once
-// The movie player: `TMovieStage` plays a movie without a window (display list, timelines,
-// scripts, mouse events, the external interface) and `TMoviePlayer` is the widget that
+// The movie player: `MovieStage` plays a movie without a window (display list, timelines,
+// scripts, mouse events, the external interface) and `MoviePlayer` is the widget that
 // shows a stage in the work area.
 //
 // Events are assignable callbacks whose first argument is the player, like every event of
@@ -37,12 +37,12 @@ class QMimeData;
 
 namespace swf {
 
-class TMovieStage : public avm1::TAvm1Host {
+class MovieStage : public avm1::InterpreterHost {
 public:
-    TMovieStage();
-    ~TMovieStage() override;
-    TMovieStage(const TMovieStage&) = delete;
-    TMovieStage& operator=(const TMovieStage&) = delete;
+    MovieStage();
+    ~MovieStage() override;
+    MovieStage(const MovieStage&) = delete;
+    MovieStage& operator=(const MovieStage&) = delete;
 
     // Parses and loads a movie into a level. Level 0 replaces everything (all levels, the
     // scripts' state); another level replaces only that level. On bytes that do not read as
@@ -52,7 +52,7 @@ public:
     void Unload(int level);
     bool IsLoaded() const { return Level(0) != nullptr; }
     // The movie in level 0, or null.
-    const TMovieData* Movie0() const;
+    const MovieData* Movie0() const;
     QSizeF StageSize() const;           // pixels; empty without a movie
     std::optional<Rgba> MovieBackground() const;
     double FrameRate() const;           // frames per second, at least 1
@@ -64,7 +64,7 @@ public:
     bool GotoLabel(const QString& label, bool play);
     bool Playing() const;
     void SetPlaying(bool playing);
-    void SetLoop(bool loop) { FLoop = loop; }
+    void SetLoop(bool loop) { m_loop = loop; }
     // One tick of the frame clock: enterFrame events, every playing timeline moves on, the
     // queued scripts run.
     void Advance();
@@ -74,10 +74,10 @@ public:
     void MouseDown(QPointF stage);
     void MouseUp(QPointF stage);
     void MouseLeave();
-    QPointF Mouse() const { return FMouse; }
+    QPointF Mouse() const { return m_mouse; }
     // The object that would take a click at the pointer now (a button, or a clip with
     // mouse clip actions), or null; the player shows a hand over it.
-    TDisplayObject* Hovered() const { return FHover; }
+    DisplayObject* Hovered() const { return m_hover; }
 
     // Calls a function the movie registered with ExternalInterface.addCallback. `request`
     // is <invoke name="..." returntype="xml"><arguments>...</arguments></invoke>; the answer
@@ -92,13 +92,13 @@ public:
     // natively, for tests that compare both.
     QString ClipNameAt(QPointF stage, bool shapes);
 
-    TSwfRenderer& Renderer() { return FRenderer; }
-    avm1::TAvm1& Vm() { return FVm; }
-    TDisplayObject* Level(int level) const;
+    SwfRenderer& Renderer() { return m_renderer; }
+    avm1::Interpreter& Vm() { return m_vm; }
+    DisplayObject* Level(int level) const;
 
     // Set when anything visible changed; the widget repaints and clears it.
-    bool Dirty() const { return FDirty; }
-    void ClearDirty() { FDirty = false; }
+    bool Dirty() const { return m_dirty; }
+    void ClearDirty() { m_dirty = false; }
 
     // Events.
     std::function<void(const QString& command, const QString& argument)> onFSCommand;
@@ -107,91 +107,91 @@ public:
     std::function<void(const QString& text)> onTrace;
     std::function<void()> onChange;  // something visible changed
 
-    // TAvm1Host
-    int SwfVersion(TDisplayObject* clip) override;
-    TDisplayObject* Level(int level) override { return const_cast<const TMovieStage*>(this)->Level(level); }
-    void GotoFrame(TDisplayObject* clip, int frame, bool play) override;
-    bool GotoLabel(TDisplayObject* clip, const QString& label, bool play) override;
-    void SetPlaying(TDisplayObject* clip, bool playing) override;
-    void GetUrl(TDisplayObject* clip, const QString& url, const QString& target) override;
-    bool HitTestPoint(TDisplayObject* clip, QPointF stagePoint, bool shapeFlag) override;
-    QRectF Bounds(TDisplayObject* clip, TDisplayObject* space) override;
-    QPointF MouseStage() override { return FMouse; }
+    // InterpreterHost
+    int SwfVersion(DisplayObject* clip) override;
+    DisplayObject* Level(int level) override { return const_cast<const MovieStage*>(this)->Level(level); }
+    void GotoFrame(DisplayObject* clip, int frame, bool play) override;
+    bool GotoLabel(DisplayObject* clip, const QString& label, bool play) override;
+    void SetPlaying(DisplayObject* clip, bool playing) override;
+    void GetUrl(DisplayObject* clip, const QString& url, const QString& target) override;
+    bool HitTestPoint(DisplayObject* clip, QPointF stagePoint, bool shapeFlag) override;
+    QRectF Bounds(DisplayObject* clip, DisplayObject* space) override;
+    QPointF MouseStage() override { return m_mouse; }
     void Trace(const QString& text) override;
     void Invalidate() override;
 
 private:
-    struct TPlaceState;
-    std::unique_ptr<TDisplayObject> Instantiate(const std::shared_ptr<const TMovieData>& movie, std::uint16_t id);
-    void InitClip(TDisplayObject* clip);
-    void RunFrameTags(TDisplayObject* clip, int frame, bool withActions);
-    void ApplyPlace(TDisplayObject* clip, const PlaceObject& place, int frame);
-    void ApplyRemove(TDisplayObject* clip, int depth);
-    void Destroy(std::unique_ptr<TDisplayObject> object);
-    void Forget(TDisplayObject* object);
-    void Rewind(TDisplayObject* clip, int frame);
-    void GotoInternal(TDisplayObject* clip, int frame, bool play);
-    void AdvanceClip(TDisplayObject* clip);
-    void CollectEnterFrame(TDisplayObject* clip);
-    void SetButtonState(TDisplayObject* button, std::uint8_t state);
-    TDisplayObject* Pick(TDisplayObject* clip, const QTransform& toStage, QPointF stageTwips);
-    bool IsInteractive(TDisplayObject* object);
-    void ClipEvent(TDisplayObject* object, std::uint32_t event);
-    void ButtonTransition(TDisplayObject* button, std::uint16_t condition, std::uint8_t state);
+    struct PlaceState;
+    std::unique_ptr<DisplayObject> Instantiate(const std::shared_ptr<const MovieData>& movie, std::uint16_t id);
+    void InitClip(DisplayObject* clip);
+    void RunFrameTags(DisplayObject* clip, int frame, bool withActions);
+    void ApplyPlace(DisplayObject* clip, const PlaceObject& place, int frame);
+    void ApplyRemove(DisplayObject* clip, int depth);
+    void Destroy(std::unique_ptr<DisplayObject> object);
+    void Forget(DisplayObject* object);
+    void Rewind(DisplayObject* clip, int frame);
+    void GotoInternal(DisplayObject* clip, int frame, bool play);
+    void AdvanceClip(DisplayObject* clip);
+    void CollectEnterFrame(DisplayObject* clip);
+    void SetButtonState(DisplayObject* button, std::uint8_t state);
+    DisplayObject* Pick(DisplayObject* clip, const QTransform& toStage, QPointF stageTwips);
+    bool IsInteractive(DisplayObject* object);
+    void ClipEvent(DisplayObject* object, std::uint32_t event);
+    void ButtonTransition(DisplayObject* button, std::uint16_t condition, std::uint8_t state);
     void UpdateHover();
     // Sends a mouse event to every clip with clip actions for it, in display-list order.
     void Broadcast(std::uint32_t event);
-    void QueueActions(TDisplayObject* clip, const QByteArray* actions);
-    void QueueScriptHandler(TDisplayObject* clip, const char* name);
+    void QueueActions(DisplayObject* clip, const QByteArray* actions);
+    void QueueScriptHandler(DisplayObject* clip, const char* name);
     void RunQueue();
     void FinishEvent();
-    bool Alive(TDisplayObject* object, std::uint64_t serial) const;
+    bool Alive(DisplayObject* object, std::uint64_t serial) const;
     // Something visible changed: repaint, and forget cached stage bounds.
     void Touch();
-    void LoadInto(TDisplayObject* clip, std::shared_ptr<const TMovieData> movie);
-    void SetLevel(int level, std::shared_ptr<const TMovieData> movie);
+    void LoadInto(DisplayObject* clip, std::shared_ptr<const MovieData> movie);
+    void SetLevel(int level, std::shared_ptr<const MovieData> movie);
 
-    TSwfRenderer FRenderer;
-    avm1::TAvm1 FVm;
-    std::vector<std::unique_ptr<TDisplayObject>> FLevels;
-    std::unordered_map<const TDisplayObject*, std::uint64_t> FLive;  // object -> serial
-    std::uint64_t FNextSerial = 1;
+    SwfRenderer m_renderer;
+    avm1::Interpreter m_vm;
+    std::vector<std::unique_ptr<DisplayObject>> m_levels;
+    std::unordered_map<const DisplayObject*, std::uint64_t> m_live;  // object -> serial
+    std::uint64_t m_nextSerial = 1;
     // The clips with mouse clip events, in display-list order, as of a renderer epoch.
-    std::vector<TDisplayObject*> FMouseListeners;
-    std::uint64_t FMouseListenersEpoch = 0;
-    std::vector<std::unique_ptr<TDisplayObject>> FGraveyard;  // removed while scripts ran
-    struct TQueued {
-        TDisplayObject* clip;
+    std::vector<DisplayObject*> m_mouseListeners;
+    std::uint64_t m_mouseListenersEpoch = 0;
+    std::vector<std::unique_ptr<DisplayObject>> m_graveyard;  // removed while scripts ran
+    struct Queued {
+        DisplayObject* clip;
         std::uint64_t serial;
         const QByteArray* actions;  // null: call the script handler `handler`
         const char* handler;
     };
-    std::deque<TQueued> FQueue;
-    struct TCommand {
+    std::deque<Queued> m_queue;
+    struct Command {
         QString command, argument;
     };
-    std::deque<TCommand> FCommands;
-    struct TPendingLoad {
+    std::deque<Command> m_commands;
+    struct PendingLoad {
         QString target;  // "_levelN" or a clip path
-        TDisplayObject* clip;
+        DisplayObject* clip;
         std::uint64_t serial;
         int level;
-        std::shared_ptr<const TMovieData> movie;
+        std::shared_ptr<const MovieData> movie;
     };
-    std::vector<TPendingLoad> FPendingLoads;
-    int FBusy = 0;         // > 0 while the stage is inside an event
-    std::uint64_t FTickCount = 0;
-    bool FDelivering = false;
-    bool FLoop = true;
-    bool FDirty = true;
-    QPointF FMouse{-1e6, -1e6};
-    bool FMouseInside = false;
-    bool FMouseDown = false;
-    TDisplayObject* FHover = nullptr;
-    std::uint64_t FHoverSerial = 0;
-    TDisplayObject* FPressed = nullptr;
-    std::uint64_t FPressedSerial = 0;
-    bool FPressedOver = false;
+    std::vector<PendingLoad> m_pendingLoads;
+    int m_busy = 0;         // > 0 while the stage is inside an event
+    std::uint64_t m_tickCount = 0;
+    bool m_delivering = false;
+    bool m_loop = true;
+    bool m_dirty = true;
+    QPointF m_mouse{-1e6, -1e6};
+    bool m_mouseInside = false;
+    bool m_mouseDown = false;
+    DisplayObject* m_hover = nullptr;
+    std::uint64_t m_hoverSerial = 0;
+    DisplayObject* m_pressed = nullptr;
+    std::uint64_t m_pressedSerial = 0;
+    bool m_pressedOver = false;
 };
 
 }  // namespace swf
@@ -216,33 +216,33 @@ private:
 //                                            return the data to drag, or null for none
 //   OnEndDrag(player, action)                that drag ended (Qt::IgnoreAction: cancelled)
 //   OnLoadExternalResource(player, name, found) -> bytes   the movie asks for a resource
-class TMoviePlayer : public QWidget, public TObject {
+class MoviePlayer : public QWidget, public EventSource {
 public:
-    explicit TMoviePlayer(QWidget* parent = nullptr);
-    ~TMoviePlayer() override;
+    explicit MoviePlayer(QWidget* parent = nullptr);
+    ~MoviePlayer() override;
 
     // Loads a movie from memory into a level (0 replaces everything); starts playing it.
     bool LoadMovie(int layer, const QByteArray& bytes);
     void Unload();
-    bool IsLoaded() const { return FStage.IsLoaded(); }
+    bool IsLoaded() const { return m_stage.IsLoaded(); }
 
     void SetScaleMode(int mode);
-    int ScaleMode() const { return FScaleMode; }
+    int ScaleMode() const { return m_scaleMode; }
     void SetAlignMode(int align);
-    int AlignMode() const { return FAlignMode; }
+    int AlignMode() const { return m_alignMode; }
     void SetBackgroundColor(int rrggbb);
-    int BackgroundColor() const { return FBackground; }
+    int BackgroundColor() const { return m_background; }
     // The colour the player paints behind the stage now.
     QColor EffectiveBackground() const;
 
     // Frames are 0-based here. GotoFrame shows that frame and stops there.
     void GotoFrame(int frameIndex);
-    int CurrentFrame() const { return FStage.CurrentFrame() - 1; }
-    int TotalFrames() const { return FStage.TotalFrames(); }
+    int CurrentFrame() const { return m_stage.CurrentFrame() - 1; }
+    int TotalFrames() const { return m_stage.TotalFrames(); }
     void Play();
     void Stop();
-    bool IsPlaying() const { return FStage.Playing(); }
-    void SetLoop(bool loop) { FStage.SetLoop(loop); }
+    bool IsPlaying() const { return m_stage.Playing(); }
+    void SetLoop(bool loop) { m_stage.SetLoop(loop); }
 
     // The external interface: <invoke name="GetClipName" returntype="xml"/> and the like.
     // Any failure gives "".
@@ -258,25 +258,25 @@ public:
     // Starts a drag from the player: at once, or (when !immediate) once the pointer, with a
     // button held, leaves the drag distance around the press point no earlier than
     // minDelayMs after the press. Releasing the buttons first ends the detection with no
-    // drag. The drag's data comes from OnStartDrag.
+    // drag. The drag's data comes from onStartDrag.
     void BeginDrag(bool immediate, int minDelayMs = 0);
-    bool Dragging() const { return FDragPending; }
+    bool Dragging() const { return m_dragPending; }
 
     // Widget pixels <-> stage pixels under the current scale and alignment.
     QTransform StageToWidget() const;
     QPointF WidgetToStage(QPointF widgetPos) const;
 
-    swf::TMovieStage& Stage() { return FStage; }
+    swf::MovieStage& Stage() { return m_stage; }
 
-    std::function<void(TObject* Sender, const QString& command, const QString& argument)> OnFSCommand;
-    std::function<void(TObject* Sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position)>
-        OnMouseDown;
-    std::function<void(TObject* Sender)> OnDblClick;
-    std::function<void(TObject* Sender, const QMimeData* data, QPoint position, int state, bool& accept)> OnDragOver;
-    std::function<void(TObject* Sender, const QMimeData* data, QPoint position)> OnDragDrop;
-    std::function<QMimeData*(TObject* Sender)> OnStartDrag;
-    std::function<void(TObject* Sender, Qt::DropAction action)> OnEndDrag;
-    std::function<QByteArray(TObject* Sender, const QString& name, bool& found)> OnLoadExternalResource;
+    std::function<void(EventSource* sender, const QString& command, const QString& argument)> onFSCommand;
+    std::function<void(EventSource* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position)>
+        onMouseDown;
+    std::function<void(EventSource* sender)> onDblClick;
+    std::function<void(EventSource* sender, const QMimeData* data, QPoint position, int state, bool& accept)> onDragOver;
+    std::function<void(EventSource* sender, const QMimeData* data, QPoint position)> onDragDrop;
+    std::function<QMimeData*(EventSource* sender)> onStartDrag;
+    std::function<void(EventSource* sender, Qt::DropAction action)> onEndDrag;
+    std::function<QByteArray(EventSource* sender, const QString& name, bool& found)> onLoadExternalResource;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -297,15 +297,15 @@ private:
     void RunDrag();
     void DrawFrame(QPainter& painter, QSize size);
 
-    swf::TMovieStage FStage;
-    int FScaleMode = 0;
-    int FAlignMode = 0;
-    int FBackground = -1;
-    QTimer FClock;
+    swf::MovieStage m_stage;
+    int m_scaleMode = 0;
+    int m_alignMode = 0;
+    int m_background = -1;
+    QTimer m_clock;
     // Drag detection.
-    QPoint FPressPos;
-    QElapsedTimer FPressTime;
-    bool FButtonDown = false;
-    bool FDragPending = false;
-    int FDragDelay = 0;
+    QPoint m_pressPos;
+    QElapsedTimer m_pressTime;
+    bool m_buttonDown = false;
+    bool m_dragPending = false;
+    int m_dragDelay = 0;
 };

@@ -24,19 +24,19 @@ enum FunctionFlag : std::uint16_t {
 
 ActionBuilder::Label ActionBuilder::NewLabel()
 {
-    FLabels.push_back(-1);
-    return static_cast<Label>(FLabels.size() - 1);
+    m_labels.push_back(-1);
+    return static_cast<Label>(m_labels.size() - 1);
 }
 
-void ActionBuilder::Mark(Label label) { FLabels.at(static_cast<size_t>(label)) = FCode.size(); }
+void ActionBuilder::Mark(Label label) { m_labels.at(static_cast<size_t>(label)) = m_code.size(); }
 
 void ActionBuilder::Append(std::uint8_t code, const QByteArray& payload)
 {
-    FCode.append(static_cast<char>(code));
+    m_code.append(static_cast<char>(code));
     if (code >= 0x80) {
-        FCode.append(static_cast<char>(payload.size() & 0xFF));
-        FCode.append(static_cast<char>((payload.size() >> 8) & 0xFF));
-        FCode.append(payload);
+        m_code.append(static_cast<char>(payload.size() & 0xFF));
+        m_code.append(static_cast<char>((payload.size() >> 8) & 0xFF));
+        m_code.append(payload);
     }
 }
 
@@ -52,7 +52,7 @@ ActionBuilder& ActionBuilder::Push(std::initializer_list<PushValue> values)
     for (const PushValue& v : values) {
         if (const auto* s = std::get_if<QString>(&v)) {
             w.U8(0);
-            w.CString(detail::EncodeString(*s, FVersion));
+            w.CString(detail::EncodeString(*s, m_version));
         } else if (const auto* d = std::get_if<double>(&v)) {
             // Doubles are stored with their two 32-bit halves swapped.
             std::uint64_t bits = 0;
@@ -88,8 +88,8 @@ ActionBuilder& ActionBuilder::StoreRegister(std::uint8_t index)
 ActionBuilder& ActionBuilder::GetURL(const QString& url, const QString& target)
 {
     detail::ByteWriter w;
-    w.CString(detail::EncodeString(url, FVersion));
-    w.CString(detail::EncodeString(target, FVersion));
+    w.CString(detail::EncodeString(url, m_version));
+    w.CString(detail::EncodeString(target, m_version));
     Append(acGetURL, w.Data());
     return *this;
 }
@@ -111,7 +111,7 @@ ActionBuilder& ActionBuilder::GotoFrame(std::uint16_t frame)
 ActionBuilder& ActionBuilder::GotoLabel(const QString& label)
 {
     detail::ByteWriter w;
-    w.CString(detail::EncodeString(label, FVersion));
+    w.CString(detail::EncodeString(label, m_version));
     Append(acGotoLabel, w.Data());
     return *this;
 }
@@ -125,7 +125,7 @@ ActionBuilder& ActionBuilder::GotoFrame2(bool play)
 ActionBuilder& ActionBuilder::SetTarget(const QString& target)
 {
     detail::ByteWriter w;
-    w.CString(detail::EncodeString(target, FVersion));
+    w.CString(detail::EncodeString(target, m_version));
     Append(acSetTarget, w.Data());
     return *this;
 }
@@ -133,14 +133,14 @@ ActionBuilder& ActionBuilder::SetTarget(const QString& target)
 ActionBuilder& ActionBuilder::Jump(Label label)
 {
     Append(acJump, QByteArray(2, '\0'));
-    FFixups.push_back({FCode.size() - 2, FCode.size(), label});
+    m_fixups.push_back({m_code.size() - 2, m_code.size(), label});
     return *this;
 }
 
 ActionBuilder& ActionBuilder::If(Label label)
 {
     Append(acIf, QByteArray(2, '\0'));
-    FFixups.push_back({FCode.size() - 2, FCode.size(), label});
+    m_fixups.push_back({m_code.size() - 2, m_code.size(), label});
     return *this;
 }
 
@@ -149,19 +149,19 @@ ActionBuilder& ActionBuilder::DefineFunction2(const QString& name, const std::ve
 {
     const QByteArray code = body.Code();
     detail::ByteWriter w;
-    w.CString(detail::EncodeString(name, FVersion));
+    w.CString(detail::EncodeString(name, m_version));
     w.U16(static_cast<std::uint32_t>(params.size()));
     w.U8(registerCount);
     w.U16(ffSuppressThis | ffSuppressArguments | ffSuppressSuper);
     std::uint8_t reg = 1;
     for (const QString& p : params) {
         w.U8(reg++);
-        w.CString(detail::EncodeString(p, FVersion));
+        w.CString(detail::EncodeString(p, m_version));
     }
     // The body follows the action; its size is the last field of the action.
     w.U16(static_cast<std::uint32_t>(code.size()));
     Append(acDefineFunction2, w.Data());
-    FCode.append(code);
+    m_code.append(code);
     return *this;
 }
 
@@ -172,9 +172,9 @@ ActionBuilder& ActionBuilder::FSCommand(const QString& command, const QString& a
 
 QByteArray ActionBuilder::Code() const
 {
-    QByteArray out = FCode;
-    for (const Fixup& f : FFixups) {
-        const qsizetype target = FLabels.at(static_cast<size_t>(f.label));
+    QByteArray out = m_code;
+    for (const Fixup& f : m_fixups) {
+        const qsizetype target = m_labels.at(static_cast<size_t>(f.label));
         // An unmarked label is a programming error in a script of ours; branch to the end
         // rather than anywhere else.
         const qsizetype dest = target < 0 ? out.size() : target;

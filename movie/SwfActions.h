@@ -70,7 +70,7 @@ using PushValue = std::variant<QString, double, std::int32_t, bool, PushNull, Pu
 class ActionBuilder {
 public:
     // Strings are encoded as the movie's version stores them.
-    explicit ActionBuilder(int swfVersion = 8) : FVersion(swfVersion) {}
+    explicit ActionBuilder(int swfVersion = 8) : m_version(swfVersion) {}
 
     using Label = int;
     Label NewLabel();
@@ -107,19 +107,19 @@ public:
     // The actions followed by ActionEnd (for DoAction, clip and button actions).
     QByteArray Bytes() const;
 
-    int Version() const { return FVersion; }
+    int Version() const { return m_version; }
 
 private:
     void Append(std::uint8_t code, const QByteArray& payload);
-    int FVersion;
-    QByteArray FCode;
+    int m_version;
+    QByteArray m_code;
     struct Fixup {
         qsizetype offsetPos;  // where the 16-bit branch offset is stored
         qsizetype nextPos;    // the position branches are relative to
         Label label;
     };
-    std::vector<Fixup> FFixups;
-    std::vector<qsizetype> FLabels;  // position of each label, -1 until marked
+    std::vector<Fixup> m_fixups;
+    std::vector<qsizetype> m_labels;  // position of each label, -1 until marked
 };
 
 // ---------------------------------------------------------------------------------------

@@ -285,7 +285,7 @@ std::vector<qsizetype> ButtonSoundPositions(const QByteArray& data)
 
 class Renumberer {
 public:
-    explicit Renumberer(std::uint16_t firstId) : FNext(firstId) {}
+    explicit Renumberer(std::uint16_t firstId) : m_next(firstId) {}
 
     void Collect(const std::vector<Tag>& tags)
     {
@@ -308,21 +308,21 @@ public:
             Apply(t);
     }
 
-    std::uint16_t Next() const { return FNext; }
+    std::uint16_t Next() const { return m_next; }
 
 private:
     void Assign(std::uint16_t oldId)
     {
-        FMap[oldId] = FNext;
+        m_map[oldId] = m_next;
         // Identifiers are 16-bit; a movie with more characters than fit wraps, which no
         // real template comes near.
-        FNext = static_cast<std::uint16_t>(FNext + 1);
+        m_next = static_cast<std::uint16_t>(m_next + 1);
     }
 
     void Map(std::uint16_t& id) const
     {
-        auto it = FMap.find(id);
-        if (it != FMap.end())
+        auto it = m_map.find(id);
+        if (it != m_map.end())
             id = it->second;
     }
 
@@ -415,8 +415,8 @@ private:
         }
     }
 
-    std::uint16_t FNext;
-    std::map<std::uint16_t, std::uint16_t> FMap;
+    std::uint16_t m_next;
+    std::map<std::uint16_t, std::uint16_t> m_map;
 };
 
 }  // namespace

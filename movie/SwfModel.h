@@ -100,13 +100,13 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     bool operator==(const Rgba&) const = default;
 
-    // From a TColor (0x00BBGGRR; system colours must be resolved by the caller).
-    static Rgba FromColor(TColor color, std::uint8_t alpha = 255)
+    // From a Rgb (0x00BBGGRR; system colours must be resolved by the caller).
+    static Rgba FromColor(Rgb color, std::uint8_t alpha = 255)
     {
         return {static_cast<std::uint8_t>(GetRValue(color)), static_cast<std::uint8_t>(GetGValue(color)),
                 static_cast<std::uint8_t>(GetBValue(color)), alpha};
     }
-    TColor ToColor() const { return RGB(r, g, b); }
+    Rgb ToColor() const { return RGB(r, g, b); }
 };
 
 // A rectangle in twips. An empty RECT in the file is all zeros.

@@ -23,7 +23,7 @@ constexpr qint64 kMinLineStyle = 2;
 
 class TagDecoder {
 public:
-    TagDecoder(int version, const ReadOptions& options) : FVersion(version), FOptions(options) {}
+    TagDecoder(int version, const ReadOptions& options) : m_version(version), m_options(options) {}
 
     // Reads a tag list until End or the end of the data. On failure returns false with
     // the error details filled in.
@@ -37,7 +37,7 @@ public:
     int tagCode = -1;
 
 private:
-    QString Str(const QByteArray& b) const { return DecodeString(b, FVersion); }
+    QString Str(const QByteArray& b) const { return DecodeString(b, m_version); }
 
     Gradient ReadGradient(ByteReader& r, int shapeVersion, std::uint8_t type);
     FillStyle ReadFillStyle(ByteReader& r, int shapeVersion);
@@ -60,8 +60,8 @@ private:
     void ReadButton(ByteReader& r, int buttonVersion, ButtonDef& b);
     Glyph ReadGlyph(const QByteArray& data, qint64 base, ByteReader& parent);
 
-    int FVersion;
-    const ReadOptions& FOptions;
+    int m_version;
+    const ReadOptions& m_options;
 };
 
 Gradient TagDecoder::ReadGradient(ByteReader& r, int shapeVersion, std::uint8_t type)
@@ -296,7 +296,7 @@ std::optional<std::vector<Filter>> TagDecoder::ReadFilters(ByteReader& r)
 
 std::uint32_t TagDecoder::ReadEventFlags(ByteReader& r)
 {
-    if (FVersion <= 5)
+    if (m_version <= 5)
         return r.U16();
     // Some writers end the list with two zero bytes instead of four; players accept it.
     if (r.Remaining() == 2)
@@ -666,7 +666,7 @@ bool TagDecoder::DecodeBody(std::uint16_t code, ByteReader& r, Tag& out, int nes
     case tcFrameLabel: {
         FrameLabel l;
         l.name = Str(r.CString());
-        if (FVersion >= 6 && r.Remaining() > 0)
+        if (m_version >= 6 && r.Remaining() > 0)
             l.namedAnchor = r.U8() != 0;
         out.body = l;
         break;
@@ -709,8 +709,8 @@ bool TagDecoder::DecodeBody(std::uint16_t code, ByteReader& r, Tag& out, int nes
         break;
     }
     case tcDefineSprite: {
-        if (nesting >= FOptions.maxSpriteNesting) {
-            r.Fail(QStringLiteral("sprites nested deeper than %1 levels").arg(FOptions.maxSpriteNesting));
+        if (nesting >= m_options.maxSpriteNesting) {
+            r.Fail(QStringLiteral("sprites nested deeper than %1 levels").arg(m_options.maxSpriteNesting));
             break;
         }
         SpriteDef s;
@@ -796,7 +796,7 @@ bool TagDecoder::ReadTagList(ByteReader& r, std::vector<Tag>& out, int nesting)
         const qint64 bodyOffset = r.FileOffset();
         const QByteArray body = r.Bytes(static_cast<qsizetype>(length));
         Tag tag;
-        if (FOptions.decodeTags) {
+        if (m_options.decodeTags) {
             ByteReader br(body, bodyOffset);
             if (!DecodeBody(code, br, tag, nesting))
                 return false;

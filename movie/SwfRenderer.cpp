@@ -18,9 +18,9 @@ namespace swf {
 // ---------------------------------------------------------------------------------------
 // Colour transforms
 
-TColorXform TColorXform::From(const ColorTransform& cx)
+ColorXform ColorXform::From(const ColorTransform& cx)
 {
-    TColorXform t;
+    ColorXform t;
     if (cx.hasMult) {
         t.mul[0] = cx.rMult / 256.0f;
         t.mul[1] = cx.gMult / 256.0f;
@@ -36,9 +36,9 @@ TColorXform TColorXform::From(const ColorTransform& cx)
     return t;
 }
 
-TColorXform TColorXform::Compose(const TColorXform& inner) const
+ColorXform ColorXform::Compose(const ColorXform& inner) const
 {
-    TColorXform t;
+    ColorXform t;
     for (int i = 0; i < 4; ++i) {
         t.mul[i] = mul[i] * inner.mul[i];
         t.add[i] = mul[i] * inner.add[i] + add[i];
@@ -46,13 +46,13 @@ TColorXform TColorXform::Compose(const TColorXform& inner) const
     return t;
 }
 
-QColor TColorXform::Apply(Rgba c) const
+QColor ColorXform::Apply(Rgba c) const
 {
     auto ch = [this](int i, int v) { return std::clamp(static_cast<int>(v * mul[i] + add[i]), 0, 255); };
     return QColor(ch(0, c.r), ch(1, c.g), ch(2, c.b), ch(3, c.a));
 }
 
-bool TColorXform::IsIdentity() const
+bool ColorXform::IsIdentity() const
 {
     for (int i = 0; i < 4; ++i)
         if (mul[i] != 1.0f || add[i] != 0.0f)
@@ -63,25 +63,25 @@ bool TColorXform::IsIdentity() const
 // ---------------------------------------------------------------------------------------
 // Movies, timelines and display objects
 
-TMovieData::TMovieData(Movie movie) : FMovie(std::move(movie))
+MovieData::MovieData(Movie movie) : m_movie(std::move(movie))
 {
-    Index(FMovie.tags);
-    FMain = BuildTimeline(FMovie.tags);
-    for (const auto& [id, tag] : FCharacters)
+    Index(m_movie.tags);
+    m_main = BuildTimeline(m_movie.tags);
+    for (const auto& [id, tag] : m_characters)
         if (const SpriteDef* sprite = tag->As<SpriteDef>())
-            FSprites.emplace(sprite, BuildTimeline(sprite->tags));
+            m_sprites.emplace(sprite, BuildTimeline(sprite->tags));
 }
 
-void TMovieData::Index(const std::vector<Tag>& tags)
+void MovieData::Index(const std::vector<Tag>& tags)
 {
     for (const Tag& tag : tags)
         if (const auto id = tag.DefinedId())
-            FCharacters.emplace(*id, &tag);  // a second definition of an id is ignored
+            m_characters.emplace(*id, &tag);  // a second definition of an id is ignored
 }
 
-TTimeline TMovieData::BuildTimeline(const std::vector<Tag>& tags)
+ClipTimeline MovieData::BuildTimeline(const std::vector<Tag>& tags)
 {
-    TTimeline t;
+    ClipTimeline t;
     t.tags = &tags;
     bool pending = false;  // control tags after the last ShowFrame
     for (std::size_t i = 0; i < tags.size(); ++i) {
@@ -111,32 +111,32 @@ TTimeline TMovieData::BuildTimeline(const std::vector<Tag>& tags)
     return t;
 }
 
-const Tag* TMovieData::Character(std::uint16_t id) const
+const Tag* MovieData::Character(std::uint16_t id) const
 {
-    auto it = FCharacters.find(id);
-    return it == FCharacters.end() ? nullptr : it->second;
+    auto it = m_characters.find(id);
+    return it == m_characters.end() ? nullptr : it->second;
 }
 
-const TTimeline* TMovieData::SpriteTimeline(const SpriteDef* sprite) const
+const ClipTimeline* MovieData::SpriteTimeline(const SpriteDef* sprite) const
 {
-    auto it = FSprites.find(sprite);
-    return it == FSprites.end() ? nullptr : &it->second;
+    auto it = m_sprites.find(sprite);
+    return it == m_sprites.end() ? nullptr : &it->second;
 }
 
-const FontDef* TMovieData::Font(std::uint16_t id) const
+const FontDef* MovieData::Font(std::uint16_t id) const
 {
     const Tag* tag = Character(id);
     return tag ? tag->As<FontDef>() : nullptr;
 }
 
-TDisplayObject* TDisplayObject::ChildAtDepth(int d) const
+DisplayObject* DisplayObject::ChildAtDepth(int d) const
 {
     auto it = std::lower_bound(children.begin(), children.end(), d,
-                               [](const std::unique_ptr<TDisplayObject>& c, int depth) { return c->depth < depth; });
+                               [](const std::unique_ptr<DisplayObject>& c, int depth) { return c->depth < depth; });
     return it != children.end() && (*it)->depth == d ? it->get() : nullptr;
 }
 
-TDisplayObject* TDisplayObject::ChildByName(const QString& n, bool caseSensitive) const
+DisplayObject* DisplayObject::ChildByName(const QString& n, bool caseSensitive) const
 {
     for (const auto& c : children)
         if (c->name.compare(n, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
@@ -144,23 +144,23 @@ TDisplayObject* TDisplayObject::ChildByName(const QString& n, bool caseSensitive
     return nullptr;
 }
 
-TDisplayObject* TDisplayObject::InsertChild(std::unique_ptr<TDisplayObject> child)
+DisplayObject* DisplayObject::InsertChild(std::unique_ptr<DisplayObject> child)
 {
     auto it = std::upper_bound(children.begin(), children.end(), child->depth,
-                               [](int depth, const std::unique_ptr<TDisplayObject>& c) { return depth < c->depth; });
+                               [](int depth, const std::unique_ptr<DisplayObject>& c) { return depth < c->depth; });
     child->parent = this;
-    TDisplayObject* raw = child.get();
+    DisplayObject* raw = child.get();
     children.insert(it, std::move(child));
     ++childVersion;
     return raw;
 }
 
-std::unique_ptr<TDisplayObject> TDisplayObject::TakeChild(TDisplayObject* child)
+std::unique_ptr<DisplayObject> DisplayObject::TakeChild(DisplayObject* child)
 {
     for (auto it = children.begin(); it != children.end(); ++it) {
         if (it->get() != child)
             continue;
-        std::unique_ptr<TDisplayObject> out = std::move(*it);
+        std::unique_ptr<DisplayObject> out = std::move(*it);
         children.erase(it);
         out->parent = nullptr;
         ++childVersion;
@@ -169,17 +169,17 @@ std::unique_ptr<TDisplayObject> TDisplayObject::TakeChild(TDisplayObject* child)
     return nullptr;
 }
 
-QTransform TDisplayObject::ToStage() const
+QTransform DisplayObject::ToStage() const
 {
     QTransform m = matrix;
-    for (const TDisplayObject* p = parent; p; p = p->parent)
+    for (const DisplayObject* p = parent; p; p = p->parent)
         m = m * p->matrix;
     return m;
 }
 
-TDisplayObject* TDisplayObject::Root()
+DisplayObject* DisplayObject::Root()
 {
-    TDisplayObject* o = this;
+    DisplayObject* o = this;
     while (o->parent && o->level < 0)
         o = o->parent;
     return o;
@@ -190,18 +190,18 @@ TDisplayObject* TDisplayObject::Root()
 
 namespace {
 
-using TPt = TOutlinePoint;
-using TSegment = std::vector<TPt>;
+using Pt = OutlinePoint;
+using Segment = std::vector<Pt>;
 
-inline std::int64_t PointKey(const TPt& p)
+inline std::int64_t PointKey(const Pt& p)
 {
     return (static_cast<std::int64_t>(p.x) << 32) ^ static_cast<std::uint32_t>(p.y);
 }
 
 // Links the directed edge runs of one fill style into closed outlines.
-std::vector<TSegment> LinkFill(std::vector<TSegment>& segments)
+std::vector<Segment> LinkFill(std::vector<Segment>& segments)
 {
-    std::vector<TSegment> contours;
+    std::vector<Segment> contours;
     std::unordered_multimap<std::int64_t, std::size_t> byStart;
     byStart.reserve(segments.size() * 2);
     for (std::size_t i = 0; i < segments.size(); ++i)
@@ -211,7 +211,7 @@ std::vector<TSegment> LinkFill(std::vector<TSegment>& segments)
         if (used[i])
             continue;
         used[i] = true;
-        TSegment contour = std::move(segments[i]);
+        Segment contour = std::move(segments[i]);
         const std::int64_t start = PointKey(contour.front());
         std::int64_t end = PointKey(contour.back());
         std::size_t guard = segments.size();
@@ -234,11 +234,11 @@ std::vector<TSegment> LinkFill(std::vector<TSegment>& segments)
     return contours;
 }
 
-void GrowBounds(QRectF& bounds, const std::vector<TSegment>& outlines, double margin)
+void GrowBounds(QRectF& bounds, const std::vector<Segment>& outlines, double margin)
 {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const TSegment& seg : outlines)
-        for (const TPt& p : seg) {
+    for (const Segment& seg : outlines)
+        for (const Pt& p : seg) {
             x0 = std::min<double>(x0, p.x);
             y0 = std::min<double>(y0, p.y);
             x1 = std::max<double>(x1, p.x);
@@ -249,13 +249,13 @@ void GrowBounds(QRectF& bounds, const std::vector<TSegment>& outlines, double ma
     bounds = QRectF(QPointF(x0 - margin, y0 - margin), QPointF(x1 + margin, y1 + margin));
 }
 
-class TShapeBuilder {
+class ShapeBuilder {
 public:
-    TShapeBuilder(const std::vector<FillStyle>& fills, const std::vector<LineStyle>& lines, bool nonZero)
-        : FFills(&fills), FLines(&lines), FNonZero(nonZero)
+    ShapeBuilder(const std::vector<FillStyle>& fills, const std::vector<LineStyle>& lines, bool nonZero)
+        : m_fills(&fills), m_lines(&lines), m_nonZero(nonZero)
     {
-        FFillSegs.resize(fills.size());
-        FLineSegs.resize(lines.size());
+        m_fillSegs.resize(fills.size());
+        m_lineSegs.resize(lines.size());
     }
 
     void Run(const std::vector<ShapeRecord>& records)
@@ -264,41 +264,41 @@ public:
             switch (r.kind) {
             case ShapeRecordKind::StyleChange:
                 if (r.hasMove) {
-                    FX = r.moveX;
-                    FY = r.moveY;
+                    m_x = r.moveX;
+                    m_y = r.moveY;
                     FlushAll();
                 }
                 if (r.hasNewStyles) {
                     FlushLayer();
-                    FFills = &r.newFillStyles;
-                    FLines = &r.newLineStyles;
-                    FFillSegs.assign(FFills->size(), {});
-                    FLineSegs.assign(FLines->size(), {});
+                    m_fills = &r.newFillStyles;
+                    m_lines = &r.newLineStyles;
+                    m_fillSegs.assign(m_fills->size(), {});
+                    m_lineSegs.assign(m_lines->size(), {});
                 }
                 if (r.hasFill1) {
-                    Flush(FFill1, false, FFill1Style);
-                    FFill1Style = r.fill1 <= FFills->size() ? r.fill1 : 0;
+                    Flush(m_fill1, false, m_fill1Style);
+                    m_fill1Style = r.fill1 <= m_fills->size() ? r.fill1 : 0;
                 }
                 if (r.hasFill0) {
-                    Flush(FFill0, true, FFill0Style);
-                    FFill0Style = r.fill0 <= FFills->size() ? r.fill0 : 0;
+                    Flush(m_fill0, true, m_fill0Style);
+                    m_fill0Style = r.fill0 <= m_fills->size() ? r.fill0 : 0;
                 }
                 if (r.hasLine) {
                     FlushLine();
-                    FLineStyle = r.line <= FLines->size() ? r.line : 0;
+                    m_lineStyle = r.line <= m_lines->size() ? r.line : 0;
                 }
                 break;
             case ShapeRecordKind::StraightEdge:
-                FX += r.dx;
-                FY += r.dy;
+                m_x += r.dx;
+                m_y += r.dy;
                 Visit(false);
                 break;
             case ShapeRecordKind::CurvedEdge:
-                FX += r.dx;
-                FY += r.dy;
+                m_x += r.dx;
+                m_y += r.dy;
                 Visit(true);
-                FX += r.anchorDx;
-                FY += r.anchorDy;
+                m_x += r.anchorDx;
+                m_y += r.anchorDy;
                 Visit(false);
                 break;
             }
@@ -306,104 +306,104 @@ public:
         FlushLayer();
     }
 
-    TShapeCache Result() { return std::move(FCache); }
+    CachedShape Result() { return std::move(m_cache); }
 
 private:
     void Visit(bool control)
     {
-        const TPt p{FX, FY, control};
-        if (FFill0Style)
-            Extend(FFill0, p);
-        if (FFill1Style)
-            Extend(FFill1, p);
-        if (FLineStyle)
-            Extend(FLine, p);
+        const Pt p{m_x, m_y, control};
+        if (m_fill0Style)
+            Extend(m_fill0, p);
+        if (m_fill1Style)
+            Extend(m_fill1, p);
+        if (m_lineStyle)
+            Extend(m_line, p);
         if (!control)
-            FLast = {FX, FY, false};
+            m_last = {m_x, m_y, false};
     }
 
-    void Extend(TSegment& seg, const TPt& p)
+    void Extend(Segment& seg, const Pt& p)
     {
         if (seg.empty())
-            seg.push_back(FLast);
+            seg.push_back(m_last);
         seg.push_back(p);
     }
 
-    void Flush(TSegment& seg, bool reverse, std::uint32_t style)
+    void Flush(Segment& seg, bool reverse, std::uint32_t style)
     {
         if (style && seg.size() > 1) {
             if (reverse)
                 std::reverse(seg.begin(), seg.end());
-            FFillSegs[style - 1].push_back(std::move(seg));
+            m_fillSegs[style - 1].push_back(std::move(seg));
         }
         seg.clear();
     }
 
     void FlushLine()
     {
-        if (FLineStyle && FLine.size() > 1)
-            FLineSegs[FLineStyle - 1].push_back(std::move(FLine));
-        FLine.clear();
+        if (m_lineStyle && m_line.size() > 1)
+            m_lineSegs[m_lineStyle - 1].push_back(std::move(m_line));
+        m_line.clear();
     }
 
     void FlushAll()
     {
-        Flush(FFill1, false, FFill1Style);
-        Flush(FFill0, true, FFill0Style);
+        Flush(m_fill1, false, m_fill1Style);
+        Flush(m_fill0, true, m_fill0Style);
         FlushLine();
-        FLast = {FX, FY, false};
+        m_last = {m_x, m_y, false};
     }
 
     void FlushLayer()
     {
         FlushAll();
-        for (std::size_t i = 0; i < FFillSegs.size(); ++i) {
-            if (FFillSegs[i].empty())
+        for (std::size_t i = 0; i < m_fillSegs.size(); ++i) {
+            if (m_fillSegs[i].empty())
                 continue;
-            TShapeItem item;
-            item.outlines = LinkFill(FFillSegs[i]);
-            item.fill = &(*FFills)[i];
-            item.nonZero = FNonZero;
+            ShapeItem item;
+            item.outlines = LinkFill(m_fillSegs[i]);
+            item.fill = &(*m_fills)[i];
+            item.nonZero = m_nonZero;
             GrowBounds(item.bounds, item.outlines, 0);
-            FCache.bounds |= item.bounds;
-            FCache.items.push_back(std::move(item));
-            FFillSegs[i].clear();
+            m_cache.bounds |= item.bounds;
+            m_cache.items.push_back(std::move(item));
+            m_fillSegs[i].clear();
         }
-        for (std::size_t i = 0; i < FLineSegs.size(); ++i) {
-            if (FLineSegs[i].empty())
+        for (std::size_t i = 0; i < m_lineSegs.size(); ++i) {
+            if (m_lineSegs[i].empty())
                 continue;
-            TShapeItem item;
+            ShapeItem item;
             item.stroke = true;
-            item.line = &(*FLines)[i];
-            item.outlines = std::move(FLineSegs[i]);
+            item.line = &(*m_lines)[i];
+            item.outlines = std::move(m_lineSegs[i]);
             GrowBounds(item.bounds, item.outlines, std::max<double>(item.line->width, 20) / 2.0);
-            FCache.bounds |= item.bounds;
-            FCache.items.push_back(std::move(item));
-            FLineSegs[i].clear();
+            m_cache.bounds |= item.bounds;
+            m_cache.items.push_back(std::move(item));
+            m_lineSegs[i].clear();
         }
     }
 
-    const std::vector<FillStyle>* FFills;
-    const std::vector<LineStyle>* FLines;
-    bool FNonZero;
-    std::int32_t FX = 0, FY = 0;
-    TPt FLast{0, 0, false};
-    std::uint32_t FFill0Style = 0, FFill1Style = 0, FLineStyle = 0;
-    TSegment FFill0, FFill1, FLine;
-    std::vector<std::vector<TSegment>> FFillSegs, FLineSegs;
-    TShapeCache FCache;
+    const std::vector<FillStyle>* m_fills;
+    const std::vector<LineStyle>* m_lines;
+    bool m_nonZero;
+    std::int32_t m_x = 0, m_y = 0;
+    Pt m_last{0, 0, false};
+    std::uint32_t m_fill0Style = 0, m_fill1Style = 0, m_lineStyle = 0;
+    Segment m_fill0, m_fill1, m_line;
+    std::vector<std::vector<Segment>> m_fillSegs, m_lineSegs;
+    CachedShape m_cache;
 };
 
 // Appends the outline's points with its curves cut into straight pieces no further than
 // `tolerance` twips from the curve.
-void FlattenInto(std::vector<QPointF>& out, const TSegment& seg, double tolerance)
+void FlattenInto(std::vector<QPointF>& out, const Segment& seg, double tolerance)
 {
     if (seg.empty())
         return;
     QPointF last(seg.front().x, seg.front().y);
     out.push_back(last);
     for (std::size_t i = 1; i < seg.size(); ++i) {
-        const TPt& p = seg[i];
+        const Pt& p = seg[i];
         if (p.control && i + 1 < seg.size()) {
             const QPointF c(p.x, p.y);
             const QPointF e(seg[i + 1].x, seg[i + 1].y);
@@ -460,7 +460,7 @@ QPen LinePen(const LineStyle& line, const QColor& colour, double width)
     return pen;
 }
 
-QPainterPath RunsPath(const TShapeItem& item)
+QPainterPath RunsPath(const ShapeItem& item)
 {
     QPainterPath path;
     std::uint32_t begin = 0;
@@ -478,7 +478,7 @@ QPainterPath RunsPath(const TShapeItem& item)
     return path;
 }
 
-const QPainterPath& WideOutline(const TShapeItem& item, double scale)
+const QPainterPath& WideOutline(const ShapeItem& item, double scale)
 {
     if (item.wideOutlineScale != scale) {
         QPainterPathStroker stroker(LinePen(*item.line, Qt::black, std::max<double>(item.line->width, 1)));
@@ -499,7 +499,7 @@ double SegmentDistance2(QPointF p, QPointF a, QPointF b)
     return QPointF::dotProduct(d, d);
 }
 
-QBrush FillBrush(const FillStyle& fill, const TColorXform& cx)
+QBrush FillBrush(const FillStyle& fill, const ColorXform& cx)
 {
     if (fill.IsGradient()) {
         QGradientStops stops;
@@ -529,15 +529,15 @@ QBrush FillBrush(const FillStyle& fill, const TColorXform& cx)
 
 }  // namespace
 
-TShapeCache BuildShapeCache(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
+CachedShape BuildShapeCache(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
                             const std::vector<LineStyle>& lines, bool nonZero)
 {
-    TShapeBuilder builder(fills, lines, nonZero);
+    ShapeBuilder builder(fills, lines, nonZero);
     builder.Run(records);
     return builder.Result();
 }
 
-void TShapeCache::EnsureFlat(double scale) const
+void CachedShape::EnsureFlat(double scale) const
 {
     if (scale <= 0)
         scale = 1.0 / 20.0;
@@ -545,13 +545,13 @@ void TShapeCache::EnsureFlat(double scale) const
         return;
     flatScale = scale;
     const double tolerance = kFlatnessPixels / scale;
-    for (const TShapeItem& item : items) {
+    for (const ShapeItem& item : items) {
         item.polygon.clear();
         item.runEnd.clear();
         item.runClosed.clear();
         item.wideOutlineScale = 0;
         if (item.stroke) {
-            for (const TSegment& run : item.outlines) {
+            for (const Segment& run : item.outlines) {
                 FlattenInto(item.polygon, run, tolerance);
                 item.runEnd.push_back(static_cast<std::uint32_t>(item.polygon.size()));
                 item.runClosed.push_back(run.size() > 2 && PointKey(run.front()) == PointKey(run.back()));
@@ -560,7 +560,7 @@ void TShapeCache::EnsureFlat(double scale) const
         }
         // Contours one after another, then back along the contours' starting points.
         std::vector<QPointF> starts;
-        for (const TSegment& contour : item.outlines) {
+        for (const Segment& contour : item.outlines) {
             const std::size_t first = item.polygon.size();
             FlattenInto(item.polygon, contour, tolerance);
             if (item.polygon.back() != item.polygon[first])
@@ -572,7 +572,7 @@ void TShapeCache::EnsureFlat(double scale) const
     }
 }
 
-QPainterPath TShapeItem::Path() const
+QPainterPath ShapeItem::Path() const
 {
     if (stroke)
         return RunsPath(*this);
@@ -585,7 +585,7 @@ QPainterPath TShapeItem::Path() const
     return path;
 }
 
-bool TShapeItem::Contains(QPointF p) const
+bool ShapeItem::Contains(QPointF p) const
 {
     if (!bounds.contains(p))
         return false;
@@ -618,45 +618,45 @@ bool TShapeItem::Contains(QPointF p) const
 // ---------------------------------------------------------------------------------------
 // The renderer
 
-struct TSwfRenderer::TContext {
+struct SwfRenderer::Context {
     QPainter* painter = nullptr;
     QRectF deviceRect;    // what can be seen, for culling
     double deviceScale = 1;  // device pixels per stage pixel, for filter sizes
     double pixelRatio = 1;   // the paint device's pixels per logical pixel
 };
 
-TSwfRenderer::TSwfRenderer() = default;
-TSwfRenderer::~TSwfRenderer() = default;
+SwfRenderer::SwfRenderer() = default;
+SwfRenderer::~SwfRenderer() = default;
 
-void TSwfRenderer::Clear() { FShapes.clear(); }
+void SwfRenderer::Clear() { m_shapes.clear(); }
 
-const TShapeCache& TSwfRenderer::ShapeCache(const ShapeDef& shape)
+const CachedShape& SwfRenderer::ShapeCache(const ShapeDef& shape)
 {
-    auto it = FShapes.find(&shape);
-    if (it != FShapes.end())
+    auto it = m_shapes.find(&shape);
+    if (it != m_shapes.end())
         return *it->second;
-    auto cache = std::make_unique<TShapeCache>(
+    auto cache = std::make_unique<CachedShape>(
         BuildShapeCache(shape.records, shape.fillStyles, shape.lineStyles, shape.usesFillWindingRule));
     cache->fileBounds = QRectF(QPointF(shape.bounds.xMin, shape.bounds.yMin), QPointF(shape.bounds.xMax, shape.bounds.yMax));
-    return *FShapes.emplace(&shape, std::move(cache)).first->second;
+    return *m_shapes.emplace(&shape, std::move(cache)).first->second;
 }
 
-const TShapeCache& TSwfRenderer::GlyphCache(const Glyph& glyph)
+const CachedShape& SwfRenderer::GlyphCache(const Glyph& glyph)
 {
-    auto it = FShapes.find(&glyph);
-    if (it != FShapes.end())
+    auto it = m_shapes.find(&glyph);
+    if (it != m_shapes.end())
         return *it->second;
     // Glyph outlines name fill style 1; the colour comes from the text record.
     static const std::vector<FillStyle> kGlyphFill{FillStyle::Solid({0, 0, 0, 255})};
     static const std::vector<LineStyle> kNoLines;
-    auto cache = std::make_unique<TShapeCache>(BuildShapeCache(glyph.records, kGlyphFill, kNoLines, false));
+    auto cache = std::make_unique<CachedShape>(BuildShapeCache(glyph.records, kGlyphFill, kNoLines, false));
     cache->fileBounds = cache->bounds;
-    return *FShapes.emplace(&glyph, std::move(cache)).first->second;
+    return *m_shapes.emplace(&glyph, std::move(cache)).first->second;
 }
 
-void TSwfRenderer::Render(QPainter& painter, const TDisplayObject& root, const QTransform& toDevice)
+void SwfRenderer::Render(QPainter& painter, const DisplayObject& root, const QTransform& toDevice)
 {
-    TContext ctx;
+    Context ctx;
     ctx.painter = &painter;
     const QRect window = painter.viewport();
     ctx.deviceRect = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(window);
@@ -672,7 +672,7 @@ void TSwfRenderer::Render(QPainter& painter, const TDisplayObject& root, const Q
     painter.restore();
 }
 
-void TSwfRenderer::Draw(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx)
+void SwfRenderer::Draw(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx)
 {
     if (!object.visible || cx.IsTransparent())
         return;
@@ -682,56 +682,56 @@ void TSwfRenderer::Draw(TContext& ctx, const TDisplayObject& object, const QTran
         DrawContent(ctx, object, toDevice, cx);
 }
 
-void TSwfRenderer::DrawContent(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice,
-                               const TColorXform& cx)
+void SwfRenderer::DrawContent(Context& ctx, const DisplayObject& object, const QTransform& toDevice,
+                               const ColorXform& cx)
 {
     switch (object.kind) {
-    case TDisplayKind::Shape:
+    case DisplayKind::Shape:
         if (const ShapeDef* shape = object.Shape())
             DrawShape(ctx, ShapeCache(*shape), toDevice, cx);
         break;
-    case TDisplayKind::EditText:
+    case DisplayKind::EditText:
         DrawEditText(ctx, object, toDevice, cx);
         break;
-    case TDisplayKind::Text:
+    case DisplayKind::Text:
         DrawText(ctx, object, toDevice, cx);
         break;
-    case TDisplayKind::Sprite:
-    case TDisplayKind::Button:
-    case TDisplayKind::Other:
+    case DisplayKind::Sprite:
+    case DisplayKind::Button:
+    case DisplayKind::Other:
         DrawChildren(ctx, object, toDevice, cx);
         break;
     }
 }
 
-void TSwfRenderer::DrawChildren(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice,
-                                const TColorXform& cx)
+void SwfRenderer::DrawChildren(Context& ctx, const DisplayObject& object, const QTransform& toDevice,
+                                const ColorXform& cx)
 {
     QPainter& p = *ctx.painter;
-    struct TMask {
+    struct Mask {
         int clipDepth;
         QPainterPath path;  // device pixels
     };
-    std::vector<TMask> masks;
+    std::vector<Mask> masks;
     bool clipped = false;
     for (const auto& childPtr : object.children) {
-        const TDisplayObject& child = *childPtr;
+        const DisplayObject& child = *childPtr;
         while (!masks.empty() && child.depth > masks.back().clipDepth)
             masks.pop_back();
         const QTransform childToDevice = child.matrix * toDevice;
         if (child.clipDepth > 0) {
             // A mask: its filled area (in device pixels) limits the depths it covers.
             QPainterPath area;
-            std::vector<std::pair<const TDisplayObject*, QTransform>> work{{&child, childToDevice}};
+            std::vector<std::pair<const DisplayObject*, QTransform>> work{{&child, childToDevice}};
             while (!work.empty()) {
                 auto [o, m] = work.back();
                 work.pop_back();
                 if (const ShapeDef* shape = o->Shape()) {
-                    const TShapeCache& cache = ShapeCache(*shape);
+                    const CachedShape& cache = ShapeCache(*shape);
                     cache.EnsureFlat(std::sqrt(std::abs(m.determinant())));
-                    for (const TShapeItem& item : cache.items)
+                    for (const ShapeItem& item : cache.items)
                         area.addPath(m.map(item.stroke ? WideOutline(item, cache.flatScale) : item.Path()));
-                } else if (o->kind == TDisplayKind::EditText || o->kind == TDisplayKind::Text) {
+                } else if (o->kind == DisplayKind::EditText || o->kind == DisplayKind::Text) {
                     QPainterPath box;
                     box.addRect(TextBounds(*o));
                     area.addPath(m.map(box));
@@ -756,7 +756,7 @@ void TSwfRenderer::DrawChildren(TContext& ctx, const TDisplayObject& object, con
     }
 }
 
-void TSwfRenderer::DrawShape(TContext& ctx, const TShapeCache& shape, const QTransform& toDevice, const TColorXform& cx)
+void SwfRenderer::DrawShape(Context& ctx, const CachedShape& shape, const QTransform& toDevice, const ColorXform& cx)
 {
     if (shape.items.empty())
         return;
@@ -767,7 +767,7 @@ void TSwfRenderer::DrawShape(TContext& ctx, const TShapeCache& shape, const QTra
     // Device pixels per twip: on a high-density screen the painter scales once more.
     const double scale = std::sqrt(std::abs(toDevice.determinant())) * ctx.pixelRatio;
     shape.EnsureFlat(scale);
-    for (const TShapeItem& item : shape.items) {
+    for (const ShapeItem& item : shape.items) {
         if (item.polygon.empty())
             continue;
         if (!item.stroke) {
@@ -876,7 +876,7 @@ QString MapSymbolFont(const QString& family, const QString& text, QString& outFa
     return out;
 }
 
-struct TRun {
+struct SpanRun {
     QString text;
     bool bold = false;
 };
@@ -925,7 +925,7 @@ constexpr double kGutter = 40;  // twips between a text field's border and its t
 
 }  // namespace
 
-QRectF TSwfRenderer::TextBounds(const TDisplayObject& object) const
+QRectF SwfRenderer::TextBounds(const DisplayObject& object) const
 {
     Rect r;
     if (const EditTextDef* e = object.EditText())
@@ -935,8 +935,8 @@ QRectF TSwfRenderer::TextBounds(const TDisplayObject& object) const
     return QRectF(QPointF(r.xMin, r.yMin), QPointF(r.xMax, r.yMax));
 }
 
-void TSwfRenderer::DrawEditText(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice,
-                                const TColorXform& cx)
+void SwfRenderer::DrawEditText(Context& ctx, const DisplayObject& object, const QTransform& toDevice,
+                                const ColorXform& cx)
 {
     const EditTextDef* def = object.EditText();
     if (!def)
@@ -1014,10 +1014,10 @@ void TSwfRenderer::DrawEditText(TContext& ctx, const TDisplayObject& object, con
                 for (QChar c : line) {
                     const int g = glyphOf(c);
                     if (g >= 0) {
-                        const TShapeCache& glyph = GlyphCache(fontDef->glyphs[static_cast<std::size_t>(g)]);
+                        const CachedShape& glyph = GlyphCache(fontDef->glyphs[static_cast<std::size_t>(g)]);
                         glyph.EnsureFlat(scale);
                         p.setTransform(QTransform(k, 0, 0, k, x, baseline) * toDevice);
-                        for (const TShapeItem& item : glyph.items)
+                        for (const ShapeItem& item : glyph.items)
                             if (!item.polygon.empty())
                                 p.drawPolygon(item.polygon.data(), static_cast<int>(item.polygon.size()), Qt::OddEvenFill);
                     }
@@ -1062,7 +1062,7 @@ void TSwfRenderer::DrawEditText(TContext& ctx, const TDisplayObject& object, con
     p.restore();
 }
 
-void TSwfRenderer::DrawText(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx)
+void SwfRenderer::DrawText(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx)
 {
     const TextDef* def = object.Text();
     if (!def)
@@ -1091,13 +1091,13 @@ void TSwfRenderer::DrawText(TContext& ctx, const TDisplayObject& object, const Q
             const double k = height / em;
             for (const GlyphEntry& g : r.glyphs) {
                 if (g.index < font->glyphs.size()) {
-                    const TShapeCache& glyph = GlyphCache(font->glyphs[g.index]);
+                    const CachedShape& glyph = GlyphCache(font->glyphs[g.index]);
                     const QTransform m = QTransform(k, 0, 0, k, x, y) * textToDevice;
                     glyph.EnsureFlat(std::sqrt(std::abs(m.determinant())));
                     p.setTransform(m);
                     p.setPen(Qt::NoPen);
                     p.setBrush(colour);
-                    for (const TShapeItem& item : glyph.items)
+                    for (const ShapeItem& item : glyph.items)
                         if (!item.polygon.empty())
                             p.drawPolygon(item.polygon.data(), static_cast<int>(item.polygon.size()), Qt::OddEvenFill);
                 }
@@ -1184,8 +1184,8 @@ void BlurAlpha(QImage& image, double blurX, double blurY, int passes)
     }
 }
 
-void TSwfRenderer::DrawFiltered(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice,
-                                const TColorXform& cx)
+void SwfRenderer::DrawFiltered(Context& ctx, const DisplayObject& object, const QTransform& toDevice,
+                                const ColorXform& cx)
 {
     QPainter& p = *ctx.painter;
     // Draw the object alone into a layer, then put its shadows under (or over) it.
@@ -1206,7 +1206,7 @@ void TSwfRenderer::DrawFiltered(TContext& ctx, const TDisplayObject& object, con
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing, true);
         lp.setRenderHint(QPainter::TextAntialiasing, true);
-        TContext inner;
+        Context inner;
         inner.painter = &lp;
         inner.deviceRect = QRectF(QPointF(0, 0), QSizeF(area.size()));
         inner.deviceScale = ctx.deviceScale;
@@ -1264,18 +1264,18 @@ void TSwfRenderer::DrawFiltered(TContext& ctx, const TDisplayObject& object, con
 // ---------------------------------------------------------------------------------------
 // Geometry
 
-QRectF TSwfRenderer::Bounds(const TDisplayObject& object, const QTransform& toSpace, bool fileBounds)
+QRectF SwfRenderer::Bounds(const DisplayObject& object, const QTransform& toSpace, bool fileBounds)
 {
     switch (object.kind) {
-    case TDisplayKind::Shape:
+    case DisplayKind::Shape:
         if (const ShapeDef* shape = object.Shape()) {
-            const TShapeCache& cache = ShapeCache(*shape);
+            const CachedShape& cache = ShapeCache(*shape);
             const QRectF r = fileBounds ? cache.fileBounds : cache.bounds;
             return r.isNull() ? QRectF() : toSpace.mapRect(r);
         }
         return {};
-    case TDisplayKind::EditText:
-    case TDisplayKind::Text:
+    case DisplayKind::EditText:
+    case DisplayKind::Text:
         return toSpace.mapRect(TextBounds(object));
     default:
         break;
@@ -1291,25 +1291,25 @@ QRectF TSwfRenderer::Bounds(const TDisplayObject& object, const QTransform& toSp
     return out;
 }
 
-void TSwfRenderer::UpdateStageBounds(const TDisplayObject& object)
+void SwfRenderer::UpdateStageBounds(const DisplayObject& object)
 {
     const QTransform toStage = object.ToStage();
     object.stageBounds = Bounds(object, toStage, false);
     object.stageFileBounds = Bounds(object, toStage, true);
-    object.stageBoundsEpoch = FEpoch;
+    object.stageBoundsEpoch = m_epoch;
 }
 
-bool TSwfRenderer::HitTestShape(const TDisplayObject& object, const QTransform& objectToStage, QPointF stageTwips,
+bool SwfRenderer::HitTestShape(const DisplayObject& object, const QTransform& objectToStage, QPointF stageTwips,
                                 bool visibleOnly)
 {
     if (visibleOnly && !object.visible)
         return false;
     switch (object.kind) {
-    case TDisplayKind::Shape: {
+    case DisplayKind::Shape: {
         const ShapeDef* shape = object.Shape();
         if (!shape)
             return false;
-        const TShapeCache& cache = ShapeCache(*shape);
+        const CachedShape& cache = ShapeCache(*shape);
         if (!objectToStage.mapRect(cache.bounds).contains(stageTwips))
             return false;
         bool invertible = false;
@@ -1317,18 +1317,18 @@ bool TSwfRenderer::HitTestShape(const TDisplayObject& object, const QTransform& 
         if (!invertible)
             return false;
         cache.EnsureFlat(std::sqrt(std::abs(objectToStage.determinant())) / 20.0);
-        for (const TShapeItem& item : cache.items)
+        for (const ShapeItem& item : cache.items)
             if (item.Contains(local))
                 return true;
         return false;
     }
-    case TDisplayKind::EditText:
-    case TDisplayKind::Text: {
+    case DisplayKind::EditText:
+    case DisplayKind::Text: {
         bool invertible = false;
         const QPointF local = objectToStage.inverted(&invertible).map(stageTwips);
         return invertible && TextBounds(object).contains(local);
     }
-    case TDisplayKind::Button: {
+    case DisplayKind::Button: {
         // The hit area is the characters of the hit-test state, wherever the button is.
         const ButtonDef* button = object.Button();
         if (!button)
@@ -1339,15 +1339,15 @@ bool TSwfRenderer::HitTestShape(const TDisplayObject& object, const QTransform& 
             const Tag* tag = object.movie->Character(r.characterId);
             if (!tag)
                 continue;
-            TDisplayObject probe;
+            DisplayObject probe;
             probe.movie = object.movie;
             probe.definition = tag;
             if (tag->As<ShapeDef>())
-                probe.kind = TDisplayKind::Shape;
+                probe.kind = DisplayKind::Shape;
             else if (tag->As<EditTextDef>())
-                probe.kind = TDisplayKind::EditText;
+                probe.kind = DisplayKind::EditText;
             else if (tag->As<TextDef>())
-                probe.kind = TDisplayKind::Text;
+                probe.kind = DisplayKind::Text;
             else
                 continue;
             if (HitTestShape(probe, ToQTransform(r.matrix) * objectToStage, stageTwips, false))
@@ -1359,7 +1359,7 @@ bool TSwfRenderer::HitTestShape(const TDisplayObject& object, const QTransform& 
         break;
     }
     for (auto it = object.children.rbegin(); it != object.children.rend(); ++it) {
-        const TDisplayObject& child = **it;
+        const DisplayObject& child = **it;
         if (child.clipDepth > 0)
             continue;
         if (HitTestShape(child, child.matrix * objectToStage, stageTwips, visibleOnly))

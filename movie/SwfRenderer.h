@@ -30,13 +30,13 @@ namespace swf {
 
 // A colour transform in floating point: channel' = channel·mul + add (add in 0..255),
 // applied to straight (not premultiplied) colours.
-struct TColorXform {
+struct ColorXform {
     float mul[4] = {1, 1, 1, 1};  // r, g, b, a
     float add[4] = {0, 0, 0, 0};
 
-    static TColorXform From(const ColorTransform& cx);
+    static ColorXform From(const ColorTransform& cx);
     // This transform applied after `inner`: the parent's transform on a child's.
-    TColorXform Compose(const TColorXform& inner) const;
+    ColorXform Compose(const ColorXform& inner) const;
     QColor Apply(Rgba c) const;
     bool IsIdentity() const;
     // Nothing drawn under it can be visible.
@@ -47,7 +47,7 @@ inline QTransform ToQTransform(const Matrix& m) { return QTransform(m.A(), m.B()
 
 // The frames of one timeline (the main movie or a sprite): which tags make up each frame,
 // and the frame labels.
-struct TTimeline {
+struct ClipTimeline {
     const std::vector<Tag>* tags = nullptr;
     std::vector<std::uint32_t> frameEnd;  // index of the tag after each frame's ShowFrame
     QHash<QString, int> labels;           // lower-case label -> 1-based frame
@@ -57,47 +57,47 @@ struct TTimeline {
 
 // A movie as the player holds it: the parsed tags, the character dictionary and the
 // timelines, kept together so display objects can point into them.
-class TMovieData {
+class MovieData {
 public:
-    explicit TMovieData(Movie movie);
-    const Movie& Data() const { return FMovie; }
-    int Version() const { return FMovie.header.version; }
+    explicit MovieData(Movie movie);
+    const Movie& Data() const { return m_movie; }
+    int Version() const { return m_movie.header.version; }
     const Tag* Character(std::uint16_t id) const;
-    const TTimeline& MainTimeline() const { return FMain; }
-    const TTimeline* SpriteTimeline(const SpriteDef* sprite) const;
+    const ClipTimeline& MainTimeline() const { return m_main; }
+    const ClipTimeline* SpriteTimeline(const SpriteDef* sprite) const;
     const FontDef* Font(std::uint16_t id) const;
 
 private:
     void Index(const std::vector<Tag>& tags);
-    static TTimeline BuildTimeline(const std::vector<Tag>& tags);
-    Movie FMovie;
-    std::unordered_map<std::uint16_t, const Tag*> FCharacters;
-    TTimeline FMain;
-    std::unordered_map<const SpriteDef*, TTimeline> FSprites;
+    static ClipTimeline BuildTimeline(const std::vector<Tag>& tags);
+    Movie m_movie;
+    std::unordered_map<std::uint16_t, const Tag*> m_characters;
+    ClipTimeline m_main;
+    std::unordered_map<const SpriteDef*, ClipTimeline> m_sprites;
 };
 
-enum class TDisplayKind : std::uint8_t { Shape, Sprite, EditText, Text, Button, Other };
+enum class DisplayKind : std::uint8_t { Shape, Sprite, EditText, Text, Button, Other };
 
 // One object on the stage. Sprites and levels own their children, sorted by depth.
-struct TDisplayObject {
-    TDisplayKind kind = TDisplayKind::Other;
-    std::shared_ptr<const TMovieData> movie;  // the movie whose characters this object uses
+struct DisplayObject {
+    DisplayKind kind = DisplayKind::Other;
+    std::shared_ptr<const MovieData> movie;  // the movie whose characters this object uses
     const Tag* definition = nullptr;          // null for levels
     std::uint16_t characterId = 0;
     int depth = 0;
     QString name;
     QTransform matrix;  // local twips -> parent twips
-    TColorXform cx;
+    ColorXform cx;
     std::vector<Filter> filters;
     int clipDepth = 0;  // a mask for the depths above it up to clipDepth
     bool visible = true;
     int level = -1;     // >= 0 for the root of a level
-    TDisplayObject* parent = nullptr;
-    std::vector<std::unique_ptr<TDisplayObject>> children;
+    DisplayObject* parent = nullptr;
+    std::vector<std::unique_ptr<DisplayObject>> children;
     std::uint32_t childVersion = 0;  // bumped when children come, go or are renamed
 
     // Timelines (sprites, levels).
-    const TTimeline* timeline = nullptr;
+    const ClipTimeline* timeline = nullptr;
     int currentFrame = 0;  // 1-based; 0 before the first frame ran
     bool playing = true;
     bool placedByTimeline = true;
@@ -130,21 +130,21 @@ struct TDisplayObject {
     const EditTextDef* EditText() const { return definition ? definition->As<EditTextDef>() : nullptr; }
     const TextDef* Text() const { return definition ? definition->As<TextDef>() : nullptr; }
     const ButtonDef* Button() const { return definition ? definition->As<ButtonDef>() : nullptr; }
-    bool IsClip() const { return kind == TDisplayKind::Sprite || level >= 0; }
+    bool IsClip() const { return kind == DisplayKind::Sprite || level >= 0; }
 
-    TDisplayObject* ChildAtDepth(int depth) const;
-    TDisplayObject* ChildByName(const QString& name, bool caseSensitive) const;
+    DisplayObject* ChildAtDepth(int depth) const;
+    DisplayObject* ChildByName(const QString& name, bool caseSensitive) const;
     // Takes ownership; replaces nothing (callers remove first).
-    TDisplayObject* InsertChild(std::unique_ptr<TDisplayObject> child);
-    std::unique_ptr<TDisplayObject> TakeChild(TDisplayObject* child);
+    DisplayObject* InsertChild(std::unique_ptr<DisplayObject> child);
+    std::unique_ptr<DisplayObject> TakeChild(DisplayObject* child);
     // Local twips -> stage twips.
     QTransform ToStage() const;
-    TDisplayObject* Root();
+    DisplayObject* Root();
 };
 
 // A point of an outline in twips: an anchor, or the control point of the quadratic piece
 // that ends at the next anchor.
-struct TOutlinePoint {
+struct OutlinePoint {
     std::int32_t x = 0, y = 0;
     bool control = false;
 };
@@ -155,12 +155,12 @@ struct TOutlinePoint {
 // becomes one polygon (contours joined by bridges that are walked there and back, so they
 // cancel under either fill rule), a stroke one polyline per run. Drawing polygons skips
 // the path machinery that would otherwise dominate a scene of many small shapes.
-struct TShapeItem {
+struct ShapeItem {
     bool stroke = false;
     bool nonZero = false;
     const FillStyle* fill = nullptr;
     const LineStyle* line = nullptr;
-    std::vector<std::vector<TOutlinePoint>> outlines;
+    std::vector<std::vector<OutlinePoint>> outlines;
     QRectF bounds;  // control points included; strokes widened by half their width
 
     mutable std::vector<QPointF> polygon;  // flattened; strokes: runs one after another
@@ -175,8 +175,8 @@ struct TShapeItem {
     bool Contains(QPointF p) const;
 };
 
-struct TShapeCache {
-    std::vector<TShapeItem> items;
+struct CachedShape {
+    std::vector<ShapeItem> items;
     QRectF bounds;      // of the outlines, strokes included
     QRectF fileBounds;  // as the movie states them: what bounding-box hit tests use
     mutable double flatScale = 0;  // device pixels per twip the polygons were made for
@@ -185,66 +185,66 @@ struct TShapeCache {
 };
 
 // Converts shape records to paths (edges linked per fill style). Exposed for tests.
-TShapeCache BuildShapeCache(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
+CachedShape BuildShapeCache(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
                             const std::vector<LineStyle>& lines, bool nonZero);
 
-class TSwfRenderer {
+class SwfRenderer {
 public:
-    TSwfRenderer();
-    ~TSwfRenderer();
+    SwfRenderer();
+    ~SwfRenderer();
 
     // Forgets cached paths (their shapes belong to a movie being unloaded).
     void Clear();
 
     // Draws `root` and everything below it; `toDevice` maps the root's parent twips to device
     // pixels. Anti-aliasing is switched on here.
-    void Render(QPainter& painter, const TDisplayObject& root, const QTransform& toDevice);
+    void Render(QPainter& painter, const DisplayObject& root, const QTransform& toDevice);
 
     // Axis-aligned bounds of the object's content in the space `toSpace` maps its local
     // twips to. `fileBounds`: the bounds the movie states for its shapes (what bounding-box
     // hit tests use) rather than the drawn ones. Empty when it shows nothing.
-    QRectF Bounds(const TDisplayObject& object, const QTransform& toSpace, bool fileBounds = true);
+    QRectF Bounds(const DisplayObject& object, const QTransform& toSpace, bool fileBounds = true);
 
     // Whether a point in stage twips lies on the object's shapes (fills, strokes, texts'
     // boxes). `objectToStage`: the object's local twips to stage twips. Invisible objects
     // are tested too unless `visibleOnly`.
-    bool HitTestShape(const TDisplayObject& object, const QTransform& objectToStage, QPointF stageTwips,
+    bool HitTestShape(const DisplayObject& object, const QTransform& objectToStage, QPointF stageTwips,
                       bool visibleOnly = false);
 
-    const TShapeCache& ShapeCache(const ShapeDef& shape);
+    const CachedShape& ShapeCache(const ShapeDef& shape);
 
     // Something on the stage moved, came or went: cached stage bounds are stale.
-    void GeometryChanged() { ++FEpoch; }
+    void GeometryChanged() { ++m_epoch; }
     // Changes with every GeometryChanged: what was computed from the stage at one epoch
     // holds while it stays the same.
-    std::uint64_t Epoch() const { return FEpoch; }
+    std::uint64_t Epoch() const { return m_epoch; }
     // The object's bounds in stage twips (drawn, or as stated), from the cache while the
     // stage has not changed.
-    const QRectF& StageBounds(const TDisplayObject& object, bool fileBounds)
+    const QRectF& StageBounds(const DisplayObject& object, bool fileBounds)
     {
-        if (object.stageBoundsEpoch != FEpoch)
+        if (object.stageBoundsEpoch != m_epoch)
             UpdateStageBounds(object);
         return fileBounds ? object.stageFileBounds : object.stageBounds;
     }
 
     // Figures for tests and benchmarks.
-    std::size_t CachedShapes() const { return FShapes.size(); }
+    std::size_t CachedShapes() const { return m_shapes.size(); }
 
 private:
-    struct TContext;
-    void Draw(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx);
-    void DrawContent(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx);
-    void DrawChildren(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx);
-    void DrawFiltered(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx);
-    void DrawShape(TContext& ctx, const TShapeCache& shape, const QTransform& toDevice, const TColorXform& cx);
-    void DrawEditText(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx);
-    void DrawText(TContext& ctx, const TDisplayObject& object, const QTransform& toDevice, const TColorXform& cx);
-    const TShapeCache& GlyphCache(const Glyph& glyph);
-    void UpdateStageBounds(const TDisplayObject& object);
-    QRectF TextBounds(const TDisplayObject& object) const;
+    struct Context;
+    void Draw(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
+    void DrawContent(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
+    void DrawChildren(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
+    void DrawFiltered(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
+    void DrawShape(Context& ctx, const CachedShape& shape, const QTransform& toDevice, const ColorXform& cx);
+    void DrawEditText(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
+    void DrawText(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
+    const CachedShape& GlyphCache(const Glyph& glyph);
+    void UpdateStageBounds(const DisplayObject& object);
+    QRectF TextBounds(const DisplayObject& object) const;
 
-    std::unordered_map<const void*, std::unique_ptr<TShapeCache>> FShapes;
-    std::uint64_t FEpoch = 1;
+    std::unordered_map<const void*, std::unique_ptr<CachedShape>> m_shapes;
+    std::uint64_t m_epoch = 1;
 };
 
 // A box blur of the alpha channel, `passes` times, the way the movie's blur filters

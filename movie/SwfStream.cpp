@@ -9,29 +9,29 @@
 namespace swf::detail {
 
 ByteReader::ByteReader(const QByteArray& data, qint64 baseOffset)
-    : FData(data.constData()), FSize(data.size()), FBase(baseOffset)
+    : m_data(data.constData()), m_size(data.size()), m_base(baseOffset)
 {
 }
 
 ByteReader::ByteReader(const char* data, qsizetype size, qint64 baseOffset)
-    : FData(data), FSize(size), FBase(baseOffset)
+    : m_data(data), m_size(size), m_base(baseOffset)
 {
 }
 
 void ByteReader::Fail(const QString& message)
 {
-    if (FFailed)
+    if (m_failed)
         return;
-    FFailed = true;
-    FError = message;
-    FErrorOffset = FBase + FPos;
+    m_failed = true;
+    m_error = message;
+    m_errorOffset = m_base + m_pos;
 }
 
 bool ByteReader::Need(qsizetype n)
 {
-    if (FFailed)
+    if (m_failed)
         return false;
-    if (n < 0 || FSize - FPos < n) {
+    if (n < 0 || m_size - m_pos < n) {
         Fail(QStringLiteral("unexpected end of data"));
         return false;
     }
@@ -43,7 +43,7 @@ std::uint8_t ByteReader::U8()
     Align();
     if (!Need(1))
         return 0;
-    return static_cast<std::uint8_t>(FData[FPos++]);
+    return static_cast<std::uint8_t>(m_data[m_pos++]);
 }
 
 std::uint16_t ByteReader::U16()
@@ -51,8 +51,8 @@ std::uint16_t ByteReader::U16()
     Align();
     if (!Need(2))
         return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(FData + FPos);
-    FPos += 2;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
+    m_pos += 2;
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
@@ -61,8 +61,8 @@ std::uint32_t ByteReader::U32()
     Align();
     if (!Need(4))
         return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(FData + FPos);
-    FPos += 4;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
+    m_pos += 4;
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
@@ -72,32 +72,32 @@ QByteArray ByteReader::Bytes(qsizetype n)
     Align();
     if (!Need(n))
         return {};
-    QByteArray out(FData + FPos, n);
-    FPos += n;
+    QByteArray out(m_data + m_pos, n);
+    m_pos += n;
     return out;
 }
 
 QByteArray ByteReader::Rest()
 {
     Align();
-    if (FFailed)
+    if (m_failed)
         return {};
-    return Bytes(FSize - FPos);
+    return Bytes(m_size - m_pos);
 }
 
 QByteArray ByteReader::CString()
 {
     Align();
-    if (FFailed)
+    if (m_failed)
         return {};
-    const void* nul = std::memchr(FData + FPos, 0, static_cast<size_t>(FSize - FPos));
+    const void* nul = std::memchr(m_data + m_pos, 0, static_cast<size_t>(m_size - m_pos));
     if (!nul) {
         Fail(QStringLiteral("string without terminator"));
         return {};
     }
-    const qsizetype len = static_cast<const char*>(nul) - (FData + FPos);
-    QByteArray out(FData + FPos, len);
-    FPos += len + 1;
+    const qsizetype len = static_cast<const char*>(nul) - (m_data + m_pos);
+    QByteArray out(m_data + m_pos, len);
+    m_pos += len + 1;
     return out;
 }
 
@@ -105,14 +105,14 @@ void ByteReader::Skip(qsizetype n)
 {
     Align();
     if (Need(n))
-        FPos += n;
+        m_pos += n;
 }
 
 bool ByteReader::CheckCount(qint64 count, qint64 minBytesEach, const char* what)
 {
-    if (FFailed)
+    if (m_failed)
         return false;
-    if (count < 0 || (minBytesEach > 0 && count > (FSize - FPos) / minBytesEach)) {
+    if (count < 0 || (minBytesEach > 0 && count > (m_size - m_pos) / minBytesEach)) {
         Fail(QStringLiteral("%1 count %2 exceeds the data").arg(QLatin1String(what)).arg(count));
         return false;
     }
@@ -123,16 +123,16 @@ std::uint32_t ByteReader::UB(int bits)
 {
     std::uint32_t v = 0;
     for (int i = 0; i < bits; ++i) {
-        if (FBitCount == 0) {
+        if (m_bitCount == 0) {
             if (!Need(1))
                 return 0;
-            FBitBuf = static_cast<std::uint8_t>(FData[FPos++]);
-            FBitCount = 8;
+            m_bitBuf = static_cast<std::uint8_t>(m_data[m_pos++]);
+            m_bitCount = 8;
         }
-        --FBitCount;
-        v = (v << 1) | ((FBitBuf >> FBitCount) & 1u);
+        --m_bitCount;
+        v = (v << 1) | ((m_bitBuf >> m_bitCount) & 1u);
     }
-    return FFailed ? 0 : v;
+    return m_failed ? 0 : v;
 }
 
 std::int32_t ByteReader::SB(int bits)
@@ -231,7 +231,7 @@ ColorTransform ByteReader::ReadCxform(bool withAlpha)
 void ByteWriter::U8(std::uint32_t v)
 {
     Align();
-    FData.append(static_cast<char>(v & 0xFF));
+    m_data.append(static_cast<char>(v & 0xFF));
 }
 
 void ByteWriter::U16(std::uint32_t v)
@@ -249,7 +249,7 @@ void ByteWriter::U32(std::uint32_t v)
 void ByteWriter::Bytes(const QByteArray& b)
 {
     Align();
-    FData.append(b);
+    m_data.append(b);
 }
 
 void ByteWriter::CString(const QByteArray& b)
@@ -257,18 +257,18 @@ void ByteWriter::CString(const QByteArray& b)
     Align();
     // A string cannot hold its own terminator; cut at the first one.
     const qsizetype nul = b.indexOf('\0');
-    FData.append(nul < 0 ? b : b.left(nul));
-    FData.append('\0');
+    m_data.append(nul < 0 ? b : b.left(nul));
+    m_data.append('\0');
 }
 
 void ByteWriter::UB(int bits, std::uint32_t v)
 {
     for (int i = bits - 1; i >= 0; --i) {
-        FBitBuf = (FBitBuf << 1) | ((v >> i) & 1u);
-        if (++FBitCount == 8) {
-            FData.append(static_cast<char>(FBitBuf & 0xFF));
-            FBitBuf = 0;
-            FBitCount = 0;
+        m_bitBuf = (m_bitBuf << 1) | ((v >> i) & 1u);
+        if (++m_bitCount == 8) {
+            m_data.append(static_cast<char>(m_bitBuf & 0xFF));
+            m_bitBuf = 0;
+            m_bitCount = 0;
         }
     }
 }
@@ -277,8 +277,8 @@ void ByteWriter::SB(int bits, std::int32_t v) { UB(bits, static_cast<std::uint32
 
 void ByteWriter::Align()
 {
-    if (FBitCount > 0)
-        UB(8 - FBitCount, 0);
+    if (m_bitCount > 0)
+        UB(8 - m_bitCount, 0);
 }
 
 void ByteWriter::RGB(Rgba c)

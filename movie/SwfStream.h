@@ -21,16 +21,16 @@ public:
     ByteReader(const QByteArray& data, qint64 baseOffset = 0);
     ByteReader(const char* data, qsizetype size, qint64 baseOffset = 0);
 
-    bool Ok() const { return !FFailed; }
-    bool AtEnd() const { return FPos >= FSize; }
-    qsizetype Pos() const { return FPos; }
-    qsizetype Remaining() const { return FFailed ? 0 : FSize - FPos; }
-    qint64 FileOffset() const { return FBase + FPos; }
+    bool Ok() const { return !m_failed; }
+    bool AtEnd() const { return m_pos >= m_size; }
+    qsizetype Pos() const { return m_pos; }
+    qsizetype Remaining() const { return m_failed ? 0 : m_size - m_pos; }
+    qint64 FileOffset() const { return m_base + m_pos; }
 
     // Records the first failure only; later reads all return zero.
     void Fail(const QString& message);
-    QString Error() const { return FError; }
-    qint64 ErrorOffset() const { return FErrorOffset; }
+    QString Error() const { return m_error; }
+    qint64 ErrorOffset() const { return m_errorOffset; }
 
     std::uint8_t U8();
     std::uint16_t U16();
@@ -51,7 +51,7 @@ public:
     // Bit fields, most significant bit first. Byte reads align first.
     std::uint32_t UB(int bits);
     std::int32_t SB(int bits);
-    void Align() { FBitCount = 0; }
+    void Align() { m_bitCount = 0; }
 
     Rgba RGB();
     Rgba RGBA();
@@ -61,15 +61,15 @@ public:
 
 private:
     bool Need(qsizetype n);
-    const char* FData;
-    qsizetype FSize;
-    qsizetype FPos = 0;
-    qint64 FBase;
-    std::uint8_t FBitBuf = 0;
-    int FBitCount = 0;
-    bool FFailed = false;
-    QString FError;
-    qint64 FErrorOffset = 0;
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    qint64 m_base;
+    std::uint8_t m_bitBuf = 0;
+    int m_bitCount = 0;
+    bool m_failed = false;
+    QString m_error;
+    qint64 m_errorOffset = 0;
 };
 
 class ByteWriter {
@@ -77,9 +77,9 @@ public:
     QByteArray& Data()
     {
         Align();
-        return FData;
+        return m_data;
     }
-    qsizetype Size() const { return FData.size(); }
+    qsizetype Size() const { return m_data.size(); }
 
     void U8(std::uint32_t v);
     void U16(std::uint32_t v);
@@ -103,9 +103,9 @@ public:
     static int BitsUnsigned(std::uint32_t v);
 
 private:
-    QByteArray FData;
-    std::uint32_t FBitBuf = 0;
-    int FBitCount = 0;
+    QByteArray m_data;
+    std::uint32_t m_bitBuf = 0;
+    int m_bitCount = 0;
 };
 
 // Strings as the movie's version stores them (see SwfModel.h).

@@ -731,30 +731,30 @@ bool SaveMovie(const Movie& movie, const QString& fileName, QString* errorText)
 
 void Path::MoveTo(QPointF p)
 {
-    FItems.push_back({Item::Move, {}, p});
-    FStart = FCurrent = p;
+    m_items.push_back({Item::Move, {}, p});
+    m_start = m_current = p;
 }
 
 void Path::LineTo(QPointF p)
 {
-    if (FItems.empty())
-        MoveTo(FCurrent);
-    FItems.push_back({Item::Line, {}, p});
-    FCurrent = p;
+    if (m_items.empty())
+        MoveTo(m_current);
+    m_items.push_back({Item::Line, {}, p});
+    m_current = p;
 }
 
 void Path::CurveTo(QPointF c, QPointF p)
 {
-    if (FItems.empty())
-        MoveTo(FCurrent);
-    FItems.push_back({Item::Curve, c, p});
-    FCurrent = p;
+    if (m_items.empty())
+        MoveTo(m_current);
+    m_items.push_back({Item::Curve, c, p});
+    m_current = p;
 }
 
 void Path::Close()
 {
-    if (!FItems.empty() && FCurrent != FStart)
-        LineTo(FStart);
+    if (!m_items.empty() && m_current != m_start)
+        LineTo(m_start);
 }
 
 Path Path::Rectangle(const QRectF& r)
@@ -797,7 +797,7 @@ Path Path::Polygon(const std::vector<QPointF>& points)
 void ShapeBuilder::Add(const Path& path, const ShapeStyle& style)
 {
     if (!path.IsEmpty())
-        FParts.emplace_back(path, style);
+        m_parts.emplace_back(path, style);
 }
 
 QSizeF EstimateTextSize(const QString& text, const TextStyle& style)
@@ -840,7 +840,7 @@ std::uint16_t Timeline::Place(std::uint16_t characterId, const Placement& placem
 {
     PlaceObject p;
     p.placeVersion = 2;
-    p.depth = FNextDepth++;
+    p.depth = m_nextDepth++;
     p.characterId = characterId;
     p.matrix = placement.ToMatrix();
     if (placement.colorTransform)
@@ -848,12 +848,12 @@ std::uint16_t Timeline::Place(std::uint16_t characterId, const Placement& placem
     if (!placement.name.isEmpty())
         p.name = placement.name;
     p.clipActions = placement.clipActions;
-    if (!placement.filters.empty() && FVersion >= 8) {
+    if (!placement.filters.empty() && m_version >= 8) {
         p.placeVersion = 3;
         p.filters = placement.filters;
     }
-    FTags.push_back(Tag::Make(p));
-    FFrameOpen = true;
+    m_tags.push_back(Tag::Make(p));
+    m_frameOpen = true;
     return p.depth;
 }
 
@@ -862,74 +862,74 @@ void Timeline::Remove(std::uint16_t depth)
     RemoveObject r;
     r.removeVersion = 2;
     r.depth = depth;
-    FTags.push_back(Tag::Make(r));
-    FFrameOpen = true;
+    m_tags.push_back(Tag::Make(r));
+    m_frameOpen = true;
 }
 
 void Timeline::AddActions(const QByteArray& actions)
 {
-    FTags.push_back(Tag::Make(DoAction{actions}));
-    FFrameOpen = true;
+    m_tags.push_back(Tag::Make(DoAction{actions}));
+    m_frameOpen = true;
 }
 
 void Timeline::AddLabel(const QString& label)
 {
-    FTags.push_back(Tag::Make(FrameLabel{label, false}));
-    FFrameOpen = true;
+    m_tags.push_back(Tag::Make(FrameLabel{label, false}));
+    m_frameOpen = true;
 }
 
 void Timeline::ShowFrame()
 {
-    FTags.push_back(Tag::Make(swf::ShowFrame{}));
-    ++FFrames;
-    FFrameOpen = false;
+    m_tags.push_back(Tag::Make(swf::ShowFrame{}));
+    ++m_frames;
+    m_frameOpen = false;
 }
 
 MovieBuilder::MovieBuilder() : Timeline(5) { CreateMovie(550, 400, 12.0, 5); }
 
 void MovieBuilder::CreateMovie(double width, double height, double frameRate, int version)
 {
-    FVersion = std::clamp(version, 1, 255);
-    FMovie = Movie{};
-    FMovie.header.version = FVersion;
-    FMovie.header.compressed = false;
-    FMovie.header.frameRect = {0, Round(width * kTwipsPerPixel), 0, Round(height * kTwipsPerPixel)};
-    FMovie.header.frameRate = static_cast<std::uint16_t>(std::clamp(Round(frameRate * 256.0), 0, 0xFFFF));
-    FMovie.header.frameCount = 0;
+    m_version = std::clamp(version, 1, 255);
+    m_movie = Movie{};
+    m_movie.header.version = m_version;
+    m_movie.header.compressed = false;
+    m_movie.header.frameRect = {0, Round(width * kTwipsPerPixel), 0, Round(height * kTwipsPerPixel)};
+    m_movie.header.frameRate = static_cast<std::uint16_t>(std::clamp(Round(frameRate * 256.0), 0, 0xFFFF));
+    m_movie.header.frameCount = 0;
     // Version 8 players expect the file attributes first (none of them set).
-    if (FVersion >= 8)
-        FMovie.tags.push_back(Tag::Make(FileAttributes{0}));
-    FTags.clear();
-    FNextDepth = 1;
-    FFrames = 0;
-    FFrameOpen = false;
-    FNextId = 1;
-    FFinished = false;
-    FFonts.clear();
-    FOutlineTexts.clear();
+    if (m_version >= 8)
+        m_movie.tags.push_back(Tag::Make(FileAttributes{0}));
+    m_tags.clear();
+    m_nextDepth = 1;
+    m_frames = 0;
+    m_frameOpen = false;
+    m_nextId = 1;
+    m_finished = false;
+    m_fonts.clear();
+    m_outlineTexts.clear();
 }
 
 void MovieBuilder::SetBackgroundColor(Rgba color)
 {
     color.a = 255;
-    for (Tag& t : FMovie.tags)
+    for (Tag& t : m_movie.tags)
         if (auto* bg = t.As<swf::SetBackgroundColor>()) {
             bg->color = color;
             return;
         }
-    FMovie.tags.push_back(Tag::Make(swf::SetBackgroundColor{color}));
+    m_movie.tags.push_back(Tag::Make(swf::SetBackgroundColor{color}));
 }
 
 std::uint16_t MovieBuilder::Define(TagBody body)
 {
-    const std::uint16_t id = FNextId++;
+    const std::uint16_t id = m_nextId++;
     std::visit(
         [&](auto& b) {
             if constexpr (requires { b.id; })
                 b.id = id;
         },
         body);
-    FTags.push_back(Tag::Make(std::move(body)));
+    m_tags.push_back(Tag::Make(std::move(body)));
     return id;
 }
 
@@ -1107,23 +1107,23 @@ std::uint16_t MovieBuilder::AddPolygon(const std::vector<QPointF>& points, const
 std::uint16_t MovieBuilder::DeviceFont(const TextStyle& style)
 {
     const auto key = std::make_pair(style.font, style.bold);
-    auto it = FFonts.find(key);
-    if (it != FFonts.end())
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end())
         return it->second;
     FontDef f;
     f.fontVersion = 2;
     f.name = style.font;
     f.bold = style.bold;
-    f.wideCodes = FVersion >= 6;
-    f.ansi = FVersion < 6;
+    f.wideCodes = m_version >= 6;
+    f.ansi = m_version < 6;
     const std::uint16_t id = Define(f);
-    FFonts.emplace(key, id);
+    m_fonts.emplace(key, id);
     return id;
 }
 
 QSizeF MovieBuilder::MeasureText(const QString& text, const TextStyle& style) const
 {
-    const QSizeF ink = FMeasurer ? FMeasurer(text, style) : EstimateTextSize(text, style);
+    const QSizeF ink = m_measurer ? m_measurer(text, style) : EstimateTextSize(text, style);
     // Text fields keep a 2-pixel gutter on every side.
     return {ink.width() + 4.0, ink.height() + 4.0};
 }
@@ -1151,17 +1151,17 @@ TextInfo MovieBuilder::AddText(const QString& text, const TextStyle& style)
     info.id = Define(t);
     info.box = box;
     if (style.embedOutlines)
-        FOutlineTexts.push_back(info.id);
+        m_outlineTexts.push_back(info.id);
     return info;
 }
 
 std::uint16_t MovieBuilder::DefineSprite(Timeline sprite)
 {
-    if (sprite.FFrameOpen || sprite.FFrames == 0)
+    if (sprite.m_frameOpen || sprite.m_frames == 0)
         sprite.ShowFrame();
     SpriteDef s;
-    s.frameCount = sprite.FFrames;
-    s.tags = std::move(sprite.FTags);
+    s.frameCount = sprite.m_frames;
+    s.tags = std::move(sprite.m_tags);
     s.tags.push_back(Tag::Make(End{}));
     return Define(s);
 }
@@ -1257,21 +1257,21 @@ void FadeTextPlacements(std::vector<Tag>& tags, const std::map<std::uint16_t, st
 void MovieBuilder::FadeTranslucentTexts()
 {
     std::map<std::uint16_t, std::uint8_t> alphaOf;
-    for (const Tag& t : FTags)
+    for (const Tag& t : m_tags)
         if (const auto* e = t.As<EditTextDef>(); e && e->color && e->color->a != 255)
             alphaOf[e->id] = e->color->a;
     if (!alphaOf.empty())
-        FadeTextPlacements(FTags, alphaOf);
+        FadeTextPlacements(m_tags, alphaOf);
 }
 
 void MovieBuilder::EmbedOutlines()
 {
-    std::set<std::uint16_t> wanted(FOutlineTexts.begin(), FOutlineTexts.end());
-    CollectTurnedPlacements(FTags, wanted);
+    std::set<std::uint16_t> wanted(m_outlineTexts.begin(), m_outlineTexts.end());
+    CollectTurnedPlacements(m_tags, wanted);
     // Which texts, grouped by the device font they use; where the first of them sits.
     std::map<std::uint16_t, std::vector<size_t>> byFont;
-    for (size_t i = 0; i < FTags.size(); ++i) {
-        const auto* e = FTags[i].As<EditTextDef>();
+    for (size_t i = 0; i < m_tags.size(); ++i) {
+        const auto* e = m_tags[i].As<EditTextDef>();
         if (!e || !e->fontId || !e->initialText || e->initialText->isEmpty())
             continue;
         if (wanted.count(e->id) || (e->color && e->color->a != 255))
@@ -1279,7 +1279,7 @@ void MovieBuilder::EmbedOutlines()
     }
     if (byFont.empty())
         return;
-    GlyphSource source = FGlyphs;
+    GlyphSource source = m_glyphs;
     if (!source && GuiFontsAvailable())
         source = QtGlyphSource();
     if (!source)
@@ -1288,14 +1288,14 @@ void MovieBuilder::EmbedOutlines()
     std::vector<std::pair<size_t, Tag>> inserts;
     for (const auto& [fontId, indices] : byFont) {
         const FontDef* device = nullptr;
-        for (const Tag& t : FTags)
+        for (const Tag& t : m_tags)
             if (const auto* f = t.As<FontDef>(); f && f->id == fontId)
                 device = f;
         if (!device || !device->IsDeviceFont())
             continue;
         QString characters;
         for (size_t i : indices)
-            characters += *FTags[i].As<EditTextDef>()->initialText;
+            characters += *m_tags[i].As<EditTextDef>()->initialText;
         // Outside the basic plane a character needs more than a 16-bit code: leave such
         // texts to the device font.
         if (std::any_of(characters.begin(), characters.end(), [](QChar c) { return c.isSurrogate(); }))
@@ -1309,9 +1309,9 @@ void MovieBuilder::EmbedOutlines()
         if (!complete)
             continue;
         FontDef f = OutlineFontDef(*device, outlines);
-        f.id = FNextId++;
+        f.id = m_nextId++;
         for (size_t i : indices) {
-            auto* e = FTags[i].As<EditTextDef>();
+            auto* e = m_tags[i].As<EditTextDef>();
             e->fontId = f.id;
             e->useOutlines = true;
             // The field must hold the glyphs' advances, whatever the measure said.
@@ -1336,14 +1336,14 @@ void MovieBuilder::EmbedOutlines()
     // The outline fonts go just before the first text that uses them.
     std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [at, tag] : inserts)
-        FTags.insert(FTags.begin() + static_cast<std::ptrdiff_t>(at), std::move(tag));
+        m_tags.insert(m_tags.begin() + static_cast<std::ptrdiff_t>(at), std::move(tag));
 
     // Device fonts no text uses any more are dropped.
     std::set<std::uint16_t> used;
-    for (const Tag& t : FTags)
+    for (const Tag& t : m_tags)
         if (const auto* e = t.As<EditTextDef>(); e && e->fontId)
             used.insert(*e->fontId);
-    std::erase_if(FTags, [&](const Tag& t) {
+    std::erase_if(m_tags, [&](const Tag& t) {
         const auto* f = t.As<FontDef>();
         return f && f->IsDeviceFont() && !used.count(f->id);
     });
@@ -1351,19 +1351,19 @@ void MovieBuilder::EmbedOutlines()
 
 const Movie& MovieBuilder::Finish()
 {
-    if (FFinished)
-        return FMovie;
-    if (FFrameOpen || FFrames == 0)
+    if (m_finished)
+        return m_movie;
+    if (m_frameOpen || m_frames == 0)
         ShowFrame();
     EmbedOutlines();
     FadeTranslucentTexts();
-    for (Tag& t : FTags)
-        FMovie.tags.push_back(std::move(t));
-    FTags.clear();
-    FMovie.tags.push_back(Tag::Make(End{}));
-    FMovie.header.frameCount = FFrames;
-    FFinished = true;
-    return FMovie;
+    for (Tag& t : m_tags)
+        m_movie.tags.push_back(std::move(t));
+    m_tags.clear();
+    m_movie.tags.push_back(Tag::Make(End{}));
+    m_movie.header.frameCount = m_frames;
+    m_finished = true;
+    return m_movie;
 }
 
 QByteArray MovieBuilder::FinishToBytes() { return WriteMovie(Finish()); }

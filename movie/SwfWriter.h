@@ -45,7 +45,7 @@ public:
     void CurveTo(QPointF c, QPointF p);
     // Closes the current subpath with a straight line to its start when needed.
     void Close();
-    bool IsEmpty() const { return FItems.empty(); }
+    bool IsEmpty() const { return m_items.empty(); }
 
     static Path Rectangle(const QRectF& r);
     // Eight 45° quadratic pieces.
@@ -57,12 +57,12 @@ public:
         QPointF control;  // curves only
         QPointF point;
     };
-    const std::vector<Item>& Items() const { return FItems; }
+    const std::vector<Item>& Items() const { return m_items; }
 
 private:
-    std::vector<Item> FItems;
-    QPointF FStart;
-    QPointF FCurrent;
+    std::vector<Item> m_items;
+    QPointF m_start;
+    QPointF m_current;
 };
 
 // Fill and outline of a shape part. No fill and no line draws nothing.
@@ -81,11 +81,11 @@ struct ShapeStyle {
 class ShapeBuilder {
 public:
     void Add(const Path& path, const ShapeStyle& style);
-    bool IsEmpty() const { return FParts.empty(); }
-    const std::vector<std::pair<Path, ShapeStyle>>& Parts() const { return FParts; }
+    bool IsEmpty() const { return m_parts.empty(); }
+    const std::vector<std::pair<Path, ShapeStyle>>& Parts() const { return m_parts; }
 
 private:
-    std::vector<std::pair<Path, ShapeStyle>> FParts;
+    std::vector<std::pair<Path, ShapeStyle>> m_parts;
 };
 
 // Device-font text. size and positions in pixels.
@@ -151,7 +151,7 @@ ClipActionRecord FSCommandClipAction(std::uint32_t events, const QString& comman
 // depth; the first is 1.
 class Timeline {
 public:
-    explicit Timeline(int version) : FVersion(version) {}
+    explicit Timeline(int version) : m_version(version) {}
 
     // Places a character at the next depth and returns that depth.
     std::uint16_t Place(std::uint16_t characterId, const Placement& placement = {});
@@ -160,19 +160,19 @@ public:
     void AddLabel(const QString& label);
     void ShowFrame();
 
-    std::uint16_t NextDepth() const { return FNextDepth; }
+    std::uint16_t NextDepth() const { return m_nextDepth; }
     // Frames closed so far.
-    std::uint16_t FrameCount() const { return FFrames; }
-    const std::vector<Tag>& Tags() const { return FTags; }
-    int Version() const { return FVersion; }
+    std::uint16_t FrameCount() const { return m_frames; }
+    const std::vector<Tag>& Tags() const { return m_tags; }
+    int Version() const { return m_version; }
 
 protected:
     friend class MovieBuilder;
-    int FVersion;
-    std::vector<Tag> FTags;
-    std::uint16_t FNextDepth = 1;
-    std::uint16_t FFrames = 0;
-    bool FFrameOpen = false;  // something was added since the last ShowFrame
+    int m_version;
+    std::vector<Tag> m_tags;
+    std::uint16_t m_nextDepth = 1;
+    std::uint16_t m_frames = 0;
+    bool m_frameOpen = false;  // something was added since the last ShowFrame
 };
 
 class MovieBuilder : public Timeline {
@@ -184,8 +184,8 @@ public:
     void CreateMovie(double width, double height, double frameRate = 12.0, int version = 5);
     void SetBackgroundColor(Rgba color);
     // Compressed output (CWS) for version 6 and later; default off.
-    void SetCompressed(bool compressed) { FMovie.header.compressed = compressed; }
-    void SetTextMeasurer(TextMeasurer measurer) { FMeasurer = std::move(measurer); }
+    void SetCompressed(bool compressed) { m_movie.header.compressed = compressed; }
+    void SetTextMeasurer(TextMeasurer measurer) { m_measurer = std::move(measurer); }
     // Players draw device-font text upright and opaque only: a turned or skewed device
     // text is not drawn at all and its alpha is ignored. So Finish() gives every text
     // that is placed turned or skewed, has a colour with alpha below 255 or asks for it
@@ -195,7 +195,7 @@ public:
     // application runs, and leaves device text otherwise. Players also ignore the alpha
     // of a text's colour, so every placement of a translucent text gets it in its colour
     // transform (the text keeps its colour as given).
-    void SetGlyphSource(GlyphSource source) { FGlyphs = std::move(source); }
+    void SetGlyphSource(GlyphSource source) { m_glyphs = std::move(source); }
 
     // Definitions: each returns the new character's id (ids count from 1).
     std::uint16_t DefineShape(const ShapeBuilder& shape);
@@ -215,7 +215,7 @@ public:
     std::uint16_t DefineButton(std::vector<ButtonRecord> records, const QByteArray& clickActions);
 
     // A new sprite timeline of this movie's version.
-    Timeline NewSprite() const { return Timeline(FVersion); }
+    Timeline NewSprite() const { return Timeline(m_version); }
 
     // Closes the last frame when it is open, adds End and sets the frame count. Later
     // calls return the same movie.
@@ -223,8 +223,8 @@ public:
     QByteArray FinishToBytes();
     bool FinishToFile(const QString& fileName, QString* errorText = nullptr);
 
-    const Movie& CurrentMovie() const { return FMovie; }
-    int Version() const { return FVersion; }
+    const Movie& CurrentMovie() const { return m_movie; }
+    int Version() const { return m_version; }
 
 private:
     std::uint16_t Define(TagBody body);
@@ -232,13 +232,13 @@ private:
     void EmbedOutlines();
     void FadeTranslucentTexts();
 
-    Movie FMovie;
-    std::uint16_t FNextId = 1;
-    bool FFinished = false;
-    TextMeasurer FMeasurer;
-    GlyphSource FGlyphs;
-    std::map<std::pair<QString, bool>, std::uint16_t> FFonts;
-    std::vector<std::uint16_t> FOutlineTexts;  // texts that asked for outlines
+    Movie m_movie;
+    std::uint16_t m_nextId = 1;
+    bool m_finished = false;
+    TextMeasurer m_measurer;
+    GlyphSource m_glyphs;
+    std::map<std::pair<QString, bool>, std::uint16_t> m_fonts;
+    std::vector<std::uint16_t> m_outlineTexts;  // texts that asked for outlines
 };
 
 }  // namespace swf

@@ -5,24 +5,24 @@
 
 #include <QString>
 
-inline QString TrimBlanks(const QString& Value)
+inline QString TrimBlanks(const QString& value)
 {
     qsizetype first = 0;
-    qsizetype last = Value.size();
-    while (first < last && Value.at(first).unicode() <= 0x20)
+    qsizetype last = value.size();
+    while (first < last && value.at(first).unicode() <= 0x20)
         ++first;
-    while (last > first && Value.at(last - 1).unicode() <= 0x20)
+    while (last > first && value.at(last - 1).unicode() <= 0x20)
         --last;
-    return Value.mid(first, last - first);
+    return value.mid(first, last - first);
 }
 
 // A memo edits lines separated by "\n"; a text given with Windows line breaks gets them
 // back, so an untouched description reads exactly as it was given.
-inline QString WithLineBreaksOf(const QString& Edited, const QString& Given)
+inline QString WithLineBreaksOf(const QString& edited, const QString& given)
 {
-    if (!Given.contains(QLatin1String("\r\n")))
-        return Edited;
-    QString out = Edited;
+    if (!given.contains(QLatin1String("\r\n")))
+        return edited;
+    QString out = edited;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return out;

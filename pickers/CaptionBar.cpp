@@ -18,7 +18,7 @@ constexpr QSize kMenuImageSize(12, 11);
 
 } // namespace
 
-TCaptionBar::TCaptionBar(QWidget* parent)
+CaptionBar::CaptionBar(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,136 +30,136 @@ TCaptionBar::TCaptionBar(QWidget* parent)
     resize(100, kBarHeight);
 }
 
-QSize TCaptionBar::sizeHint() const
+QSize CaptionBar::sizeHint() const
 {
-    const int text = fontMetrics().horizontalAdvance(FCaption);
-    int width = (FCollapseBtn ? 20 : 2) + text + 2;
-    if (FShowMenu)
+    const int text = fontMetrics().horizontalAdvance(m_caption);
+    int width = (m_collapseBtn ? 20 : 2) + text + 2;
+    if (m_showMenu)
         width += MenuImageSize().width() + 4;
     return {std::max(width, 100), kBarHeight};
 }
 
-QSize TCaptionBar::minimumSizeHint() const
+QSize CaptionBar::minimumSizeHint() const
 {
     return {20, kBarHeight};
 }
 
-void TCaptionBar::SetCaption(const QString& Value)
+void CaptionBar::SetCaption(const QString& value)
 {
-    if (Value == FCaption)
+    if (value == m_caption)
         return;
-    FCaption = Value;
+    m_caption = value;
     updateGeometry();
     update();
 }
 
-void TCaptionBar::SetColor(TColor Value)
+void CaptionBar::SetColor(Rgb value)
 {
-    if (Value == FColor)
+    if (value == m_color)
         return;
-    FColor = Value;
-    FBackground.invalidate();
+    m_color = value;
+    m_background.invalidate();
     update();
 }
 
-void TCaptionBar::SetShowMenu(bool Value)
+void CaptionBar::SetShowMenu(bool value)
 {
-    if (Value == FShowMenu)
+    if (value == m_showMenu)
         return;
-    FShowMenu = Value;
+    m_showMenu = value;
     updateGeometry();
     update();
 }
 
-void TCaptionBar::SetCollapseBtn(bool Value)
+void CaptionBar::SetCollapseBtn(bool value)
 {
-    if (Value == FCollapseBtn)
+    if (value == m_collapseBtn)
         return;
-    FCollapseBtn = Value;
-    if (!FCollapseBtn)
-        FRollover = false;
+    m_collapseBtn = value;
+    if (!m_collapseBtn)
+        m_rollover = false;
     updateGeometry();
     update();
 }
 
-void TCaptionBar::SetCollapsed(bool Value)
+void CaptionBar::SetCollapsed(bool value)
 {
-    if (Value == FCollapsed)
+    if (value == m_collapsed)
         return;
-    FCollapsed = Value;
+    m_collapsed = value;
     update();
 }
 
-void TCaptionBar::SetEdgeBorders(TEdgeBorders Value)
+void CaptionBar::SetEdgeBorders(TEdgeBorders value)
 {
-    if (Value == FEdgeBorders)
+    if (value == m_edgeBorders)
         return;
-    FEdgeBorders = Value;
+    m_edgeBorders = value;
     update();
 }
 
-void TCaptionBar::SetRolloverColor(TColor Value)
+void CaptionBar::SetRolloverColor(Rgb value)
 {
-    if (Value == FRolloverColor)
+    if (value == m_rolloverColor)
         return;
-    FRolloverColor = Value;
-    if (FRollover)
+    m_rolloverColor = value;
+    if (m_rollover)
         update();
 }
 
-void TCaptionBar::SetRollover(bool Value)
+void CaptionBar::SetRollover(bool value)
 {
-    if (Value == FRollover)
+    if (value == m_rollover)
         return;
-    FRollover = Value;
+    m_rollover = value;
     update();
 }
 
-int TCaptionBar::ShadeFactor(int y, int h)
+int CaptionBar::ShadeFactor(int y, int h)
 {
     if (h <= 1)
         return 240;
     return 240 - (y * 204 / (h - 1)) / 4;
 }
 
-QSize TCaptionBar::MenuImageSize()
+QSize CaptionBar::MenuImageSize()
 {
     return kMenuImageSize;
 }
 
-QRect TCaptionBar::CollapseBoxRect() const
+QRect CaptionBar::CollapseBoxRect() const
 {
     const int a = (height() - kBoxSize) / 2;
     return {kBoxLeft, a, kBoxSize, kBoxSize};
 }
 
-QRect TCaptionBar::CollapseAreaRect() const
+QRect CaptionBar::CollapseAreaRect() const
 {
     const QRect box = CollapseBoxRect();
-    return {box.left(), box.top(), box.width() + fontMetrics().horizontalAdvance(FCaption), box.height()};
+    return {box.left(), box.top(), box.width() + fontMetrics().horizontalAdvance(m_caption), box.height()};
 }
 
-QRect TCaptionBar::MenuButtonRect() const
+QRect CaptionBar::MenuButtonRect() const
 {
-    if (!FShowMenu || FCollapsed)
+    if (!m_showMenu || m_collapsed)
         return {};
     const QSize s = MenuImageSize();
     return {width() - 2 - s.width(), (height() - s.height()) / 2, s.width(), s.height()};
 }
 
-QRect TCaptionBar::CaptionRect() const
+QRect CaptionBar::CaptionRect() const
 {
-    const int left = FCollapseBtn ? 20 : 2;
+    const int left = m_collapseBtn ? 20 : 2;
     const QRect menu = MenuButtonRect();
     const int right = menu.isValid() ? menu.left() - 2 : width() - 2;
     const int textHeight = fontMetrics().height();
     return {left, (height() - textHeight) / 2, std::max(right - left, 0), textHeight};
 }
 
-QPixmap TCaptionBar::MenuImage(qreal dpr)
+QPixmap CaptionBar::MenuImage(qreal dpr)
 {
-    if (!FMenuImage.isNull() && FMenuImage.devicePixelRatio() == dpr)
-        return FMenuImage;
+    if (!m_menuImage.isNull() && m_menuImage.devicePixelRatio() == dpr)
+        return m_menuImage;
     const QSize logical = MenuImageSize();
     QPixmap image(CachedBackground::deviceSize(logical, dpr));
     image.setDevicePixelRatio(dpr);
@@ -174,11 +174,11 @@ QPixmap TCaptionBar::MenuImage(qreal dpr)
     p.setBrush(ink);
     p.drawPolygon(QPolygonF({QPointF(6.5, 4), QPointF(11.5, 4), QPointF(9, 7)}));
     p.end();
-    FMenuImage = image;
-    return FMenuImage;
+    m_menuImage = image;
+    return m_menuImage;
 }
 
-void TCaptionBar::paintEvent(QPaintEvent*)
+void CaptionBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int w = width();
@@ -187,8 +187,8 @@ void TCaptionBar::paintEvent(QPaintEvent*)
 
     // 1. Shaded rows, from 240/255 of the colour at the top to 189/255 at the bottom; computed
     // per device row so the shading stays smooth on a dense screen.
-    const TColor base = ColorToRGB(FColor);
-    FBackground.draw(p, this, QPoint(0, 0), size(), [base](QImage& image) {
+    const Rgb base = ColorToRGB(m_color);
+    m_background.draw(p, this, QPoint(0, 0), size(), [base](QImage& image) {
         const int rows = image.height();
         for (int y = 0; y < rows; ++y) {
             const int c = ShadeFactor(y, rows);
@@ -202,22 +202,22 @@ void TCaptionBar::paintEvent(QPaintEvent*)
     // 2. Edges.
     const QColor light = QColorFromTColor(clBtnHighlight);
     const QColor shadow = QColorFromTColor(clBtnShadow);
-    if (FEdgeBorders & ebTop)
+    if (m_edgeBorders & ebTop)
         p.fillRect(QRect(0, 0, w, 1), light);
-    if (FEdgeBorders & ebLeft)
+    if (m_edgeBorders & ebLeft)
         p.fillRect(QRect(0, 0, 1, h), light);
-    if (FEdgeBorders & ebBottom)
+    if (m_edgeBorders & ebBottom)
         p.fillRect(QRect(0, h - 1, w, 1), shadow);
-    if (FEdgeBorders & ebRight)
+    if (m_edgeBorders & ebRight)
         p.fillRect(QRect(w - 1, 0, 1, h), shadow);
 
-    const bool rollover = FRollover && FCollapseBtn;
-    const QColor rolloverColor = QColorFromTColor(FRolloverColor);
+    const bool rollover = m_rollover && m_collapseBtn;
+    const QColor rolloverColor = QColorFromTColor(m_rolloverColor);
 
     // 3. The collapse triangle: right when collapsed, down when open.
-    if (FCollapseBtn) {
+    if (m_collapseBtn) {
         const QPoint o = CollapseBoxRect().topLeft();
-        const QPolygon triangle = FCollapsed ? QPolygon({o + QPoint(6, 4), o + QPoint(6, 12), o + QPoint(10, 8)})
+        const QPolygon triangle = m_collapsed ? QPolygon({o + QPoint(6, 4), o + QPoint(6, 12), o + QPoint(10, 8)})
                                              : QPolygon({o + QPoint(4, 6), o + QPoint(12, 6), o + QPoint(8, 10)});
         const QColor ink = rollover ? rolloverColor : QColor(Qt::black);
         p.setPen(QPen(ink, 1));
@@ -228,27 +228,27 @@ void TCaptionBar::paintEvent(QPaintEvent*)
     // 4. The menu button.
     const QRect menu = MenuButtonRect();
     if (menu.isValid())
-        p.drawPixmap(menu.topLeft() + (FMenuPressed ? QPoint(1, 1) : QPoint()), MenuImage(dpr));
+        p.drawPixmap(menu.topLeft() + (m_menuPressed ? QPoint(1, 1) : QPoint()), MenuImage(dpr));
 
     // 5. The caption.
     p.setFont(font());
     p.setPen(rollover ? rolloverColor : palette().color(QPalette::WindowText));
-    p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FCaption);
+    p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
 }
 
-void TCaptionBar::resizeEvent(QResizeEvent* event)
+void CaptionBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     update();
 }
 
-void TCaptionBar::changeEvent(QEvent* event)
+void CaptionBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
         // Edges, menu image and a system base colour all come from the palette.
-        FBackground.invalidate();
-        FMenuImage = QPixmap();
+        m_background.invalidate();
+        m_menuImage = QPixmap();
         update();
     } else if (event->type() == QEvent::FontChange) {
         updateGeometry();
@@ -256,81 +256,81 @@ void TCaptionBar::changeEvent(QEvent* event)
     }
 }
 
-void TCaptionBar::mousePressEvent(QMouseEvent* event)
+void CaptionBar::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     const QRect menu = MenuButtonRect();
     if (menu.isValid() && menu.contains(pos)) {
-        FMenuPressed = true;
+        m_menuPressed = true;
         repaint();
-        if (FButtonMenu) {
-            FInMenu = true;
-            FButtonMenu->exec(mapToGlobal(QPoint(menu.left(), menu.top() + menu.height())));
-            FInMenu = false;
+        if (m_buttonMenu) {
+            m_inMenu = true;
+            m_buttonMenu->exec(mapToGlobal(QPoint(menu.left(), menu.top() + menu.height())));
+            m_inMenu = false;
         }
-        FMenuPressed = false;
+        m_menuPressed = false;
         repaint();
         return;
     }
     if (event->button() == Qt::LeftButton) {
-        FClickArmed = true;
-        if (FCollapseBtn && CollapseAreaRect().contains(pos)) {
-            const bool wasCollapsed = FCollapsed;
-            FCollapsed = !FCollapsed;
-            const TCollapseExpand action = wasCollapsed ? ceExpanding : ceCollapsing;
-            if (OnCollapseExpand)
-                OnCollapseExpand(this, action);
+        m_clickArmed = true;
+        if (m_collapseBtn && CollapseAreaRect().contains(pos)) {
+            const bool wasCollapsed = m_collapsed;
+            m_collapsed = !m_collapsed;
+            const CollapseExpand action = wasCollapsed ? ceExpanding : ceCollapsing;
+            if (onCollapseExpand)
+                onCollapseExpand(this, action);
             Q_EMIT collapseExpand(action);
             update();
         }
     }
 }
 
-void TCaptionBar::mouseReleaseEvent(QMouseEvent* event)
+void CaptionBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (FMenuPressed) {
-        FMenuPressed = false;
+    if (m_menuPressed) {
+        m_menuPressed = false;
         update();
     }
-    if (event->button() == Qt::LeftButton && FClickArmed) {
-        FClickArmed = false;
-        if (rect().contains(event->position().toPoint()) && OnClick)
-            OnClick(this);
+    if (event->button() == Qt::LeftButton && m_clickArmed) {
+        m_clickArmed = false;
+        if (rect().contains(event->position().toPoint()) && onClick)
+            onClick(this);
     }
 }
 
-void TCaptionBar::mouseDoubleClickEvent(QMouseEvent* event)
+void CaptionBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A fast second click on the collapse area toggles again, as a second single click would.
     mousePressEvent(event);
-    FClickArmed = false;
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick(this);
+    m_clickArmed = false;
+    if (event->button() == Qt::LeftButton && onDblClick)
+        onDblClick(this);
 }
 
-void TCaptionBar::mouseMoveEvent(QMouseEvent* event)
+void CaptionBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (FCollapseBtn)
+    if (m_collapseBtn)
         SetRollover(CollapseAreaRect().contains(event->position().toPoint()));
 }
 
-void TCaptionBar::leaveEvent(QEvent* event)
+void CaptionBar::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (FInMenu)
+    if (m_inMenu)
         return;
-    const bool changed = FRollover || FMenuPressed;
-    FRollover = false;
-    FMenuPressed = false;
+    const bool changed = m_rollover || m_menuPressed;
+    m_rollover = false;
+    m_menuPressed = false;
     if (changed)
         update();
 }
 
-void TCaptionBar::contextMenuEvent(QContextMenuEvent* event)
+void CaptionBar::contextMenuEvent(QContextMenuEvent* event)
 {
     const QRect menu = MenuButtonRect();
     if (menu.isValid() && menu.contains(event->pos()))
         return;
-    if (FPopupMenu)
-        FPopupMenu->exec(event->globalPos());
+    if (m_popupMenu)
+        m_popupMenu->exec(event->globalPos());
 }

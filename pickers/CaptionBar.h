@@ -13,49 +13,49 @@
 
 #include <functional>
 
-enum TEdgeBorder { ebLeft = 0x1, ebTop = 0x2, ebRight = 0x4, ebBottom = 0x8 };
-Q_DECLARE_FLAGS(TEdgeBorders, TEdgeBorder)
+enum EdgeBorder { ebLeft = 0x1, ebTop = 0x2, ebRight = 0x4, ebBottom = 0x8 };
+Q_DECLARE_FLAGS(TEdgeBorders, EdgeBorder)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TEdgeBorders)
 
-enum TCollapseExpand { ceCollapsing, ceExpanding };
-using TCollapseExpandEvent = std::function<void(TObject* Sender, TCollapseExpand Action)>;
+enum CollapseExpand { ceCollapsing, ceExpanding };
+using CollapseExpandEvent = std::function<void(EventSource* sender, CollapseExpand action)>;
 
-class TCaptionBar : public QWidget, public TObject {
+class CaptionBar : public QWidget, public EventSource {
     Q_OBJECT
 public:
-    explicit TCaptionBar(QWidget* parent = nullptr);
+    explicit CaptionBar(QWidget* parent = nullptr);
 
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString& Value);
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& value);
 
     // The base of the shaded background; system colours are resolved when painting.
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
+    Rgb Color() const { return m_color; }
+    void SetColor(Rgb value);
 
     // Opened by the menu button. The bar forgets the menu when it is destroyed.
-    QMenu* ButtonMenu() const { return FButtonMenu; }
-    void SetButtonMenu(QMenu* Value) { FButtonMenu = Value; }
+    QMenu* ButtonMenu() const { return m_buttonMenu; }
+    void SetButtonMenu(QMenu* value) { m_buttonMenu = value; }
     // Opened by a right click anywhere else on the bar.
-    QMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+    QMenu* PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(QMenu* value) { m_popupMenu = value; }
 
-    bool ShowMenu() const { return FShowMenu; }
-    void SetShowMenu(bool Value);
+    bool ShowMenu() const { return m_showMenu; }
+    void SetShowMenu(bool value);
     // A collapse button at the left end; the caption becomes clickable too.
-    bool CollapseBtn() const { return FCollapseBtn; }
-    void SetCollapseBtn(bool Value);
-    // Only the look: the panel's owner resizes the panel in OnCollapseExpand.
-    bool Collapsed() const { return FCollapsed; }
-    void SetCollapsed(bool Value);
-    TEdgeBorders EdgeBorders() const { return FEdgeBorders; }
-    void SetEdgeBorders(TEdgeBorders Value);
+    bool CollapseBtn() const { return m_collapseBtn; }
+    void SetCollapseBtn(bool value);
+    // Only the look: the panel's owner resizes the panel in onCollapseExpand.
+    bool Collapsed() const { return m_collapsed; }
+    void SetCollapsed(bool value);
+    TEdgeBorders EdgeBorders() const { return m_edgeBorders; }
+    void SetEdgeBorders(TEdgeBorders value);
     // Colour of the triangle and caption while the mouse is over the collapse area.
-    TColor RolloverColor() const { return FRolloverColor; }
-    void SetRolloverColor(TColor Value);
+    Rgb RolloverColor() const { return m_rolloverColor; }
+    void SetRolloverColor(Rgb value);
 
     // Transient state, for the owner and for tests.
-    bool Rollover() const { return FRollover; }
-    bool MenuPressed() const { return FMenuPressed; }
+    bool Rollover() const { return m_rollover; }
+    bool MenuPressed() const { return m_menuPressed; }
 
     // Geometry in the bar's coordinates (see the painting code for how each is used).
     QRect CollapseBoxRect() const;
@@ -73,12 +73,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    TCollapseExpandEvent OnCollapseExpand;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+    CollapseExpandEvent onCollapseExpand;
+    NotifyEvent onClick;
+    NotifyEvent onDblClick;
 
 Q_SIGNALS:
-    void collapseExpand(TCollapseExpand action);
+    void collapseExpand(CollapseExpand action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,25 +92,25 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void SetRollover(bool Value);
+    void SetRollover(bool value);
     QPixmap MenuImage(qreal dpr);
 
-    QString FCaption;
-    TColor FColor = clBtnFace;
-    QPointer<QMenu> FButtonMenu;
-    QPointer<QMenu> FPopupMenu;
-    bool FShowMenu = false;
-    bool FCollapseBtn = false;
-    bool FCollapsed = false;
-    TEdgeBorders FEdgeBorders = TEdgeBorders(ebTop) | ebBottom;
-    TColor FRolloverColor = cl3DDkShadow;
+    QString m_caption;
+    Rgb m_color = clBtnFace;
+    QPointer<QMenu> m_buttonMenu;
+    QPointer<QMenu> m_popupMenu;
+    bool m_showMenu = false;
+    bool m_collapseBtn = false;
+    bool m_collapsed = false;
+    TEdgeBorders m_edgeBorders = TEdgeBorders(ebTop) | ebBottom;
+    Rgb m_rolloverColor = cl3DDkShadow;
 
-    bool FRollover = false;
-    bool FMenuPressed = false;
+    bool m_rollover = false;
+    bool m_menuPressed = false;
     // While the button menu runs, the leave the pop-up causes must not lift the button.
-    bool FInMenu = false;
-    bool FClickArmed = false;
+    bool m_inMenu = false;
+    bool m_clickArmed = false;
 
-    CachedBackground FBackground;
-    QPixmap FMenuImage;
+    CachedBackground m_background;
+    QPixmap m_menuImage;
 };

@@ -34,7 +34,7 @@ void Bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bot
 
 } // namespace
 
-TColorButton::TColorButton(QWidget* parent)
+ColorButton::ColorButton(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,92 +46,92 @@ TColorButton::TColorButton(QWidget* parent)
     resize(20, 20);
 }
 
-void TColorButton::SetSelectionColor(TColor Value)
+void ColorButton::SetSelectionColor(Rgb value)
 {
-    if (IsSystemColor(Value))
-        Value = ColorToRGB(Value);
-    if (Value == FSelectionColor)
+    if (IsSystemColor(value))
+        value = ColorToRGB(value);
+    if (value == m_selectionColor)
         return;
-    FSelectionColor = Value;
+    m_selectionColor = value;
     UpdateHint();
     update();
-    if (OnColorChange)
-        OnColorChange(this, FSelectionColor);
-    Q_EMIT colorChanged(FSelectionColor);
+    if (onColorChange)
+        onColorChange(this, m_selectionColor);
+    Q_EMIT colorChanged(m_selectionColor);
 }
 
-void TColorButton::SetFlat(bool Value)
+void ColorButton::SetFlat(bool value)
 {
-    if (Value == FFlat)
+    if (value == m_flat)
         return;
-    FFlat = Value;
+    m_flat = value;
     update();
 }
 
-void TColorButton::SetAutoCreateHint(bool Value)
+void ColorButton::SetAutoCreateHint(bool value)
 {
-    if (Value == FAutoCreateHint)
+    if (value == m_autoCreateHint)
         return;
-    FAutoCreateHint = Value;
+    m_autoCreateHint = value;
     UpdateHint();
 }
 
-void TColorButton::SetColorVisionType(TColorVisionType Value)
+void ColorButton::SetColorVisionType(ColorVisionKind value)
 {
-    if (Value == FColorVisionType)
+    if (value == m_colorVisionType)
         return;
-    FColorVisionType = Value;
+    m_colorVisionType = value;
     update();
 }
 
-void TColorButton::SetSelected(bool Value)
+void ColorButton::SetSelected(bool value)
 {
-    if (Value == FSelected)
+    if (value == m_selected)
         return;
-    FSelected = Value;
+    m_selected = value;
     update();
 }
 
-void TColorButton::SetSelectionFrameColor(TColor Value)
+void ColorButton::SetSelectionFrameColor(Rgb value)
 {
-    if (Value == FSelectionFrameColor)
+    if (value == m_selectionFrameColor)
         return;
-    FSelectionFrameColor = Value;
-    if (FSelected)
+    m_selectionFrameColor = value;
+    if (m_selected)
         update();
 }
 
-void TColorButton::UpdateHint()
+void ColorButton::UpdateHint()
 {
-    if (!FAutoCreateHint)
+    if (!m_autoCreateHint)
         return;
     // "No colour" has no value worth naming; a stale or made-up hex would mislead.
     if (!HasColor()) {
         setToolTip(QString());
         return;
     }
-    setToolTip(ColorToFullHex(FSelectionColor, true));
+    setToolTip(ColorToFullHex(m_selectionColor, true));
 }
 
-QRect TColorButton::SwatchRect() const
+QRect ColorButton::SwatchRect() const
 {
     // The swatch keeps its place whether the frame is flat, raised or the selection frame.
-    const int inset = FFlat ? 2 : 3;
+    const int inset = m_flat ? 2 : 3;
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
-void TColorButton::paintEvent(QPaintEvent*)
+void ColorButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect();
-    const auto simulate = [this](TColor c) { return QColorFromTColor(SimulateColorVision(c, FColorVisionType)); };
+    const auto simulate = [this](Rgb c) { return QColorFromTColor(SimulateColorVision(c, m_colorVisionType)); };
     p.fillRect(r, QColorFromTColor(clBtnFace));
 
-    if (FSelected) {
-        FillFrame(p, r, 2, simulate(FSelectionFrameColor));
-    } else if (FFlat) {
+    if (m_selected) {
+        FillFrame(p, r, 2, simulate(m_selectionFrameColor));
+    } else if (m_flat) {
         FillFrame(p, r, 1, QColorFromTColor(clBtnShadow));
-    } else if (FPressedLook) {
+    } else if (m_pressedLook) {
         Bevel(p, r, QColorFromTColor(cl3DDkShadow), QColorFromTColor(clBtnHighlight));
         Bevel(p, r.adjusted(1, 1, -1, -1), QColorFromTColor(clBtnShadow), QColorFromTColor(clBtnFace));
     } else {
@@ -142,10 +142,10 @@ void TColorButton::paintEvent(QPaintEvent*)
     }
 
     QRect swatch = SwatchRect();
-    if (FPressedLook && !FFlat && !FSelected)
+    if (m_pressedLook && !m_flat && !m_selected)
         swatch.translate(1, 1);
     if (HasColor() && swatch.isValid())
-        p.fillRect(swatch, simulate(FSelectionColor));
+        p.fillRect(swatch, simulate(m_selectionColor));
 
     if (hasFocus()) {
         QStyleOptionFocusRect option;
@@ -155,80 +155,80 @@ void TColorButton::paintEvent(QPaintEvent*)
     }
 }
 
-void TColorButton::Click()
+void ColorButton::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    if (onClick)
+        onClick(this);
     Q_EMIT clicked();
 }
 
-void TColorButton::mousePressEvent(QMouseEvent* event)
+void ColorButton::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        FClickArmed = true;
-        FPressedLook = true;
+        m_clickArmed = true;
+        m_pressedLook = true;
         update();
     }
-    if (OnMouseDown)
-        OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
+    if (onMouseDown)
+        onMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
-void TColorButton::mouseDoubleClickEvent(QMouseEvent* event)
+void ColorButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of a double click is no click of its own: the release that follows
-    // must not fire OnClick a second time.
+    // must not fire onClick a second time.
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        FClickArmed = false;
-        if (OnDblClick)
-            OnDblClick(this);
+        m_clickArmed = false;
+        if (onDblClick)
+            onDblClick(this);
     }
-    if (OnMouseDown)
-        OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
+    if (onMouseDown)
+        onMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
-void TColorButton::mouseReleaseEvent(QMouseEvent* event)
+void ColorButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        const bool click = FClickArmed && rect().contains(pos);
-        FClickArmed = false;
-        if (FPressedLook) {
-            FPressedLook = false;
+        const bool click = m_clickArmed && rect().contains(pos);
+        m_clickArmed = false;
+        if (m_pressedLook) {
+            m_pressedLook = false;
             update();
         }
         if (click)
             Click();
     }
-    if (OnMouseUp)
-        OnMouseUp(this, event->button(), event->modifiers(), pos.x(), pos.y());
+    if (onMouseUp)
+        onMouseUp(this, event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
-void TColorButton::mouseMoveEvent(QMouseEvent* event)
+void ColorButton::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    const bool pressedLook = FClickArmed && rect().contains(pos);
-    if (pressedLook != FPressedLook) {
-        FPressedLook = pressedLook;
+    const bool pressedLook = m_clickArmed && rect().contains(pos);
+    if (pressedLook != m_pressedLook) {
+        m_pressedLook = pressedLook;
         update();
     }
-    if (rect().contains(pos) && OnColorRollover)
-        OnColorRollover(this, FSelectionColor);
-    if (OnMouseMove)
-        OnMouseMove(this, event->modifiers(), pos.x(), pos.y());
+    if (rect().contains(pos) && onColorRollover)
+        onColorRollover(this, m_selectionColor);
+    if (onMouseMove)
+        onMouseMove(this, event->modifiers(), pos.x(), pos.y());
 }
 
-void TColorButton::leaveEvent(QEvent* event)
+void ColorButton::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (OnMouseLeave) {
+    if (onMouseLeave) {
         const QPoint screen = QCursor::pos();
-        OnMouseLeave(this, screen.x(), screen.y());
+        onMouseLeave(this, screen.x(), screen.y());
     }
 }
 
-void TColorButton::keyPressEvent(QKeyEvent* event)
+void ColorButton::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Space:
@@ -241,28 +241,28 @@ void TColorButton::keyPressEvent(QKeyEvent* event)
     }
 }
 
-Qt::DropAction TColorButton::BeginDrag()
+Qt::DropAction ColorButton::BeginDrag()
 {
-    TColorDragCtrlObject drag;
-    drag.Color = FSelectionColor;
-    drag.SourceControl = this;
-    if (OnStartDrag)
-        OnStartDrag(this, drag);
-    const Qt::DropAction action = StartColorDrag(this, drag, FColorVisionType);
+    ColorDrag drag;
+    drag.color = m_selectionColor;
+    drag.sourceControl = this;
+    if (onStartDrag)
+        onStartDrag(this, drag);
+    const Qt::DropAction action = StartColorDrag(this, drag, m_colorVisionType);
     // The drag loop swallowed the release: nothing is pressed any more.
-    FClickArmed = false;
-    FPressedLook = false;
+    m_clickArmed = false;
+    m_pressedLook = false;
     update();
     return action;
 }
 
-bool TColorButton::DropAllowed(QDropEvent* event)
+bool ColorButton::DropAllowed(QDropEvent* event)
 {
     const auto drag = DecodeColorDrag(event->mimeData());
-    bool accept = drag.has_value() && static_cast<bool>(OnDragDrop);
-    if (accept && OnDragOver) {
+    bool accept = drag.has_value() && static_cast<bool>(onDragDrop);
+    if (accept && onDragOver) {
         const QPoint pos = event->position().toPoint();
-        OnDragOver(this, *drag, pos.x(), pos.y(), accept);
+        onDragOver(this, *drag, pos.x(), pos.y(), accept);
     }
     if (accept)
         event->acceptProposedAction();
@@ -271,21 +271,21 @@ bool TColorButton::DropAllowed(QDropEvent* event)
     return accept;
 }
 
-void TColorButton::dragEnterEvent(QDragEnterEvent* event)
+void ColorButton::dragEnterEvent(QDragEnterEvent* event)
 {
     DropAllowed(event);
 }
 
-void TColorButton::dragMoveEvent(QDragMoveEvent* event)
+void ColorButton::dragMoveEvent(QDragMoveEvent* event)
 {
     DropAllowed(event);
 }
 
-void TColorButton::dropEvent(QDropEvent* event)
+void ColorButton::dropEvent(QDropEvent* event)
 {
     if (!DropAllowed(event))
         return;
     const auto drag = DecodeColorDrag(event->mimeData());
     const QPoint pos = event->position().toPoint();
-    OnDragDrop(this, *drag, pos.x(), pos.y());
+    onDragDrop(this, *drag, pos.x(), pos.y());
 }

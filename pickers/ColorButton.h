@@ -6,57 +6,57 @@
 #include "colour/ColorTypes.h"
 #include "colour/ColorVision.h"
 #include "colour/Events.h"
-#include "pickers/ColorDragObj.h"
+#include "pickers/ColorDrag.h"
 
 #include <QWidget>
 
 #include <functional>
 
-using TColorChangeEvent = std::function<void(TObject* Sender, TColor Color)>;
-using TColorRolloverEvent = std::function<void(TObject* Sender, TColor Color)>;
+using ColorChangeEvent = std::function<void(EventSource* sender, Rgb color)>;
+using ColorRolloverEvent = std::function<void(EventSource* sender, Rgb color)>;
 // X and Y are the cursor position in screen coordinates.
-using TMouseLeaveEvent = std::function<void(TObject* Sender, int X, int Y)>;
+using MouseLeaveEvent = std::function<void(EventSource* sender, int x, int y)>;
 // X and Y are in the control's coordinates.
-using TMouseEvent
-    = std::function<void(TObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using MouseEvent
+    = std::function<void(EventSource* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+using MouseMoveEvent = std::function<void(EventSource* sender, Qt::KeyboardModifiers shift, int x, int y)>;
 // Accept comes in true; the handler may refuse the drop (the no-drop cursor then shows).
-using TColorDragOverEvent
-    = std::function<void(TObject* Sender, const TColorDragCtrlObject& Source, int X, int Y, bool& Accept)>;
-using TColorDragDropEvent = std::function<void(TObject* Sender, const TColorDragCtrlObject& Source, int X, int Y)>;
-using TColorStartDragEvent = std::function<void(TObject* Sender, TColorDragCtrlObject& DragObject)>;
+using ColorDragOverEvent
+    = std::function<void(EventSource* sender, const ColorDrag& source, int x, int y, bool& accept)>;
+using ColorDragDropEvent = std::function<void(EventSource* sender, const ColorDrag& source, int x, int y)>;
+using ColorStartDragEvent = std::function<void(EventSource* sender, ColorDrag& dragObject)>;
 
-class TColorButton : public QWidget, public TObject {
+class ColorButton : public QWidget, public EventSource {
     Q_OBJECT
 public:
-    explicit TColorButton(QWidget* parent = nullptr);
+    explicit ColorButton(QWidget* parent = nullptr);
 
     // The colour shown. System colours are resolved to RGB when written; any other value with
     // a non-zero top byte (e.g. 0x7F000000) shows no colour.
-    TColor SelectionColor() const { return FSelectionColor; }
-    void SetSelectionColor(TColor Value);
+    Rgb SelectionColor() const { return m_selectionColor; }
+    void SetSelectionColor(Rgb value);
     // True when SelectionColor is a real colour rather than the "no colour" marker.
-    bool HasColor() const { return (FSelectionColor & 0xFF000000u) == 0; }
+    bool HasColor() const { return (m_selectionColor & 0xFF000000u) == 0; }
 
     // A one-pixel flat frame instead of the raised 3-D one.
-    bool Flat() const { return FFlat; }
-    void SetFlat(bool Value);
+    bool Flat() const { return m_flat; }
+    void SetFlat(bool value);
 
     // The tool tip follows the colour as "#RRGGBB".
-    bool AutoCreateHint() const { return FAutoCreateHint; }
-    void SetAutoCreateHint(bool Value);
+    bool AutoCreateHint() const { return m_autoCreateHint; }
+    void SetAutoCreateHint(bool value);
 
-    TColorVisionType ColorVisionType() const { return FColorVisionType; }
-    void SetColorVisionType(TColorVisionType Value);
+    ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
+    void SetColorVisionType(ColorVisionKind value);
 
     // Set by the owner: a two-pixel frame in SelectionFrameColor replaces the normal one.
-    bool Selected() const { return FSelected; }
-    void SetSelected(bool Value);
-    TColor SelectionFrameColor() const { return FSelectionFrameColor; }
-    void SetSelectionFrameColor(TColor Value);
+    bool Selected() const { return m_selected; }
+    void SetSelected(bool value);
+    Rgb SelectionFrameColor() const { return m_selectionFrameColor; }
+    void SetSelectionFrameColor(Rgb value);
 
     // Runs a colour drag from this button now: the drag object starts with the shown colour
-    // and this button as source, OnStartDrag may complete it. Returns when the drag has ended.
+    // and this button as source, onStartDrag may complete it. Returns when the drag has ended.
     Qt::DropAction BeginDrag();
 
     // Where the colour is painted, in the control's coordinates.
@@ -64,21 +64,21 @@ public:
 
     QSize sizeHint() const override { return {20, 20}; }
 
-    TColorChangeEvent OnColorChange;
-    TColorRolloverEvent OnColorRollover;
-    TMouseLeaveEvent OnMouseLeave;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TMouseEvent OnMouseDown;
-    TMouseEvent OnMouseUp;
-    TMouseMoveEvent OnMouseMove;
-    TColorStartDragEvent OnStartDrag;
-    TColorDragOverEvent OnDragOver;
+    ColorChangeEvent onColorChange;
+    ColorRolloverEvent onColorRollover;
+    MouseLeaveEvent onMouseLeave;
+    NotifyEvent onClick;
+    NotifyEvent onDblClick;
+    MouseEvent onMouseDown;
+    MouseEvent onMouseUp;
+    MouseMoveEvent onMouseMove;
+    ColorStartDragEvent onStartDrag;
+    ColorDragOverEvent onDragOver;
     // Drops are offered only while this is assigned.
-    TColorDragDropEvent OnDragDrop;
+    ColorDragDropEvent onDragDrop;
 
 Q_SIGNALS:
-    void colorChanged(TColor color);
+    void colorChanged(Rgb color);
     void clicked();
 
 protected:
@@ -98,14 +98,14 @@ private:
     void UpdateHint();
     bool DropAllowed(QDropEvent* event);
 
-    TColor FSelectionColor = 0;
-    bool FFlat = false;
-    bool FAutoCreateHint = false;
-    TColorVisionType FColorVisionType = cvtNorm;
-    bool FSelected = false;
-    TColor FSelectionFrameColor = clBlack;
+    Rgb m_selectionColor = 0;
+    bool m_flat = false;
+    bool m_autoCreateHint = false;
+    ColorVisionKind m_colorVisionType = cvtNorm;
+    bool m_selected = false;
+    Rgb m_selectionFrameColor = clBlack;
     // The left button went down here and has not come up: a release inside is a click.
-    bool FClickArmed = false;
+    bool m_clickArmed = false;
     // Pressed look of the raised frame while the armed press stays inside.
-    bool FPressedLook = false;
+    bool m_pressedLook = false;
 };

@@ -4,55 +4,55 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 
-TColorControlBase::TColorControlBase(QWidget* parent)
+ColorControlBase::ColorControlBase(QWidget* parent)
     : QWidget(parent)
 {
     setAcceptDrops(true);
 }
 
-void TColorControlBase::Fire(const TMouseEvent& Handler, Qt::MouseButton Button, const QMouseEvent* event)
+void ColorControlBase::Fire(const MouseEvent& handler, Qt::MouseButton button, const QMouseEvent* event)
 {
-    if (!Handler)
+    if (!handler)
         return;
     const QPoint pos = OwnerPoint(event->position());
-    Handler(this, Button, event->modifiers(), pos.x(), pos.y());
+    handler(this, button, event->modifiers(), pos.x(), pos.y());
 }
 
-void TColorControlBase::FireMouseDown(const QMouseEvent* event)
+void ColorControlBase::FireMouseDown(const QMouseEvent* event)
 {
-    Fire(OnMouseDown, event->button(), event);
+    Fire(onMouseDown, event->button(), event);
 }
 
-void TColorControlBase::FireMouseMove(const QMouseEvent* event)
+void ColorControlBase::FireMouseMove(const QMouseEvent* event)
 {
-    Fire(OnMouseMove, Qt::NoButton, event);
+    Fire(onMouseMove, Qt::NoButton, event);
 }
 
-void TColorControlBase::FireMouseUp(const QMouseEvent* event)
+void ColorControlBase::FireMouseUp(const QMouseEvent* event)
 {
-    Fire(OnMouseUp, event->button(), event);
+    Fire(onMouseUp, event->button(), event);
 }
 
-void TColorControlBase::dragEnterEvent(QDragEnterEvent* event)
+void ColorControlBase::dragEnterEvent(QDragEnterEvent* event)
 {
     dragMoveEvent(event);
 }
 
-void TColorControlBase::dragMoveEvent(QDragMoveEvent* event)
+void ColorControlBase::dragMoveEvent(QDragMoveEvent* event)
 {
     bool accept = false;
-    if (OnDragOver)
-        OnDragOver(this, event, accept);
+    if (onDragOver)
+        onDragOver(this, event, accept);
     if (accept)
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void TColorControlBase::dropEvent(QDropEvent* event)
+void ColorControlBase::dropEvent(QDropEvent* event)
 {
-    if (OnDragDrop) {
-        OnDragDrop(this, event);
+    if (onDragDrop) {
+        onDragDrop(this, event);
         event->acceptProposedAction();
     }
 }

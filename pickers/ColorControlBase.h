@@ -1,8 +1,8 @@
 #pragma once
 // What the web-safe picker, the sampler and the swatch button have in common: their owner
 // listens to the mouse through callbacks and decides about everything dropped on them. The
-// controls themselves never look inside a drop; OnDragOver does (normally with HasColorDrag)
-// and OnDragDrop takes it.
+// controls themselves never look inside a drop; onDragOver does (normally with HasColorDrag)
+// and onDragDrop takes it.
 
 #include "colour/ColorTypes.h"
 #include "colour/Events.h"
@@ -15,25 +15,25 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
 
-class TColorControlBase : public QWidget, public TObject {
+class ColorControlBase : public QWidget, public EventSource {
     Q_OBJECT
 public:
-    using TColorEvent = std::function<void(TObject* Sender, TColor Color)>;
+    using ColorEvent = std::function<void(EventSource* sender, Rgb color)>;
     // X, Y in the control's coordinates; Button is Qt::NoButton for moves.
-    using TMouseEvent
-        = std::function<void(TObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
-    using TDragOverEvent = std::function<void(TObject* Sender, QDragMoveEvent* Event, bool& Accept)>;
-    using TDragDropEvent = std::function<void(TObject* Sender, QDropEvent* Event)>;
+    using MouseEvent
+        = std::function<void(EventSource* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+    using DragOverEvent = std::function<void(EventSource* sender, QDragMoveEvent* event, bool& accept)>;
+    using DragDropEvent = std::function<void(EventSource* sender, QDropEvent* event)>;
 
-    TMouseEvent OnMouseDown;
-    TMouseEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
-    // With no OnDragOver handler every drag is refused; without OnDragDrop a drop is not taken.
-    TDragOverEvent OnDragOver;
-    TDragDropEvent OnDragDrop;
+    MouseEvent onMouseDown;
+    MouseEvent onMouseMove;
+    MouseEvent onMouseUp;
+    // With no onDragOver handler every drag is refused; without onDragDrop a drop is not taken.
+    DragOverEvent onDragOver;
+    DragDropEvent onDragDrop;
 
 protected:
-    explicit TColorControlBase(QWidget* parent);
+    explicit ColorControlBase(QWidget* parent);
 
     // Each control calls these where its own press, move and release handling wants the owner
     // told, so the order against its own events stays the control's decision.
@@ -43,12 +43,12 @@ protected:
 
     // The pixel the owner is told about: the nearest one. A control that finds its cells by
     // flooring overrides it so that the owner hears the same cell the control used.
-    virtual QPoint OwnerPoint(QPointF Pos) const { return Pos.toPoint(); }
+    virtual QPoint OwnerPoint(QPointF pos) const { return pos.toPoint(); }
 
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void Fire(const TMouseEvent& Handler, Qt::MouseButton Button, const QMouseEvent* event);
+    void Fire(const MouseEvent& handler, Qt::MouseButton button, const QMouseEvent* event);
 };

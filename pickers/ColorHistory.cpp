@@ -2,79 +2,79 @@
 
 #include <algorithm>
 
-void TColorHistory::SetMaxElements(int Value)
+void ColorHistory::SetMaxElements(int value)
 {
-    Value = std::max(Value, 1);
-    if (Value == FMaxElements)
+    value = std::max(value, 1);
+    if (value == m_maxElements)
         return;
-    FMaxElements = Value;
+    m_maxElements = value;
     DropOldest();
 }
 
-TRichColor* TColorHistory::Items(int Index) const
+Swatch* ColorHistory::Items(int index) const
 {
-    if (Index < 0 || Index >= Count())
+    if (index < 0 || index >= Count())
         return nullptr;
-    return FItems[static_cast<std::size_t>(Index)].get();
+    return m_items[static_cast<std::size_t>(index)].get();
 }
 
-void TColorHistory::DropOldest()
+void ColorHistory::DropOldest()
 {
-    const int excess = Count() - FMaxElements;
+    const int excess = Count() - m_maxElements;
     if (excess <= 0)
         return;
-    FItems.erase(FItems.begin(), FItems.begin() + excess);
-    FPosition = std::max(FPosition - excess, 0);
+    m_items.erase(m_items.begin(), m_items.begin() + excess);
+    m_position = std::max(m_position - excess, 0);
 }
 
-TRichColor* TColorHistory::Add(TColor Color)
+Swatch* ColorHistory::Add(Rgb color)
 {
-    if (FPosition >= 0 && FItems[static_cast<std::size_t>(FPosition)]->Color() == Color)
+    if (m_position >= 0 && m_items[static_cast<std::size_t>(m_position)]->Color() == color)
         return nullptr;
-    FItems.resize(static_cast<std::size_t>(FPosition + 1));
-    auto entry = std::make_unique<TRichColor>();
-    entry->SetColor(Color);
-    TRichColor* result = entry.get();
-    FItems.push_back(std::move(entry));
-    FPosition = Count() - 1;
+    m_items.resize(static_cast<std::size_t>(m_position + 1));
+    auto entry = std::make_unique<Swatch>();
+    entry->SetColor(color);
+    Swatch* result = entry.get();
+    m_items.push_back(std::move(entry));
+    m_position = Count() - 1;
     DropOldest();
-    if (OnAdd)
-        OnAdd(this, PrevEnabled(), NextEnabled());
+    if (onAdd)
+        onAdd(this, PrevEnabled(), NextEnabled());
     return result;
 }
 
-void TColorHistory::Clear()
+void ColorHistory::Clear()
 {
-    FItems.clear();
-    FPosition = -1;
-    if (OnClear)
-        OnClear(this);
+    m_items.clear();
+    m_position = -1;
+    if (onClear)
+        onClear(this);
 }
 
-void TColorHistory::FireChange()
+void ColorHistory::FireChange()
 {
-    if (FPosition >= 0 && OnChange)
-        OnChange(this, Items(FPosition), NextEnabled(), PrevEnabled());
+    if (m_position >= 0 && onChange)
+        onChange(this, Items(m_position), NextEnabled(), PrevEnabled());
 }
 
-void TColorHistory::Previous()
+void ColorHistory::Previous()
 {
-    if (FPosition > 0)
-        --FPosition;
+    if (m_position > 0)
+        --m_position;
     FireChange();
 }
 
-void TColorHistory::Next()
+void ColorHistory::Next()
 {
-    if (FPosition < Count() - 1)
-        ++FPosition;
+    if (m_position < Count() - 1)
+        ++m_position;
     FireChange();
 }
 
-void TColorHistory::GoTo(int Index)
+void ColorHistory::GoTo(int index)
 {
-    if (Index < 0 || Index >= Count())
+    if (index < 0 || index >= Count())
         return;
-    FPosition = Index;
+    m_position = index;
     FireChange();
 }

@@ -5,62 +5,62 @@
 
 #include "colour/ColorTypes.h"
 #include "colour/Events.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-using THistoryAddEvent = std::function<void(TObject* Sender, bool PrevEnabled, bool NextEnabled)>;
+using HistoryAddEvent = std::function<void(EventSource* sender, bool prevEnabled, bool nextEnabled)>;
 // Entry is never null: the entry at Position.
-using THistoryChangeEvent = std::function<void(TObject* Sender, TRichColor* Entry, bool NextEnabled, bool PrevEnabled)>;
+using HistoryChangeEvent = std::function<void(EventSource* sender, Swatch* entry, bool nextEnabled, bool prevEnabled)>;
 
-class TColorHistory : public TObject {
+class ColorHistory : public EventSource {
 public:
-    TColorHistory() = default;
-    TColorHistory(const TColorHistory&) = delete;
-    TColorHistory& operator=(const TColorHistory&) = delete;
+    ColorHistory() = default;
+    ColorHistory(const ColorHistory&) = delete;
+    ColorHistory& operator=(const ColorHistory&) = delete;
 
     // Capacity, at least 1. Lowering it deletes the oldest entries at once; Position follows
     // the entries it pointed at (to the oldest remaining one when its own entry went).
-    int MaxElements() const { return FMaxElements; }
-    void SetMaxElements(int Value);
+    int MaxElements() const { return m_maxElements; }
+    void SetMaxElements(int value);
 
     // Index of the current entry, -1 while the history is empty.
-    int Position() const { return FPosition; }
-    int Count() const { return static_cast<int>(FItems.size()); }
+    int Position() const { return m_position; }
+    int Count() const { return static_cast<int>(m_items.size()); }
     // The entry at Index, nullptr outside 0..Count-1.
-    TRichColor* Items(int Index) const;
+    Swatch* Items(int index) const;
 
-    bool PrevEnabled() const { return FPosition > 0; }
-    bool NextEnabled() const { return FPosition < Count() - 1; }
+    bool PrevEnabled() const { return m_position > 0; }
+    bool NextEnabled() const { return m_position < Count() - 1; }
 
     // Appends the colour after the current entry, dropping every later entry first, and
     // makes it current; entries beyond MaxElements are dropped from the old end. Adding the
-    // colour the current entry already has does nothing and returns nullptr. Fires OnAdd.
-    TRichColor* Add(TColor Color);
-    // Empties the history; fires OnClear.
+    // colour the current entry already has does nothing and returns nullptr. Fires onAdd.
+    Swatch* Add(Rgb color);
+    // Empties the history; fires onClear.
     void Clear();
-    // Step the cursor back or forward when there is room, then fire OnChange with the
+    // Step the cursor back or forward when there is room, then fire onChange with the
     // current entry whether or not it moved (an empty history has no entry and fires nothing).
     void Previous();
     void Next();
-    // Makes a valid index current and fires OnChange; any other index is ignored.
-    void GoTo(int Index);
+    // Makes a valid index current and fires onChange; any other index is ignored.
+    void GoTo(int index);
 
-    THistoryAddEvent OnAdd;
-    THistoryChangeEvent OnChange;
-    TNotifyEvent OnClear;
+    HistoryAddEvent onAdd;
+    HistoryChangeEvent onChange;
+    NotifyEvent onClear;
     // Kept assignable for owners that wire them; the history reports its moves through
-    // OnChange and raises neither.
-    THistoryChangeEvent OnNext;
-    THistoryChangeEvent OnPrevious;
+    // onChange and raises neither.
+    HistoryChangeEvent onNext;
+    HistoryChangeEvent onPrevious;
 
 private:
     void DropOldest();
     void FireChange();
 
-    int FMaxElements = 100;
-    int FPosition = -1;
-    std::vector<std::unique_ptr<TRichColor>> FItems;
+    int m_maxElements = 100;
+    int m_position = -1;
+    std::vector<std::unique_ptr<Swatch>> m_items;
 };

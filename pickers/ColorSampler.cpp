@@ -17,12 +17,12 @@ constexpr int kSysBtnFace = 15;
 constexpr int kSysBtnShadow = 16;
 constexpr int kSysBtnHighlight = 20;
 
-inline QRgb Opaque(TColor c)
+inline QRgb Opaque(Rgb c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-int FrameInset(TSamplerBorderStyle style)
+int FrameInset(SamplerBorderStyle style)
 {
     return (style == bsFlat ? 0 : 1) + 2;
 }
@@ -38,9 +38,9 @@ inline int ChannelByte(double fraction)
     return std::clamp(static_cast<int>(rounded), 0, 255);
 }
 
-inline QRgb Pack(const TRGBf& c)
+inline QRgb Pack(const RGBf& c)
 {
-    return qRgb(ChannelByte(c.R), ChannelByte(c.G), ChannelByte(c.B));
+    return qRgb(ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b));
 }
 
 // The field is a hue along x and one other value along y, so everything a conversion works out
@@ -121,7 +121,7 @@ void FillHsbRow(QRgb* out, const std::vector<HsbColumn>& columns, double s, doub
         const HsbColumn& c = columns[static_cast<size_t>(i)];
         const double q = v * (1 - s * c.f);
         const double t = v * (1 - s * c.oneMinusF);
-        TRGBf rgb;
+        RGBf rgb;
         switch (c.sextant) {
         case 0: rgb = {v, t, p}; break;
         case 1: rgb = {q, v, p}; break;
@@ -134,7 +134,7 @@ void FillHsbRow(QRgb* out, const std::vector<HsbColumn>& columns, double s, doub
     }
 }
 
-void SimulateRow(QRgb* line, int n, TColorVisionType vision)
+void SimulateRow(QRgb* line, int n, ColorVisionKind vision)
 {
     for (int i = 0; i < n; ++i) {
         const QRgb px = line[i];
@@ -173,8 +173,8 @@ QCursor EyedropCursor()
     return cursor;
 }
 
-TColorSampler::TColorSampler(QWidget* parent)
-    : TColorControlBase(parent)
+ColorSampler::ColorSampler(QWidget* parent)
+    : ColorControlBase(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -182,44 +182,44 @@ TColorSampler::TColorSampler(QWidget* parent)
     resize(sizeHint());
 }
 
-void TColorSampler::Changed()
+void ColorSampler::Changed()
 {
-    FBackground.invalidate();
+    m_background.invalidate();
     update();
 }
 
-void TColorSampler::SetPresets(TSamplerPresets Value)
+void ColorSampler::SetPresets(SamplerPresets value)
 {
-    if (Value == FPresets)
+    if (value == m_presets)
         return;
-    FPresets = Value;
+    m_presets = value;
     Changed();
 }
 
-void TColorSampler::SetStyle(TSamplerBorderStyle Value)
+void ColorSampler::SetStyle(SamplerBorderStyle value)
 {
-    if (Value == FStyle)
+    if (value == m_style)
         return;
-    FStyle = Value;
+    m_style = value;
     Changed();
 }
 
-void TColorSampler::SetColorVisionType(TColorVisionType Value)
+void ColorSampler::SetColorVisionType(ColorVisionKind value)
 {
-    if (Value == FColorVisionType)
+    if (value == m_colorVisionType)
         return;
-    FColorVisionType = Value;
+    m_colorVisionType = value;
     Changed();
 }
 
-QRect TColorSampler::FieldRect() const
+QRect ColorSampler::FieldRect() const
 {
-    const int inset = FrameInset(FStyle);
+    const int inset = FrameInset(m_style);
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
-void TColorSampler::Render(QImage& image, QSize logicalSize, TSamplerPresets presets, TSamplerBorderStyle style,
-    TColorVisionType vision, const QPalette& palette)
+void ColorSampler::Render(QImage& image, QSize logicalSize, SamplerPresets presets, SamplerBorderStyle style,
+    ColorVisionKind vision, const QPalette& palette)
 {
     const int W = logicalSize.width();
     const int H = logicalSize.height();
@@ -276,24 +276,24 @@ void TColorSampler::Render(QImage& image, QSize logicalSize, TSamplerPresets pre
     }
 }
 
-CachedBackground::Renderer TColorSampler::Renderer() const
+CachedBackground::Renderer ColorSampler::Renderer() const
 {
-    return [this](QImage& image) { Render(image, size(), FPresets, FStyle, FColorVisionType, palette()); };
+    return [this](QImage& image) { Render(image, size(), m_presets, m_style, m_colorVisionType, palette()); };
 }
 
-void TColorSampler::paintEvent(QPaintEvent*)
+void ColorSampler::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    FBackground.draw(p, this, QPoint(0, 0), size(), Renderer());
+    m_background.draw(p, this, QPoint(0, 0), size(), Renderer());
 }
 
-bool TColorSampler::ColorAt(QPointF Pos, TColor& Color)
+bool ColorSampler::ColorAt(QPointF pos, Rgb& color)
 {
-    const QPoint cell(static_cast<int>(std::floor(Pos.x())), static_cast<int>(std::floor(Pos.y())));
+    const QPoint cell(static_cast<int>(std::floor(pos.x())), static_cast<int>(std::floor(pos.y())));
     if (!FieldRect().contains(cell))
         return false;
     const qreal dpr = devicePixelRatioF();
-    const QImage& image = FBackground.image(size(), dpr, Renderer());
+    const QImage& image = m_background.image(size(), dpr, Renderer());
     if (image.isNull())
         return false;
     // The pixel the user sees under the pointer, so a simulated field hands out simulated colours.
@@ -301,46 +301,46 @@ bool TColorSampler::ColorAt(QPointF Pos, TColor& Color)
     const int lo = static_cast<int>(std::lround(field.left() * dpr));
     const int hiX = static_cast<int>(std::lround((field.right() + 1) * dpr)) - 1;
     const int hiY = static_cast<int>(std::lround((field.bottom() + 1) * dpr)) - 1;
-    const int dx = std::clamp(static_cast<int>(std::floor(Pos.x() * dpr)), lo, std::min(hiX, image.width() - 1));
-    const int dy = std::clamp(static_cast<int>(std::floor(Pos.y() * dpr)), lo, std::min(hiY, image.height() - 1));
+    const int dx = std::clamp(static_cast<int>(std::floor(pos.x() * dpr)), lo, std::min(hiX, image.width() - 1));
+    const int dy = std::clamp(static_cast<int>(std::floor(pos.y() * dpr)), lo, std::min(hiY, image.height() - 1));
     const QRgb px = image.pixel(dx, dy);
-    Color = RGB(qRed(px), qGreen(px), qBlue(px));
+    color = RGB(qRed(px), qGreen(px), qBlue(px));
     return true;
 }
 
-void TColorSampler::Pick(QPointF Pos)
+void ColorSampler::Pick(QPointF pos)
 {
-    TColor color = 0;
-    if (!ColorAt(Pos, color))
+    Rgb color = 0;
+    if (!ColorAt(pos, color))
         return;
-    if (OnColorChange)
-        OnColorChange(this, color);
+    if (onColorChange)
+        onColorChange(this, color);
     Q_EMIT colorPicked(color);
 }
 
-void TColorSampler::mousePressEvent(QMouseEvent* event)
+void ColorSampler::mousePressEvent(QMouseEvent* event)
 {
     FireMouseDown(event);
-    FTracking = true;
+    m_tracking = true;
     Pick(event->position());
 }
 
-void TColorSampler::mouseMoveEvent(QMouseEvent* event)
+void ColorSampler::mouseMoveEvent(QMouseEvent* event)
 {
     FireMouseMove(event);
-    if (FTracking)
+    if (m_tracking)
         Pick(event->position());
 }
 
-void TColorSampler::mouseReleaseEvent(QMouseEvent* event)
+void ColorSampler::mouseReleaseEvent(QMouseEvent* event)
 {
     // Another button may still be down; tracking ends with the last one.
     if (event->buttons() == Qt::NoButton)
-        FTracking = false;
+        m_tracking = false;
     FireMouseUp(event);
 }
 
-void TColorSampler::changeEvent(QEvent* event)
+void ColorSampler::changeEvent(QEvent* event)
 {
     // The frame is painted in the palette's button colours.
     if (event->type() == QEvent::PaletteChange)

@@ -10,7 +10,7 @@
 
 #include <QCursor>
 
-enum TSamplerPresets {
+enum SamplerPresets {
     spSaturated, // HSL: full saturation, white at the top to black at the bottom
     spRich, // HSB: full saturation, dark at the top to bright at the bottom
     spDesaturated, // HSL: saturation 0.3, pale at the top to dark at the bottom
@@ -18,7 +18,7 @@ enum TSamplerPresets {
 };
 
 // The frame around the field.
-enum TSamplerBorderStyle {
+enum SamplerBorderStyle {
     bsLowered, // 1-pixel 3-D frame, shadow top-left
     bsRaised, // 1-pixel 3-D frame, light top-left
     bsFlat // no 3-D frame
@@ -27,19 +27,19 @@ enum TSamplerBorderStyle {
 // The pipette cursor of the sampler (hot spot at the tip); the screen eyedropper uses it too.
 QCursor EyedropCursor();
 
-class TColorSampler : public TColorControlBase {
+class ColorSampler : public ColorControlBase {
     Q_OBJECT
 public:
-    explicit TColorSampler(QWidget* parent = nullptr);
+    explicit ColorSampler(QWidget* parent = nullptr);
 
-    TSamplerPresets Presets() const { return FPresets; }
-    void SetPresets(TSamplerPresets Value);
+    SamplerPresets Presets() const { return m_presets; }
+    void SetPresets(SamplerPresets value);
 
-    TSamplerBorderStyle Style() const { return FStyle; }
-    void SetStyle(TSamplerBorderStyle Value);
+    SamplerBorderStyle Style() const { return m_style; }
+    void SetStyle(SamplerBorderStyle value);
 
-    TColorVisionType ColorVisionType() const { return FColorVisionType; }
-    void SetColorVisionType(TColorVisionType Value);
+    ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
+    void SetColorVisionType(ColorVisionKind value);
 
     // The field: the client area less the frame (1 pixel unless flat) and the two rings
     // (button face, then black). Control coordinates.
@@ -47,20 +47,20 @@ public:
 
     // The colour shown at a point of the field (control coordinates), read from the drawn
     // field; false outside the field.
-    bool ColorAt(QPointF Pos, TColor& Color);
+    bool ColorAt(QPointF pos, Rgb& color);
 
     // Renders the whole control (frame and field) into `image`, which is sized in device
     // pixels and carries the ratio; the widget's paint uses it, and so can a benchmark.
-    static void Render(QImage& image, QSize logicalSize, TSamplerPresets presets, TSamplerBorderStyle style,
-        TColorVisionType vision, const QPalette& palette);
+    static void Render(QImage& image, QSize logicalSize, SamplerPresets presets, SamplerBorderStyle style,
+        ColorVisionKind vision, const QPalette& palette);
 
-    const CachedBackground& Background() const { return FBackground; }
+    const CachedBackground& Background() const { return m_background; }
 
     QSize sizeHint() const override { return {200, 20}; }
 
     // A pick (press, or move while the button is held) inside the field. The main window
-    // closes a pick session (history, inspector) in OnMouseUp.
-    TColorEvent OnColorChange;
+    // closes a pick session (history, inspector) in onMouseUp.
+    ColorEvent onColorChange;
 
 Q_SIGNALS:
     void colorPicked(quint32 color);
@@ -74,12 +74,12 @@ protected:
 
 private:
     void Changed();
-    void Pick(QPointF Pos);
+    void Pick(QPointF pos);
     CachedBackground::Renderer Renderer() const;
 
-    TSamplerPresets FPresets = spSaturated;
-    TSamplerBorderStyle FStyle = bsLowered;
-    TColorVisionType FColorVisionType = cvtNorm;
-    bool FTracking = false;
-    CachedBackground FBackground;
+    SamplerPresets m_presets = spSaturated;
+    SamplerBorderStyle m_style = bsLowered;
+    ColorVisionKind m_colorVisionType = cvtNorm;
+    bool m_tracking = false;
+    CachedBackground m_background;
 };

@@ -40,8 +40,8 @@ void VLine(QPainter& p, int x, int y0, int y1, const QColor& c) // y0..y1 inclus
 
 } // namespace
 
-TColorSwatchButton::TColorSwatchButton(QWidget* parent)
-    : TColorControlBase(parent)
+ColorSwatchButton::ColorSwatchButton(QWidget* parent)
+    : ColorControlBase(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Button);
@@ -50,68 +50,68 @@ TColorSwatchButton::TColorSwatchButton(QWidget* parent)
     resize(sizeHint());
 }
 
-void TColorSwatchButton::RenewHint()
+void ColorSwatchButton::RenewHint()
 {
-    setToolTip(ColorToFullHex(FSelectionColor, true));
+    setToolTip(ColorToFullHex(m_selectionColor, true));
 }
 
-void TColorSwatchButton::SetSelectionColor(TColor Value)
+void ColorSwatchButton::SetSelectionColor(Rgb value)
 {
-    if (Value == FSelectionColor)
+    if (value == m_selectionColor)
         return;
-    FSelectionColor = Value;
-    if (FAutoCreateHint)
+    m_selectionColor = value;
+    if (m_autoCreateHint)
         RenewHint();
     repaint();
-    if (FLoading)
+    if (m_loading)
         return;
-    if (OnColorChange)
-        OnColorChange(this, FSelectionColor);
-    Q_EMIT colorChanged(FSelectionColor);
+    if (onColorChange)
+        onColorChange(this, m_selectionColor);
+    Q_EMIT colorChanged(m_selectionColor);
 }
 
-void TColorSwatchButton::SetAutoCreateHint(bool Value)
+void ColorSwatchButton::SetAutoCreateHint(bool value)
 {
-    if (Value == FAutoCreateHint)
+    if (value == m_autoCreateHint)
         return;
-    FAutoCreateHint = Value;
+    m_autoCreateHint = value;
     // Switching it on shows the current colour at once rather than after the next change.
-    if (FAutoCreateHint)
+    if (m_autoCreateHint)
         RenewHint();
 }
 
-void TColorSwatchButton::SetDropDownArrowColor(TColor Value)
+void ColorSwatchButton::SetDropDownArrowColor(Rgb value)
 {
-    if (Value == FDropDownArrowColor)
+    if (value == m_dropDownArrowColor)
         return;
-    FDropDownArrowColor = Value;
+    m_dropDownArrowColor = value;
     update();
 }
 
-void TColorSwatchButton::SetColorVisionType(TColorVisionType Value)
+void ColorSwatchButton::SetColorVisionType(ColorVisionKind value)
 {
-    if (Value == FColorVisionType)
+    if (value == m_colorVisionType)
         return;
-    FColorVisionType = Value;
+    m_colorVisionType = value;
     update();
 }
 
-void TColorSwatchButton::SetPressed(bool Value)
+void ColorSwatchButton::SetPressed(bool value)
 {
-    if (Value == FPressed)
+    if (value == m_pressed)
         return;
-    FPressed = Value;
+    m_pressed = value;
     update();
 }
 
-void TColorSwatchButton::ResetButtonState()
+void ColorSwatchButton::ResetButtonState()
 {
-    FPressed = false;
-    FTracking = false;
+    m_pressed = false;
+    m_tracking = false;
     update();
 }
 
-void TColorSwatchButton::paintEvent(QPaintEvent*)
+void ColorSwatchButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette& pal = palette();
@@ -124,7 +124,7 @@ void TColorSwatchButton::paintEvent(QPaintEvent*)
 
     Edges e {0, 0, W, H};
     // 1. The raised frame of the released look.
-    if (!FPressed) {
+    if (!m_pressed) {
         HLine(p, e.left, e.right - 1, e.bottom - 1, shadow);
         VLine(p, e.right - 1, e.top, e.bottom - 1, shadow);
         HLine(p, e.left, e.right - 2, e.top, white);
@@ -148,89 +148,89 @@ void TColorSwatchButton::paintEvent(QPaintEvent*)
     VLine(p, e.right - 6, e.bottom - 4, e.bottom - 2, white);
     HLine(p, e.right - 6, e.left, e.bottom - 1, white);
     // 5. The swatch, less the notch.
-    const bool none = IsNoColor(FSelectionColor);
+    const bool none = IsNoColor(m_selectionColor);
     QColor fill;
     if (!isEnabled())
         fill = shadow;
     else if (none)
         fill = white;
     else
-        fill = QColorFromTColor(SimulateColorVision(FSelectionColor, FColorVisionType));
+        fill = QColorFromTColor(SimulateColorVision(m_selectionColor, m_colorVisionType));
     p.fillRect(QRect(QPoint(e.left + 1, e.top + 1), QPoint(e.right - 2, e.bottom - 5)), fill);
     p.fillRect(QRect(QPoint(e.left + 1, e.bottom - 4), QPoint(e.right - 7, e.bottom - 2)), fill);
     // 6. No colour: a red band from the top-right corner to the bottom-left one.
     if (none) {
         const QPoint band[] = {{e.right - 4, e.top + 1}, {e.right - 1, e.top + 1}, {e.right - 1, e.top + 3},
             {e.left + 3, e.bottom - 1}, {e.left + 1, e.bottom - 1}, {e.left + 1, e.bottom - 4}};
-        p.setBrush(QColorFromTColor(SimulateColorVision(RGB(255, 0, 0), FColorVisionType)));
+        p.setBrush(QColorFromTColor(SimulateColorVision(RGB(255, 0, 0), m_colorVisionType)));
         p.drawPolygon(band, 6);
     }
     // 7. The drop-down arrow: rows of 5, 3 and 1 pixels under the corner (x, y).
-    const int x = FPressed ? W - 5 : W - 6;
-    const int y = FPressed ? H - 3 : H - 4;
+    const int x = m_pressed ? W - 5 : W - 6;
+    const int y = m_pressed ? H - 3 : H - 4;
     const QColor arrow
-        = isEnabled() ? QColorFromTColor(SimulateColorVision(FDropDownArrowColor, FColorVisionType)) : shadow;
+        = isEnabled() ? QColorFromTColor(SimulateColorVision(m_dropDownArrowColor, m_colorVisionType)) : shadow;
     HLine(p, x, x + 4, y, arrow);
     HLine(p, x + 1, x + 3, y + 1, arrow);
     HLine(p, x + 2, x + 2, y + 2, arrow);
 }
 
-void TColorSwatchButton::mousePressEvent(QMouseEvent* event)
+void ColorSwatchButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && isEnabled()) {
-        FTracking = true;
+        m_tracking = true;
         SetPressed(true);
     }
     FireMouseDown(event);
 }
 
-void TColorSwatchButton::mouseDoubleClickEvent(QMouseEvent* event)
+void ColorSwatchButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick(this);
+    if (event->button() == Qt::LeftButton && onDblClick)
+        onDblClick(this);
 }
 
-void TColorSwatchButton::mouseMoveEvent(QMouseEvent* event)
+void ColorSwatchButton::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    if (FTracking)
+    if (m_tracking)
         SetPressed(rect().contains(pos));
-    if (OnColorRollover)
-        OnColorRollover(this, FSelectionColor);
+    if (onColorRollover)
+        onColorRollover(this, m_selectionColor);
     FireMouseMove(event);
 }
 
-void TColorSwatchButton::mouseReleaseEvent(QMouseEvent* event)
+void ColorSwatchButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    const bool wasTracking = FTracking && event->button() == Qt::LeftButton;
+    const bool wasTracking = m_tracking && event->button() == Qt::LeftButton;
     if (wasTracking) {
-        FTracking = false;
+        m_tracking = false;
         SetPressed(false);
     }
     FireMouseUp(event);
     if (wasTracking && rect().contains(pos)) {
         repaint();
-        if (OnClick)
-            OnClick(this);
+        if (onClick)
+            onClick(this);
         Q_EMIT clicked();
     }
 }
 
-void TColorSwatchButton::leaveEvent(QEvent* event)
+void ColorSwatchButton::leaveEvent(QEvent* event)
 {
     const QPoint screen = QCursor::pos();
-    if (OnMouseLeave)
-        OnMouseLeave(this, screen.x(), screen.y());
+    if (onMouseLeave)
+        onMouseLeave(this, screen.x(), screen.y());
     QWidget::leaveEvent(event);
 }
 
-void TColorSwatchButton::changeEvent(QEvent* event)
+void ColorSwatchButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        FPressed = false;
-        FTracking = false;
+        m_pressed = false;
+        m_tracking = false;
         update();
     } else if (event->type() == QEvent::PaletteChange) {
         update();

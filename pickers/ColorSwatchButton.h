@@ -10,61 +10,61 @@
 
 #include <functional>
 
-class TColorFormula;
+class ColorFormula;
 
-class TColorSwatchButton : public TColorControlBase {
+class ColorSwatchButton : public ColorControlBase {
     Q_OBJECT
 public:
     // X, Y: the cursor's position on the screen.
-    using TMouseLeaveEvent = std::function<void(TObject* Sender, int X, int Y)>;
+    using MouseLeaveEvent = std::function<void(EventSource* sender, int x, int y)>;
 
-    explicit TColorSwatchButton(QWidget* parent = nullptr);
+    explicit ColorSwatchButton(QWidget* parent = nullptr);
 
-    TColor SelectionColor() const { return FSelectionColor; }
+    Rgb SelectionColor() const { return m_selectionColor; }
     // A different value is stored, renews the hint (AutoCreateHint), repaints and fires
-    // OnColorChange unless the control is loading.
-    void SetSelectionColor(TColor Value);
-    static bool IsNoColor(TColor Value) { return (Value & 0xFF000000u) != 0; }
+    // onColorChange unless the control is loading.
+    void SetSelectionColor(Rgb value);
+    static bool IsNoColor(Rgb value) { return (value & 0xFF000000u) != 0; }
 
     // The hint becomes "#RRGGBB" (upper-case hex) on every colour change.
-    bool AutoCreateHint() const { return FAutoCreateHint; }
-    void SetAutoCreateHint(bool Value);
+    bool AutoCreateHint() const { return m_autoCreateHint; }
+    void SetAutoCreateHint(bool value);
 
-    TColor DropDownArrowColor() const { return FDropDownArrowColor; }
-    void SetDropDownArrowColor(TColor Value);
+    Rgb DropDownArrowColor() const { return m_dropDownArrowColor; }
+    void SetDropDownArrowColor(Rgb value);
 
     // Applied to everything the button draws in colour: the swatch, the no-colour band and the
     // arrow. The frame keeps the desktop's button colours.
-    TColorVisionType ColorVisionType() const { return FColorVisionType; }
-    void SetColorVisionType(TColorVisionType Value);
+    ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
+    void SetColorVisionType(ColorVisionKind value);
 
     // QWidget's enabled state under the control's own name; a change shows the released look.
     bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool Value) { setEnabled(Value); }
+    void SetEnabled(bool value) { setEnabled(value); }
 
     // Held for the owner; the button itself never reads it.
-    TColorFormula* ColorFormula() const { return FColorFormula; }
-    void SetColorFormula(TColorFormula* Value) { FColorFormula = Value; }
+    ::ColorFormula* ColorFormula() const { return m_colorFormula; }
+    void SetColorFormula(::ColorFormula* value) { m_colorFormula = value; }
 
     // While loading, colour changes are stored silently (a page setting its initial colours).
-    bool Loading() const { return FLoading; }
-    void SetLoading(bool Value) { FLoading = Value; }
+    bool Loading() const { return m_loading; }
+    void SetLoading(bool value) { m_loading = value; }
 
     // Back to the released look with no press being tracked; the pages call it once the menu
     // they popped up on a press has closed (the release went to the menu, not to us).
     void ResetButtonState();
 
-    bool IsPressed() const { return FPressed; }
-    bool IsTracking() const { return FTracking; }
+    bool IsPressed() const { return m_pressed; }
+    bool IsTracking() const { return m_tracking; }
 
     QSize sizeHint() const override { return {20, 20}; }
 
-    TColorEvent OnColorChange;
+    ColorEvent onColorChange;
     // Every mouse move over the control; Color is SelectionColor.
-    TColorEvent OnColorRollover;
-    TMouseLeaveEvent OnMouseLeave;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+    ColorEvent onColorRollover;
+    MouseLeaveEvent onMouseLeave;
+    NotifyEvent onClick;
+    NotifyEvent onDblClick;
 
 Q_SIGNALS:
     void colorChanged(quint32 color);
@@ -80,15 +80,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void SetPressed(bool Value);
+    void SetPressed(bool value);
     void RenewHint();
 
-    TColor FSelectionColor = 0;
-    bool FAutoCreateHint = false;
-    TColor FDropDownArrowColor = 0;
-    TColorVisionType FColorVisionType = cvtNorm;
-    TColorFormula* FColorFormula = nullptr;
-    bool FLoading = false;
-    bool FPressed = false;
-    bool FTracking = false;
+    Rgb m_selectionColor = 0;
+    bool m_autoCreateHint = false;
+    Rgb m_dropDownArrowColor = 0;
+    ColorVisionKind m_colorVisionType = cvtNorm;
+    ::ColorFormula* m_colorFormula = nullptr;
+    bool m_loading = false;
+    bool m_pressed = false;
+    bool m_tracking = false;
 };

@@ -32,14 +32,14 @@ int MulDiv(int a, int b, int c)
 }
 
 // A colour property as drawn: system colours from the widget's palette, then the simulation.
-QColor Resolve(TColor color, const QPalette& palette, TColorVisionType vision)
+QColor Resolve(Rgb color, const QPalette& palette, ColorVisionKind vision)
 {
     if (IsSystemColor(color))
         color = SysColorFromPalette(static_cast<int>(color & 0xFF), palette);
     return QColorFromTColor(SimulateColorVision(color, vision));
 }
 
-inline QRgb Opaque(TColor c)
+inline QRgb Opaque(Rgb c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -64,19 +64,19 @@ private:
 
 } // namespace
 
-TColorTrackBar::TColorTrackBar(QWidget* parent)
+ColorTrackBar::ColorTrackBar(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    FColor = HSBToColor(FHSB.H, FHSB.S, FHSB.B);
+    m_color = HSBToColor(m_hsb.h, m_hsb.s, m_hsb.b);
     FromHSB();
     resize(sizeHint());
 }
 
-int TColorTrackBar::MaximumOf(TGradientType Type)
+int ColorTrackBar::MaximumOf(GradientKind type)
 {
-    switch (Type) {
+    switch (type) {
     case gtRGB_R:
     case gtRGB_G:
     case gtRGB_B: return 255;
@@ -90,288 +90,288 @@ int TColorTrackBar::MaximumOf(TGradientType Type)
     return 255;
 }
 
-int TColorTrackBar::Maximum() const
+int ColorTrackBar::Maximum() const
 {
-    return MaximumOf(FGradientType);
+    return MaximumOf(m_gradientType);
 }
 
-TColorTrackBar::TMargins TColorTrackBar::Margins() const
+ColorTrackBar::TrackMargins ColorTrackBar::Margins() const
 {
-    TMargins m;
-    if (FOrientation == orHorizontal) {
-        const bool captioned = !FCaption.isEmpty() || !FCaption2.isEmpty();
-        m.Left = m.Right = kEndMargin;
-        m.Top = captioned ? fontMetrics().height() + 1 : 1;
-        m.Bottom = FMarkerSize + 1;
+    TrackMargins m;
+    if (m_orientation == orHorizontal) {
+        const bool captioned = !m_caption.isEmpty() || !m_caption2.isEmpty();
+        m.left = m.right = kEndMargin;
+        m.top = captioned ? fontMetrics().height() + 1 : 1;
+        m.bottom = m_markerSize + 1;
     } else {
-        m.Left = m.Right = FMarkerSize + 1;
-        m.Top = m.Bottom = kEndMargin;
+        m.left = m.right = m_markerSize + 1;
+        m.top = m.bottom = kEndMargin;
     }
     return m;
 }
 
-QRect TColorTrackBar::TrackRect() const
+QRect ColorTrackBar::TrackRect() const
 {
-    const TMargins m = Margins();
-    return {m.Left, m.Top, std::max(0, width() - m.Left - m.Right), std::max(0, height() - m.Top - m.Bottom)};
+    const TrackMargins m = Margins();
+    return {m.left, m.top, std::max(0, width() - m.left - m.right), std::max(0, height() - m.top - m.bottom)};
 }
 
-int TColorTrackBar::TrackLength() const
+int ColorTrackBar::TrackLength() const
 {
     const QRect r = TrackRect();
-    return FOrientation == orHorizontal ? r.width() : r.height();
+    return m_orientation == orHorizontal ? r.width() : r.height();
 }
 
-QSize TColorTrackBar::sizeHint() const
+QSize ColorTrackBar::sizeHint() const
 {
-    const TMargins m = Margins();
-    if (FOrientation == orHorizontal)
-        return {m.Left + m.Right + kDefaultLength, m.Top + m.Bottom + kDefaultBreadth};
-    return {m.Left + m.Right + kDefaultBreadth, m.Top + m.Bottom + kDefaultLength};
+    const TrackMargins m = Margins();
+    if (m_orientation == orHorizontal)
+        return {m.left + m.right + kDefaultLength, m.top + m.bottom + kDefaultBreadth};
+    return {m.left + m.right + kDefaultBreadth, m.top + m.bottom + kDefaultLength};
 }
 
 // ---- colour ----------------------------------------------------------------------------------
 
-void TColorTrackBar::FromHSB()
+void ColorTrackBar::FromHSB()
 {
-    FColor = HSBToColor(FHSB.H, FHSB.S, FHSB.B);
-    const double keptHue = FHSB.H / 360;
-    FHSL = ColorToHSL(FColor);
+    m_color = HSBToColor(m_hsb.h, m_hsb.s, m_hsb.b);
+    const double keptHue = m_hsb.h / 360;
+    m_hsl = ColorToHSL(m_color);
     // A grey has no hue of its own; keep the one the HSB values carry, so the HSL ramps of a
     // grey show the hue the user was on instead of red.
-    if (FHSL.S == 0)
-        FHSL.H = keptHue >= 1 ? keptHue - 1 : keptHue;
+    if (m_hsl.s == 0)
+        m_hsl.h = keptHue >= 1 ? keptHue - 1 : keptHue;
 }
 
-void TColorTrackBar::FromHSL()
+void ColorTrackBar::FromHSL()
 {
-    FColor = HSLToColor(FHSL.H, FHSL.S, FHSL.L);
-    const TRGBf rgb = HSLToRGB(FHSL.H, FHSL.S, FHSL.L);
-    const double keptHue = FHSB.H;
-    FHSB = RGBToHSB(rgb.R, rgb.G, rgb.B);
-    if (FHSB.S == 0)
-        FHSB.H = keptHue;
+    m_color = HSLToColor(m_hsl.h, m_hsl.s, m_hsl.l);
+    const RGBf rgb = HSLToRGB(m_hsl.h, m_hsl.s, m_hsl.l);
+    const double keptHue = m_hsb.h;
+    m_hsb = RGBToHSB(rgb.r, rgb.g, rgb.b);
+    if (m_hsb.s == 0)
+        m_hsb.h = keptHue;
 }
 
-int TColorTrackBar::PositionFromColor() const
+int ColorTrackBar::PositionFromColor() const
 {
     int value = 0;
-    switch (FGradientType) {
-    case gtRGB_R: value = GetRValue(FColor); break;
-    case gtRGB_G: value = GetGValue(FColor); break;
-    case gtRGB_B: value = GetBValue(FColor); break;
-    case gtHSB_H: value = Round(FHSB.H); break;
-    case gtHSB_S: value = Round(FHSB.S * 100); break;
-    case gtHSB_B: value = Round(FHSB.B * 100); break;
-    case gtHSL_H: value = Round(FHSL.H * 239); break;
-    case gtHSL_S: value = Round(FHSL.S * 240); break;
-    case gtHSL_L: value = Round(FHSL.L * 240); break;
+    switch (m_gradientType) {
+    case gtRGB_R: value = GetRValue(m_color); break;
+    case gtRGB_G: value = GetGValue(m_color); break;
+    case gtRGB_B: value = GetBValue(m_color); break;
+    case gtHSB_H: value = Round(m_hsb.h); break;
+    case gtHSB_S: value = Round(m_hsb.s * 100); break;
+    case gtHSB_B: value = Round(m_hsb.b * 100); break;
+    case gtHSL_H: value = Round(m_hsl.h * 239); break;
+    case gtHSL_S: value = Round(m_hsl.s * 240); break;
+    case gtHSL_L: value = Round(m_hsl.l * 240); break;
     }
     // A hue of 359.6 rounds to 360, one past the hue slider's end.
     return std::clamp(value, 0, Maximum());
 }
 
-void TColorTrackBar::ColorChanged()
+void ColorTrackBar::ColorChanged()
 {
-    FBackground.invalidate();
-    FPosition = PositionFromColor();
+    m_background.invalidate();
+    m_position = PositionFromColor();
     update();
 }
 
-void TColorTrackBar::SetHSB(double Hue, double Sat, double Brt)
+void ColorTrackBar::SetHSB(double hue, double sat, double brt)
 {
-    if (FFiring)
+    if (m_firing)
         return;
-    if (Hue == FHSB.H && Sat == FHSB.S && Brt == FHSB.B)
+    if (hue == m_hsb.h && sat == m_hsb.s && brt == m_hsb.b)
         return;
-    FHSB = {Hue, Sat, Brt};
+    m_hsb = {hue, sat, brt};
     FromHSB();
     ColorChanged();
 }
 
-void TColorTrackBar::SetHSB_Hue(double Value)
+void ColorTrackBar::SetHSB_Hue(double value)
 {
-    if (FFiring || Value == FHSB.H)
+    if (m_firing || value == m_hsb.h)
         return;
-    FHSB.H = Value;
+    m_hsb.h = value;
     FromHSB();
     ColorChanged();
 }
 
-void TColorTrackBar::SetHSB_Sat(double Value)
+void ColorTrackBar::SetHSB_Sat(double value)
 {
-    if (FFiring || Value == FHSB.S)
+    if (m_firing || value == m_hsb.s)
         return;
-    FHSB.S = Value;
+    m_hsb.s = value;
     FromHSB();
     ColorChanged();
 }
 
-void TColorTrackBar::SetHSB_Brt(double Value)
+void ColorTrackBar::SetHSB_Brt(double value)
 {
-    if (FFiring || Value == FHSB.B)
+    if (m_firing || value == m_hsb.b)
         return;
-    FHSB.B = Value;
+    m_hsb.b = value;
     FromHSB();
     ColorChanged();
 }
 
-void TColorTrackBar::SetHSL_Hue(double Value)
+void ColorTrackBar::SetHSL_Hue(double value)
 {
-    if (FFiring || Value == FHSL.H)
+    if (m_firing || value == m_hsl.h)
         return;
-    FHSL.H = Value;
+    m_hsl.h = value;
     FromHSL();
     ColorChanged();
 }
 
-void TColorTrackBar::SetHSL_Sat(double Value)
+void ColorTrackBar::SetHSL_Sat(double value)
 {
-    if (FFiring || Value == FHSL.S)
+    if (m_firing || value == m_hsl.s)
         return;
-    FHSL.S = Value;
+    m_hsl.s = value;
     FromHSL();
     ColorChanged();
 }
 
-void TColorTrackBar::SetHSL_Lum(double Value)
+void ColorTrackBar::SetHSL_Lum(double value)
 {
-    if (FFiring || Value == FHSL.L)
+    if (m_firing || value == m_hsl.l)
         return;
-    FHSL.L = Value;
+    m_hsl.l = value;
     FromHSL();
     ColorChanged();
 }
 
 // ---- properties ------------------------------------------------------------------------------
 
-void TColorTrackBar::SetPosition(int Value)
+void ColorTrackBar::SetPosition(int value)
 {
-    if (Value < 0 || FFiring)
+    if (value < 0 || m_firing)
         return;
-    Value = std::min(Value, Maximum());
-    if (Value == FPosition)
+    value = std::min(value, Maximum());
+    if (value == m_position)
         return;
-    FPosition = Value;
+    m_position = value;
     update();
 }
 
-void TColorTrackBar::SetGradientType(TGradientType Value)
+void ColorTrackBar::SetGradientType(GradientKind value)
 {
-    if (Value == FGradientType)
+    if (value == m_gradientType)
         return;
-    FGradientType = Value;
+    m_gradientType = value;
     // The old position means nothing on the new scale; show where the colour sits on it.
     ColorChanged();
 }
 
-void TColorTrackBar::SetGradientSubType(TGradientSubType Value)
+void ColorTrackBar::SetGradientSubType(GradientVariant value)
 {
-    if (Value == FGradientSubType)
+    if (value == m_gradientSubType)
         return;
-    FGradientSubType = Value;
-    FBackground.invalidate();
+    m_gradientSubType = value;
+    m_background.invalidate();
     update();
 }
 
-void TColorTrackBar::SetOrientation(TTrackBarOrientation Value)
+void ColorTrackBar::SetOrientation(TrackBarOrientation value)
 {
-    if (Value == FOrientation)
+    if (value == m_orientation)
         return;
     // The slider turns about its track: the length stays, the breadth of the ramp stays, and
     // the margins are those of the new direction.
-    const int length = FOrientation == orHorizontal ? width() : height();
+    const int length = m_orientation == orHorizontal ? width() : height();
     const QRect track = TrackRect();
-    const int breadth = FOrientation == orHorizontal ? track.height() : track.width();
-    FOrientation = Value;
-    const TMargins m = Margins();
-    if (FOrientation == orHorizontal)
-        resize(length, m.Top + m.Bottom + breadth);
+    const int breadth = m_orientation == orHorizontal ? track.height() : track.width();
+    m_orientation = value;
+    const TrackMargins m = Margins();
+    if (m_orientation == orHorizontal)
+        resize(length, m.top + m.bottom + breadth);
     else
-        resize(m.Left + m.Right + breadth, length);
-    FBackground.invalidate();
+        resize(m.left + m.right + breadth, length);
+    m_background.invalidate();
     update();
 }
 
-void TColorTrackBar::SetArtisticMode(bool Value)
+void ColorTrackBar::SetArtisticMode(bool value)
 {
-    if (Value == FArtisticMode)
+    if (value == m_artisticMode)
         return;
-    FArtisticMode = Value;
-    FBackground.invalidate();
+    m_artisticMode = value;
+    m_background.invalidate();
     update();
 }
 
-void TColorTrackBar::SetCaption(const QString& Value)
+void ColorTrackBar::SetCaption(const QString& value)
 {
-    if (Value == FCaption)
+    if (value == m_caption)
         return;
-    FCaption = Value;
+    m_caption = value;
     update();
 }
 
-void TColorTrackBar::SetCaption2(const QString& Value)
+void ColorTrackBar::SetCaption2(const QString& value)
 {
-    if (Value == FCaption2)
+    if (value == m_caption2)
         return;
-    FCaption2 = Value;
+    m_caption2 = value;
     update();
 }
 
-void TColorTrackBar::SetMarkerColor(TColor Value)
+void ColorTrackBar::SetMarkerColor(Rgb value)
 {
-    if (Value == FMarkerColor)
+    if (value == m_markerColor)
         return;
-    FMarkerColor = Value;
+    m_markerColor = value;
     update();
 }
 
-void TColorTrackBar::SetMarkerOutline(TColor Value)
+void ColorTrackBar::SetMarkerOutline(Rgb value)
 {
-    if (Value == FMarkerOutline)
+    if (value == m_markerOutline)
         return;
-    FMarkerOutline = Value;
+    m_markerOutline = value;
     update();
 }
 
-void TColorTrackBar::SetMarkerSize(int Value)
+void ColorTrackBar::SetMarkerSize(int value)
 {
-    Value = std::max(1, Value);
-    if (Value == FMarkerSize)
+    value = std::max(1, value);
+    if (value == m_markerSize)
         return;
-    FMarkerSize = Value;
+    m_markerSize = value;
     update();
 }
 
-void TColorTrackBar::SetFlat(bool Value)
+void ColorTrackBar::SetFlat(bool value)
 {
-    if (Value == FFlat)
+    if (value == m_flat)
         return;
-    FFlat = Value;
+    m_flat = value;
     update();
 }
 
-void TColorTrackBar::SetBorderColor(TColor Value)
+void ColorTrackBar::SetBorderColor(Rgb value)
 {
-    if (Value == FBorderColor)
+    if (value == m_borderColor)
         return;
-    FBorderColor = Value;
+    m_borderColor = value;
     update();
 }
 
-void TColorTrackBar::SetColorVisionType(TColorVisionType Value)
+void ColorTrackBar::SetColorVisionType(ColorVisionKind value)
 {
-    if (Value == FColorVisionType)
+    if (value == m_colorVisionType)
         return;
-    FColorVisionType = Value;
-    FBackground.invalidate();
+    m_colorVisionType = value;
+    m_background.invalidate();
     update();
 }
 
-void TColorTrackBar::changeEvent(QEvent* event)
+void ColorTrackBar::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        FBackground.invalidate();
+        m_background.invalidate();
         update();
     } else if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         update();
@@ -381,35 +381,35 @@ void TColorTrackBar::changeEvent(QEvent* event)
 
 // ---- ramp ------------------------------------------------------------------------------------
 
-TColor TColorTrackBar::RampColor(int p, int length) const
+Rgb ColorTrackBar::RampColor(int p, int length) const
 {
     const double t = static_cast<double>(p) / length;
     const int a = MulDiv(p, 255, length);
-    const int r = GetRValue(FColor), g = GetGValue(FColor), b = GetBValue(FColor);
-    const bool simple = FGradientSubType == gstSimple;
+    const int r = GetRValue(m_color), g = GetGValue(m_color), b = GetBValue(m_color);
+    const bool simple = m_gradientSubType == gstSimple;
     auto hsb = [this](double h, double s, double v) {
         // Artistic mode reads the ramp position as a place on the painter's wheel.
-        return FArtisticMode ? FTransfer.ArtisticToColor(h, s, v, -1, -1, -1) : HSBToColor(h, s, v);
+        return m_artisticMode ? m_transfer.ArtisticToColor(h, s, v, -1, -1, -1) : HSBToColor(h, s, v);
     };
-    switch (FGradientType) {
+    switch (m_gradientType) {
     case gtRGB_R: return simple ? RGB(255, 255 - a, 255 - a) : RGB(a, g, b);
     case gtRGB_G: return simple ? RGB(255 - a, 255, 255 - a) : RGB(r, a, b);
     case gtRGB_B: return simple ? RGB(255 - a, 255 - a, 255) : RGB(r, g, a);
-    case gtHSB_H: return hsb(360.0 * p / length, FHSB.S, FHSB.B);
-    case gtHSB_S: return hsb(FHSB.H, t, FHSB.B);
-    case gtHSB_B: return hsb(FHSB.H, FHSB.S, t);
-    case gtHSL_H: return HSLToColor(t, FHSL.S, FHSL.L);
-    case gtHSL_S: return HSLToColor(FHSL.H, t, FHSL.L);
-    case gtHSL_L: return HSLToColor(FHSL.H, FHSL.S, t);
+    case gtHSB_H: return hsb(360.0 * p / length, m_hsb.s, m_hsb.b);
+    case gtHSB_S: return hsb(m_hsb.h, t, m_hsb.b);
+    case gtHSB_B: return hsb(m_hsb.h, m_hsb.s, t);
+    case gtHSL_H: return HSLToColor(t, m_hsl.s, m_hsl.l);
+    case gtHSL_S: return HSLToColor(m_hsl.h, t, m_hsl.l);
+    case gtHSL_L: return HSLToColor(m_hsl.h, m_hsl.s, t);
     }
-    return FColor;
+    return m_color;
 }
 
-void TColorTrackBar::RenderRamp(QImage& image) const
+void ColorTrackBar::RenderRamp(QImage& image) const
 {
     // One line across the track per device pixel along it: at ratio 2 the ramp has twice the
     // steps, and at ratio 1 each pixel p is exactly p / L.
-    const bool horizontal = FOrientation == orHorizontal;
+    const bool horizontal = m_orientation == orHorizontal;
     const int length = horizontal ? image.width() : image.height();
     const int breadth = horizontal ? image.height() : image.width();
     if (length <= 0 || breadth <= 0)
@@ -417,12 +417,12 @@ void TColorTrackBar::RenderRamp(QImage& image) const
     if (horizontal) {
         auto* first = reinterpret_cast<QRgb*>(image.scanLine(0));
         for (int p = 0; p < length; ++p)
-            first[p] = Opaque(SimulateColorVision(RampColor(p, length), FColorVisionType));
+            first[p] = Opaque(SimulateColorVision(RampColor(p, length), m_colorVisionType));
         for (int y = 1; y < breadth; ++y)
             std::copy(first, first + length, reinterpret_cast<QRgb*>(image.scanLine(y)));
     } else {
         for (int p = 0; p < length; ++p) {
-            const QRgb px = Opaque(SimulateColorVision(RampColor(p, length), FColorVisionType));
+            const QRgb px = Opaque(SimulateColorVision(RampColor(p, length), m_colorVisionType));
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(p));
             std::fill(line, line + breadth, px);
         }
@@ -431,19 +431,19 @@ void TColorTrackBar::RenderRamp(QImage& image) const
 
 // ---- painting --------------------------------------------------------------------------------
 
-QPoint TColorTrackBar::MarkerApex() const
+QPoint ColorTrackBar::MarkerApex() const
 {
-    const TMargins m = Margins();
-    const int offset = MulDiv(FPosition, TrackLength(), Maximum());
-    if (FOrientation == orHorizontal)
-        return {m.Left + offset, height() - m.Bottom + 2};
+    const TrackMargins m = Margins();
+    const int offset = MulDiv(m_position, TrackLength(), Maximum());
+    if (m_orientation == orHorizontal)
+        return {m.left + offset, height() - m.bottom + 2};
     // The left marker; the right one mirrors it across the track.
-    return {m.Left - 3, m.Top + offset};
+    return {m.left - 3, m.top + offset};
 }
 
-void TColorTrackBar::DrawMarker(QPainter& p, QPoint apex, double angle) const
+void ColorTrackBar::DrawMarker(QPainter& p, QPoint apex, double angle) const
 {
-    const double size = FMarkerSize;
+    const double size = m_markerSize;
     const auto corner = [&](double degrees) {
         const double rad = degrees * std::numbers::pi / 180;
         return QPointF(apex.x() + Round(std::cos(rad) * size), apex.y() + Round(std::sin(rad) * size));
@@ -452,12 +452,12 @@ void TColorTrackBar::DrawMarker(QPainter& p, QPoint apex, double angle) const
     const QPointF half(0.5, 0.5);
     QPolygonF triangle;
     triangle << QPointF(apex) + half << corner(angle + 30) + half << corner(angle - 30) + half;
-    p.setBrush(Resolve(FMarkerColor, palette(), FColorVisionType));
-    p.setPen(QPen(Resolve(FMarkerOutline, palette(), FColorVisionType), 0.5));
+    p.setBrush(Resolve(m_markerColor, palette(), m_colorVisionType));
+    p.setPen(QPen(Resolve(m_markerOutline, palette(), m_colorVisionType), 0.5));
     p.drawPolygon(triangle);
 }
 
-void TColorTrackBar::paintEvent(QPaintEvent*)
+void ColorTrackBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(backgroundRole()));
@@ -465,11 +465,11 @@ void TColorTrackBar::paintEvent(QPaintEvent*)
     if (track.isEmpty())
         return;
     if (isEnabled())
-        FBackground.draw(p, this, track.topLeft(), track.size(), [this](QImage& image) { RenderRamp(image); });
+        m_background.draw(p, this, track.topLeft(), track.size(), [this](QImage& image) { RenderRamp(image); });
 
     const QRect frame = track.adjusted(-1, -1, 1, 1);
-    if (FFlat) {
-        const QColor border = Resolve(FBorderColor, palette(), FColorVisionType);
+    if (m_flat) {
+        const QColor border = Resolve(m_borderColor, palette(), m_colorVisionType);
         p.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), border);
         p.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), border);
         p.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), border);
@@ -483,78 +483,78 @@ void TColorTrackBar::paintEvent(QPaintEvent*)
         p.fillRect(QRect(frame.left(), frame.top(), 1, frame.height() - 1), shadow);
     }
 
-    const TMargins m = Margins();
-    if (FOrientation == orHorizontal) {
-        if (!FCaption.isEmpty() || !FCaption2.isEmpty()) {
+    const TrackMargins m = Margins();
+    if (m_orientation == orHorizontal) {
+        if (!m_caption.isEmpty() || !m_caption2.isEmpty()) {
             p.setPen(palette().color(QPalette::WindowText));
             const int textHeight = fontMetrics().height();
-            p.drawText(QRect(m.Left, 0, track.width(), textHeight), Qt::AlignLeft | Qt::AlignTop, FCaption);
-            p.drawText(QRect(m.Left, 0, track.width(), textHeight), Qt::AlignRight | Qt::AlignTop, FCaption2);
+            p.drawText(QRect(m.left, 0, track.width(), textHeight), Qt::AlignLeft | Qt::AlignTop, m_caption);
+            p.drawText(QRect(m.left, 0, track.width(), textHeight), Qt::AlignRight | Qt::AlignTop, m_caption2);
         }
     }
 
     p.setRenderHint(QPainter::Antialiasing);
     const QPoint apex = MarkerApex();
-    if (FOrientation == orHorizontal) {
+    if (m_orientation == orHorizontal) {
         DrawMarker(p, apex, 90);
     } else {
         DrawMarker(p, apex, 180);
         // Mirror of the left marker: as far right of the track as the left one is left of it.
-        DrawMarker(p, QPoint(width() - m.Right + 2, apex.y()), 0);
+        DrawMarker(p, QPoint(width() - m.right + 2, apex.y()), 0);
     }
 }
 
 // ---- mouse -----------------------------------------------------------------------------------
 
-void TColorTrackBar::MoveTo(QPointF Pos)
+void ColorTrackBar::MoveTo(QPointF pos)
 {
-    const TMargins m = Margins();
+    const TrackMargins m = Margins();
     const int length = TrackLength();
-    const int along = FOrientation == orHorizontal ? qFloor(Pos.x()) - m.Left : qFloor(Pos.y()) - m.Top;
+    const int along = m_orientation == orHorizontal ? qFloor(pos.x()) - m.left : qFloor(pos.y()) - m.top;
     const int position = MulDiv(std::clamp(along, 0, length), Maximum(), length);
-    if (position != FPosition) {
-        FPosition = position;
+    if (position != m_position) {
+        m_position = position;
         update();
     }
     if (!isEnabled())
         return;
-    FlagScope firing(FFiring);
-    if (OnPositionChange)
-        OnPositionChange(this, FPosition);
-    Q_EMIT positionChanged(FPosition);
+    FlagScope firing(m_firing);
+    if (onPositionChange)
+        onPositionChange(this, m_position);
+    Q_EMIT positionChanged(m_position);
 }
 
-void TColorTrackBar::mousePressEvent(QMouseEvent* event)
+void ColorTrackBar::mousePressEvent(QMouseEvent* event)
 {
-    FTracking = true;
+    m_tracking = true;
     MoveTo(event->position());
 }
 
-void TColorTrackBar::mouseMoveEvent(QMouseEvent* event)
+void ColorTrackBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (FTracking)
+    if (m_tracking)
         MoveTo(event->position());
 }
 
-void TColorTrackBar::mouseReleaseEvent(QMouseEvent* event)
+void ColorTrackBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::NoButton)
-        FTracking = false;
+        m_tracking = false;
 }
 
-void ApplyTrackBarPosition(TColorWheel& Wheel, const TColorTrackBar& Slider, int Position)
+void ApplyTrackBarPosition(ColorWheel& wheel, const ColorTrackBar& slider, int position)
 {
-    switch (Slider.GradientType()) {
-    case gtRGB_R: Wheel.SetRed(Position); break;
-    case gtRGB_G: Wheel.SetGreen(Position); break;
-    case gtRGB_B: Wheel.SetBlue(Position); break;
-    case gtHSB_H: Wheel.SetHue(Position); break;
-    case gtHSB_S: Wheel.SetSaturation(Position / 100.0); break;
-    case gtHSB_B: Wheel.SetBrightness(std::max(Position, 1) / 100.0); break;
-    case gtHSL_H: Wheel.SetSelectionColor(HSLToColor(Position / 239.0, Slider.HSL_Sat(), Slider.HSL_Lum())); break;
-    case gtHSL_S: Wheel.SetSelectionColor(HSLToColor(Slider.HSL_Hue(), Position / 240.0, Slider.HSL_Lum())); break;
+    switch (slider.GradientType()) {
+    case gtRGB_R: wheel.SetRed(position); break;
+    case gtRGB_G: wheel.SetGreen(position); break;
+    case gtRGB_B: wheel.SetBlue(position); break;
+    case gtHSB_H: wheel.SetHue(position); break;
+    case gtHSB_S: wheel.SetSaturation(position / 100.0); break;
+    case gtHSB_B: wheel.SetBrightness(std::max(position, 1) / 100.0); break;
+    case gtHSL_H: wheel.SetSelectionColor(HSLToColor(position / 239.0, slider.HSL_Sat(), slider.HSL_Lum())); break;
+    case gtHSL_S: wheel.SetSelectionColor(HSLToColor(slider.HSL_Hue(), position / 240.0, slider.HSL_Lum())); break;
     case gtHSL_L:
-        Wheel.SetSelectionColor(HSLToColor(Slider.HSL_Hue(), Slider.HSL_Sat(), std::clamp(Position, 2, 238) / 240.0));
+        wheel.SetSelectionColor(HSLToColor(slider.HSL_Hue(), slider.HSL_Sat(), std::clamp(position, 2, 238) / 240.0));
         break;
     }
 }

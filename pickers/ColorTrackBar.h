@@ -8,7 +8,7 @@
 #include "colour/ColorVision.h"
 #include "colour/Colors.h"
 #include "colour/Events.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "pickers/CachedBackground.h"
 
 #include <QString>
@@ -16,7 +16,7 @@
 
 #include <functional>
 
-enum TGradientType {
+enum GradientKind {
     gtRGB_R, // position 0..255
     gtRGB_G,
     gtRGB_B,
@@ -30,103 +30,103 @@ enum TGradientType {
 
 // RGB sliders only: advanced varies the channel of the current colour, simple shows a ramp
 // from white to the pure primary.
-enum TGradientSubType { gstSimple, gstAdvanced };
+enum GradientVariant { gstSimple, gstAdvanced };
 
-enum TTrackBarOrientation { orHorizontal, orVertical };
+enum TrackBarOrientation { orHorizontal, orVertical };
 
-class TColorTrackBar : public QWidget, public TObject {
+class ColorTrackBar : public QWidget, public EventSource {
     Q_OBJECT
 public:
-    using TPositionChangeEvent = std::function<void(TObject* Sender, int Position)>;
+    using PositionChangeEvent = std::function<void(EventSource* sender, int position)>;
 
-    struct TMargins {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    struct TrackMargins {
+        int left = 0, top = 0, right = 0, bottom = 0;
     };
 
-    explicit TColorTrackBar(QWidget* parent = nullptr);
+    explicit ColorTrackBar(QWidget* parent = nullptr);
 
-    TGradientType GradientType() const { return FGradientType; }
+    GradientKind GradientType() const { return m_gradientType; }
     // Also moves Position to the current colour's value of the new component.
-    void SetGradientType(TGradientType Value);
-    TGradientSubType GradientSubType() const { return FGradientSubType; }
-    void SetGradientSubType(TGradientSubType Value);
-    TTrackBarOrientation Orientation() const { return FOrientation; }
+    void SetGradientType(GradientKind value);
+    GradientVariant GradientSubType() const { return m_gradientSubType; }
+    void SetGradientSubType(GradientVariant value);
+    TrackBarOrientation Orientation() const { return m_orientation; }
     // Turning the slider swaps its width and height.
-    void SetOrientation(TTrackBarOrientation Value);
+    void SetOrientation(TrackBarOrientation value);
 
     // 0..Maximum(). Negative values, and values sent while the slider reports a drag, are ignored;
     // larger ones are held at Maximum().
-    int Position() const { return FPosition; }
-    void SetPosition(int Value);
+    int Position() const { return m_position; }
+    void SetPosition(int value);
     // By gradient type: 255 for the channels, 359 HSB hue, 100 HSB saturation and brightness,
     // 239 HSL hue, 240 HSL saturation and lightness.
     int Maximum() const;
-    static int MaximumOf(TGradientType Type);
+    static int MaximumOf(GradientKind type);
 
     // The current colour as HSB (hue in degrees 0..360, the others 0..1) ...
-    double HSB_Hue() const { return FHSB.H; }
-    double HSB_Sat() const { return FHSB.S; }
-    double HSB_Brt() const { return FHSB.B; }
-    void SetHSB_Hue(double Value);
-    void SetHSB_Sat(double Value);
-    void SetHSB_Brt(double Value);
+    double HSB_Hue() const { return m_hsb.h; }
+    double HSB_Sat() const { return m_hsb.s; }
+    double HSB_Brt() const { return m_hsb.b; }
+    void SetHSB_Hue(double value);
+    void SetHSB_Sat(double value);
+    void SetHSB_Brt(double value);
     // ... and as HSL (all 0..1). A grey keeps the hue it was given.
-    double HSL_Hue() const { return FHSL.H; }
-    double HSL_Sat() const { return FHSL.S; }
-    double HSL_Lum() const { return FHSL.L; }
-    void SetHSL_Hue(double Value);
-    void SetHSL_Sat(double Value);
-    void SetHSL_Lum(double Value);
+    double HSL_Hue() const { return m_hsl.h; }
+    double HSL_Sat() const { return m_hsl.s; }
+    double HSL_Lum() const { return m_hsl.l; }
+    void SetHSL_Hue(double value);
+    void SetHSL_Sat(double value);
+    void SetHSL_Lum(double value);
     // All three HSB values at once, as the main window sends them after every base-colour
     // change; ignored while the slider reports a drag. Position follows the new colour.
-    void SetHSB(double Hue, double Sat, double Brt);
+    void SetHSB(double hue, double sat, double brt);
     // HSBToColor of the HSB values.
-    TColor CurrentColor() const { return FColor; }
+    Rgb CurrentColor() const { return m_color; }
 
     // The HSB ramps read their positions as artistic-wheel values.
-    bool ArtisticMode() const { return FArtisticMode; }
-    void SetArtisticMode(bool Value);
+    bool ArtisticMode() const { return m_artisticMode; }
+    void SetArtisticMode(bool value);
 
     // Drawn above a horizontal track, at its left and right ends.
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString& Value);
-    QString Caption2() const { return FCaption2; }
-    void SetCaption2(const QString& Value);
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& value);
+    QString Caption2() const { return m_caption2; }
+    void SetCaption2(const QString& value);
 
-    TColor MarkerColor() const { return FMarkerColor; }
-    void SetMarkerColor(TColor Value);
-    TColor MarkerOutline() const { return FMarkerOutline; }
-    void SetMarkerOutline(TColor Value);
+    Rgb MarkerColor() const { return m_markerColor; }
+    void SetMarkerColor(Rgb value);
+    Rgb MarkerOutline() const { return m_markerOutline; }
+    void SetMarkerOutline(Rgb value);
     // Edge of the triangular marker in pixels, at least 1.
-    int MarkerSize() const { return FMarkerSize; }
-    void SetMarkerSize(int Value);
+    int MarkerSize() const { return m_markerSize; }
+    void SetMarkerSize(int value);
 
     // A flat frame in BorderColor instead of the sunken 3-D one.
-    bool Flat() const { return FFlat; }
-    void SetFlat(bool Value);
-    TColor BorderColor() const { return FBorderColor; }
-    void SetBorderColor(TColor Value);
+    bool Flat() const { return m_flat; }
+    void SetFlat(bool value);
+    Rgb BorderColor() const { return m_borderColor; }
+    void SetBorderColor(Rgb value);
 
     // Applied to the ramp and to the colours given to the marker and the flat border.
-    TColorVisionType ColorVisionType() const { return FColorVisionType; }
-    void SetColorVisionType(TColorVisionType Value);
+    ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
+    void SetColorVisionType(ColorVisionKind value);
 
     // QWidget's enabled state under the control's own name: a disabled slider shows no ramp.
     bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool Value) { setEnabled(Value); }
+    void SetEnabled(bool value) { setEnabled(value); }
 
-    TMargins Margins() const;
+    TrackMargins Margins() const;
     // The ramp's rectangle in control coordinates; its length along the slider is L.
     QRect TrackRect() const;
     int TrackLength() const;
     // Where the marker's apex points for the current Position, in control coordinates.
     QPoint MarkerApex() const;
 
-    const CachedBackground& Background() const { return FBackground; }
+    const CachedBackground& Background() const { return m_background; }
 
     QSize sizeHint() const override;
 
-    TPositionChangeEvent OnPositionChange;
+    PositionChangeEvent onPositionChange;
 
 Q_SIGNALS:
     void positionChanged(int position);
@@ -143,36 +143,36 @@ private:
     void FromHSL();
     void FromHSB();
     int PositionFromColor() const;
-    void MoveTo(QPointF Pos);
+    void MoveTo(QPointF pos);
     void RenderRamp(QImage& image) const;
-    TColor RampColor(int p, int length) const;
+    Rgb RampColor(int p, int length) const;
     void DrawMarker(QPainter& p, QPoint apex, double angle) const;
 
-    TGradientType FGradientType = gtRGB_R;
-    TGradientSubType FGradientSubType = gstAdvanced;
-    TTrackBarOrientation FOrientation = orHorizontal;
-    int FPosition = 0;
-    THSB FHSB {90, 1, 1};
-    THSL FHSL;
-    TColor FColor = 0;
-    bool FArtisticMode = false;
-    QString FCaption;
-    QString FCaption2;
-    TColor FMarkerColor = clBlack;
-    TColor FMarkerOutline = clBlack;
-    int FMarkerSize = 6;
-    bool FFlat = false;
-    TColor FBorderColor = clBtnShadow;
-    TColorVisionType FColorVisionType = cvtNorm;
-    bool FFiring = false;
-    bool FTracking = false;
-    TColorTransfer FTransfer;
-    CachedBackground FBackground;
+    GradientKind m_gradientType = gtRGB_R;
+    GradientVariant m_gradientSubType = gstAdvanced;
+    TrackBarOrientation m_orientation = orHorizontal;
+    int m_position = 0;
+    HSB m_hsb {90, 1, 1};
+    HSL m_hsl;
+    Rgb m_color = 0;
+    bool m_artisticMode = false;
+    QString m_caption;
+    QString m_caption2;
+    Rgb m_markerColor = clBlack;
+    Rgb m_markerOutline = clBlack;
+    int m_markerSize = 6;
+    bool m_flat = false;
+    Rgb m_borderColor = clBtnShadow;
+    ColorVisionKind m_colorVisionType = cvtNorm;
+    bool m_firing = false;
+    bool m_tracking = false;
+    ArtisticWheel m_transfer;
+    CachedBackground m_background;
 };
 
-class TColorWheel;
+class ColorWheel;
 
 // A slider the user moved, applied to the wheel that holds the colour: each gradient type
 // sets its own channel. Brightness and HSL lightness stop short of black and white, where
 // the hue and saturation the other sliders show would be lost.
-void ApplyTrackBarPosition(TColorWheel& Wheel, const TColorTrackBar& Slider, int Position);
+void ApplyTrackBarPosition(ColorWheel& wheel, const ColorTrackBar& slider, int position);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
-QColor ToQColor(TColor c)
+QColor ToQColor(Rgb c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -30,7 +30,7 @@ double ScreenAngle(double dx, double dy)
 
 } // namespace
 
-TColorWheel::TColorWheel(QWidget* parent)
+ColorWheel::ColorWheel(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -38,321 +38,321 @@ TColorWheel::TColorWheel(QWidget* parent)
     resize(200, 200);
 }
 
-TColorWheel::~TColorWheel() = default;
+ColorWheel::~ColorWheel() = default;
 
 // --- properties -------------------------------------------------------------------------------
 
-void TColorWheel::SetBaseAngle(int Value)
+void ColorWheel::SetBaseAngle(int value)
 {
-    Value %= 360;
-    if (Value < 0)
-        Value += 360;
-    if (Value == FBaseAngle)
+    value %= 360;
+    if (value < 0)
+        value += 360;
+    if (value == m_baseAngle)
         return;
-    FBaseAngle = Value;
+    m_baseAngle = value;
     InvalidateDisc();
 }
 
-void TColorWheel::SetBorder(std::uint8_t Value)
+void ColorWheel::SetBorder(std::uint8_t value)
 {
-    if (Value == FBorder)
+    if (value == m_border)
         return;
-    FBorder = Value;
+    m_border = value;
     InvalidateDisc();
 }
 
-void TColorWheel::SetHue(double Value)
+void ColorWheel::SetHue(double value)
 {
-    Value = WrapAngle(+1, Value);
-    if (Value == FHue)
+    value = WrapAngle(+1, value);
+    if (value == m_hue)
         return;
-    FHue = Value;
-    FExplicit = false;
+    m_hue = value;
+    m_explicit = false;
     update();
     Notify();
 }
 
-void TColorWheel::SetSaturation(double Value)
+void ColorWheel::SetSaturation(double value)
 {
-    if (std::isnan(Value))
+    if (std::isnan(value))
         return;
-    Value = std::clamp(Value, 0.0, 1.0);
-    if (Value == FSaturation)
+    value = std::clamp(value, 0.0, 1.0);
+    if (value == m_saturation)
         return;
-    FSaturation = Value;
-    FExplicit = false;
+    m_saturation = value;
+    m_explicit = false;
     update();
     Notify();
 }
 
-void TColorWheel::SetBrightness(double Value)
+void ColorWheel::SetBrightness(double value)
 {
-    if (std::isnan(Value))
+    if (std::isnan(value))
         return;
-    Value = std::clamp(Value, 0.0, 1.0);
-    if (Value == FBrightness)
+    value = std::clamp(value, 0.0, 1.0);
+    if (value == m_brightness)
         return;
-    FBrightness = Value;
-    FExplicit = false;
+    m_brightness = value;
+    m_explicit = false;
     InvalidateDisc();
     Notify();
 }
 
-void TColorWheel::SetHSB(double Hue, double Saturation, double Brightness)
+void ColorWheel::SetHSB(double hue, double saturation, double brightness)
 {
     BeginUpdate();
-    SetHue(Hue);
-    SetSaturation(Saturation);
-    SetBrightness(Brightness);
+    SetHue(hue);
+    SetSaturation(saturation);
+    SetBrightness(brightness);
     EndUpdate();
 }
 
-void TColorWheel::GetHSB(double& Hue, double& Saturation, double& Brightness) const
+void ColorWheel::GetHSB(double& hue, double& saturation, double& brightness) const
 {
-    Hue = FHue;
-    Saturation = FSaturation;
-    Brightness = FBrightness;
+    hue = m_hue;
+    saturation = m_saturation;
+    brightness = m_brightness;
 }
 
-void TColorWheel::ScientificHSB(double& h, double& s, double& b) const
+void ColorWheel::ScientificHSB(double& h, double& s, double& b) const
 {
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
-    if (FTransferMode)
-        FTransfer.ArtisticToHSB(h, s, b, 0, -1);
+    h = m_hue;
+    s = m_saturation;
+    b = m_brightness;
+    if (m_transferMode)
+        m_transfer.ArtisticToHSB(h, s, b, 0, -1);
 }
 
-int TColorWheel::Red() const
+int ColorWheel::Red() const
 {
     double h, s, b;
     ScientificHSB(h, s, b);
-    return Round(HSBToRGB(h, s, b).R * 255);
+    return Round(HSBToRGB(h, s, b).r * 255);
 }
 
-int TColorWheel::Green() const
+int ColorWheel::Green() const
 {
     double h, s, b;
     ScientificHSB(h, s, b);
-    return Round(HSBToRGB(h, s, b).G * 255);
+    return Round(HSBToRGB(h, s, b).g * 255);
 }
 
-int TColorWheel::Blue() const
+int ColorWheel::Blue() const
 {
     double h, s, b;
     ScientificHSB(h, s, b);
-    return Round(HSBToRGB(h, s, b).B * 255);
+    return Round(HSBToRGB(h, s, b).b * 255);
 }
 
-void TColorWheel::SetRed(int Value)
+void ColorWheel::SetRed(int value)
 {
-    SetChannel(0, Value);
+    SetChannel(0, value);
 }
-void TColorWheel::SetGreen(int Value)
+void ColorWheel::SetGreen(int value)
 {
-    SetChannel(1, Value);
+    SetChannel(1, value);
 }
-void TColorWheel::SetBlue(int Value)
+void ColorWheel::SetBlue(int value)
 {
-    SetChannel(2, Value);
+    SetChannel(2, value);
 }
 
-void TColorWheel::SetChannel(int index, int value)
+void ColorWheel::SetChannel(int index, int value)
 {
     value = std::clamp(value, 0, 255);
     double h, s, b;
     ScientificHSB(h, s, b);
-    TRGBf rgb = HSBToRGB(h, s, b);
-    double* channel = index == 0 ? &rgb.R : index == 1 ? &rgb.G : &rgb.B;
+    RGBf rgb = HSBToRGB(h, s, b);
+    double* channel = index == 0 ? &rgb.r : index == 1 ? &rgb.g : &rgb.b;
     if (Round(*channel * 255) == value)
         return;
     // The other two keep their exact fractions, so nudging one channel never drifts the others.
     *channel = value / 255.0;
-    THSB hsb = RGBToHSB(rgb.R, rgb.G, rgb.B);
-    if (FTransferMode)
-        FTransfer.HSBToArtistic(hsb.H, hsb.S, hsb.B, false);
-    const bool brightnessChanged = hsb.B != FBrightness;
-    FHue = hsb.H;
-    FSaturation = hsb.S;
-    FBrightness = hsb.B;
-    FExplicit = false;
+    HSB hsb = RGBToHSB(rgb.r, rgb.g, rgb.b);
+    if (m_transferMode)
+        m_transfer.HSBToArtistic(hsb.h, hsb.s, hsb.b, false);
+    const bool brightnessChanged = hsb.b != m_brightness;
+    m_hue = hsb.h;
+    m_saturation = hsb.s;
+    m_brightness = hsb.b;
+    m_explicit = false;
     if (brightnessChanged)
         InvalidateDisc();
     update();
     Notify();
 }
 
-TColor TColorWheel::SelectionColor() const
+Rgb ColorWheel::SelectionColor() const
 {
-    if (FTransferMode)
-        return FTransfer.ArtisticToColor(FHue, FSaturation, FBrightness, -1, 0, 0);
-    return HSBToColor(FHue, FSaturation, FBrightness);
+    if (m_transferMode)
+        return m_transfer.ArtisticToColor(m_hue, m_saturation, m_brightness, -1, 0, 0);
+    return HSBToColor(m_hue, m_saturation, m_brightness);
 }
 
-void TColorWheel::SetSelectionColor(TColor Value)
+void ColorWheel::SetSelectionColor(Rgb value)
 {
-    const TColor color = ColorToRGB(Value);
-    THSB hsb = ColorToHSB(color);
-    if (FTransferMode)
-        FTransfer.HSBToArtistic(hsb.H, hsb.S, hsb.B, false);
-    if (FExplicit && FExplicitColor == color && FHue == hsb.H && FSaturation == hsb.S && FBrightness == hsb.B)
+    const Rgb color = ColorToRGB(value);
+    HSB hsb = ColorToHSB(color);
+    if (m_transferMode)
+        m_transfer.HSBToArtistic(hsb.h, hsb.s, hsb.b, false);
+    if (m_explicit && m_explicitColor == color && m_hue == hsb.h && m_saturation == hsb.s && m_brightness == hsb.b)
         return;
-    const bool brightnessChanged = hsb.B != FBrightness;
-    FHue = hsb.H;
-    FSaturation = hsb.S;
-    FBrightness = hsb.B;
-    FExplicit = true;
-    FExplicitColor = color;
+    const bool brightnessChanged = hsb.b != m_brightness;
+    m_hue = hsb.h;
+    m_saturation = hsb.s;
+    m_brightness = hsb.b;
+    m_explicit = true;
+    m_explicitColor = color;
     if (brightnessChanged)
         InvalidateDisc();
     update();
     Notify();
 }
 
-void TColorWheel::SetColorMode(TColorMode Value)
+void ColorWheel::SetColorMode(WheelColorMode value)
 {
-    if (Value == FColorMode)
+    if (value == m_colorMode)
         return;
-    FColorMode = Value;
+    m_colorMode = value;
     InvalidateDisc();
     // What the wheel reports (the ring modes report saturation 1, two modes brightness 1) changes.
     Notify();
 }
 
-void TColorWheel::SetColorVisionType(TColorVisionType Value)
+void ColorWheel::SetColorVisionType(ColorVisionKind value)
 {
-    if (Value == FColorVisionType)
+    if (value == m_colorVisionType)
         return;
-    FColorVisionType = Value;
+    m_colorVisionType = value;
     InvalidateDisc();
 }
 
-void TColorWheel::SetDirection(TDirection Value)
+void ColorWheel::SetDirection(WheelDirection value)
 {
-    if (Value == FDirection)
+    if (value == m_direction)
         return;
-    FDirection = Value;
+    m_direction = value;
     InvalidateDisc();
 }
 
-void TColorWheel::SetTransferMode(bool Value)
+void ColorWheel::SetTransferMode(bool value)
 {
-    if (Value == FTransferMode)
+    if (value == m_transferMode)
         return;
     // The stored triple moves into the other space, so the colour itself stays put.
-    if (Value)
-        FTransfer.HSBToArtistic(FHue, FSaturation, FBrightness, false);
+    if (value)
+        m_transfer.HSBToArtistic(m_hue, m_saturation, m_brightness, false);
     else
-        FTransfer.ArtisticToHSB(FHue, FSaturation, FBrightness, 0, -1);
-    FHue = WrapAngle(+1, FHue);
-    FSaturation = std::clamp(FSaturation, 0.0, 1.0);
-    FBrightness = std::clamp(FBrightness, 0.0, 1.0);
-    FTransferMode = Value;
+        m_transfer.ArtisticToHSB(m_hue, m_saturation, m_brightness, 0, -1);
+    m_hue = WrapAngle(+1, m_hue);
+    m_saturation = std::clamp(m_saturation, 0.0, 1.0);
+    m_brightness = std::clamp(m_brightness, 0.0, 1.0);
+    m_transferMode = value;
     // The disc is drawn in the other space now.
     InvalidateDisc();
     Notify();
 }
 
-void TColorWheel::SetWebSafe(bool Value)
+void ColorWheel::SetWebSafe(bool value)
 {
-    if (Value == FWebSafe)
+    if (value == m_webSafe)
         return;
-    FWebSafe = Value;
+    m_webSafe = value;
     InvalidateDisc();
 }
 
 // --- batching and events ----------------------------------------------------------------------
 
-void TColorWheel::BeginUpdate()
+void ColorWheel::BeginUpdate()
 {
-    ++FUpdateCount;
+    ++m_updateCount;
 }
 
-void TColorWheel::EndUpdate()
+void ColorWheel::EndUpdate()
 {
-    if (FUpdateCount == 0)
+    if (m_updateCount == 0)
         return;
-    if (--FUpdateCount > 0)
+    if (--m_updateCount > 0)
         return;
     update();
-    if (FPendingChange) {
-        FPendingChange = false;
+    if (m_pendingChange) {
+        m_pendingChange = false;
         FireColorChange();
     }
 }
 
-void TColorWheel::Notify()
+void ColorWheel::Notify()
 {
-    if (FUpdateCount > 0) {
-        FPendingChange = true;
+    if (m_updateCount > 0) {
+        m_pendingChange = true;
         return;
     }
     FireColorChange();
 }
 
-void TColorWheel::FireColorChange()
+void ColorWheel::FireColorChange()
 {
-    const double hue = FHue;
-    const double sat = IsRing() ? 1.0 : FSaturation;
-    const double brt = (FColorMode == cmHueSatBrt || FColorMode == cmHueBrt) ? FBrightness : 1.0;
+    const double hue = m_hue;
+    const double sat = IsRing() ? 1.0 : m_saturation;
+    const double brt = (m_colorMode == cmHueSatBrt || m_colorMode == cmHueBrt) ? m_brightness : 1.0;
     double hueTr = hue, satTr = sat, brtTr = brt;
-    if (FTransferMode)
-        FTransfer.ArtisticToHSB(hueTr, satTr, brtTr, 0, -1);
-    const TColor ref = FExplicit ? FExplicitColor : HSBToColor(hueTr, satTr, brtTr);
-    if (OnColorChange)
-        OnColorChange(this, hue, sat, brt, hueTr, satTr, brtTr, ref);
+    if (m_transferMode)
+        m_transfer.ArtisticToHSB(hueTr, satTr, brtTr, 0, -1);
+    const Rgb ref = m_explicit ? m_explicitColor : HSBToColor(hueTr, satTr, brtTr);
+    if (onColorChange)
+        onColorChange(this, hue, sat, brt, hueTr, satTr, brtTr, ref);
     Q_EMIT colorChanged(hue, sat, brt, ref);
 }
 
-void TColorWheel::InvalidateDisc()
+void ColorWheel::InvalidateDisc()
 {
-    FDisc.invalidate();
+    m_disc.invalidate();
     update();
 }
 
 // --- geometry ---------------------------------------------------------------------------------
 
-int TColorWheel::Side() const
+int ColorWheel::Side() const
 {
     return std::max(0, std::min(width(), height()));
 }
 
-QPoint TColorWheel::SquareOrigin() const
+QPoint ColorWheel::SquareOrigin() const
 {
     const int side = Side();
     return {(width() - side) / 2, (height() - side) / 2};
 }
 
-QPoint TColorWheel::WheelCenter() const
+QPoint ColorWheel::WheelCenter() const
 {
     const int side = Side();
     return SquareOrigin() + QPoint(side / 2, side / 2);
 }
 
-int TColorWheel::WheelRadius() const
+int ColorWheel::WheelRadius() const
 {
-    return Side() / 2 - FBorder;
+    return Side() / 2 - m_border;
 }
 
-void TColorWheel::HueSatAt(QPointF pos, double& Hue, double& Saturation) const
+void ColorWheel::HueSatAt(QPointF pos, double& hue, double& saturation) const
 {
     const QPoint c = WheelCenter();
     const double dx = pos.x() - c.x();
     const double dy = pos.y() - c.y();
-    Hue = WrapAngle(Sign(), ScreenAngle(dx, dy) - FBaseAngle);
+    hue = WrapAngle(Sign(), ScreenAngle(dx, dy) - m_baseAngle);
     const int t = Round(std::sqrt(dx * dx + dy * dy));
     const int r = WheelRadius();
-    Saturation = t < r ? static_cast<double>(t) / r : 1.0;
+    saturation = t < r ? static_cast<double>(t) / r : 1.0;
 }
 
-TColor TColorWheel::Simulated(TColor c) const
+Rgb ColorWheel::Simulated(Rgb c) const
 {
-    return FColorVisionType == cvtNorm ? c : SimulateColorVision(c, FColorVisionType);
+    return m_colorVisionType == cvtNorm ? c : SimulateColorVision(c, m_colorVisionType);
 }
 
 // --- drawing ----------------------------------------------------------------------------------
 
-QImage TColorWheel::RenderDisc(qreal dpr) const
+QImage ColorWheel::RenderDisc(qreal dpr) const
 {
     const int side = Side();
     const QSize pixels = CachedBackground::deviceSize(QSize(side, side), dpr);
@@ -365,18 +365,18 @@ QImage TColorWheel::RenderDisc(qreal dpr) const
     return image;
 }
 
-const TColorWheel::DiscGeometry& TColorWheel::Geometry(QSize pixels, qreal dpr) const
+const ColorWheel::DiscGeometry& ColorWheel::Geometry(QSize pixels, qreal dpr) const
 {
-    DiscGeometry& g = FGeometry;
+    DiscGeometry& g = m_geometry;
     const int side = Side();
-    if (g.pixels == pixels && g.dpr == dpr && g.side == side && g.border == FBorder && g.baseAngle == FBaseAngle
+    if (g.pixels == pixels && g.dpr == dpr && g.side == side && g.border == m_border && g.baseAngle == m_baseAngle
         && g.sign == Sign() && g.ring == IsRing())
         return g;
     g.pixels = pixels;
     g.dpr = dpr;
     g.side = side;
-    g.border = FBorder;
-    g.baseAngle = FBaseAngle;
+    g.border = m_border;
+    g.baseAngle = m_baseAngle;
     g.sign = Sign();
     g.ring = IsRing();
     g.alpha.assign(static_cast<size_t>(pixels.width()) * pixels.height(), 0);
@@ -384,7 +384,7 @@ const TColorWheel::DiscGeometry& TColorWheel::Geometry(QSize pixels, qreal dpr) 
     g.sextant.clear();
     g.sat.clear();
 
-    const int r = side / 2 - FBorder;
+    const int r = side / 2 - m_border;
     if (r <= 0)
         return g;
     const double centre = side / 2;
@@ -415,7 +415,7 @@ const TColorWheel::DiscGeometry& TColorWheel::Geometry(QSize pixels, qreal dpr) 
             if (a == 0)
                 continue;
             g.alpha[index] = static_cast<std::uint8_t>(a);
-            const double hue = WrapAngle(g.sign, ScreenAngle(dx, dy) - FBaseAngle);
+            const double hue = WrapAngle(g.sign, ScreenAngle(dx, dy) - m_baseAngle);
             g.hue.push_back(hue);
             g.sextant.push_back(hue / 60);
             g.sat.push_back(g.ring ? 1.0 : std::min(1.0, dist / r));
@@ -441,7 +441,7 @@ inline int FractionToByte(double fraction)
 
 // HSBToColor for a hue already in [0, 360), given as hh = hue / 60, and s, v in 0..1: step for
 // step the same arithmetic, so the disc shows exactly the colour the wheel reports for a place.
-inline TColor DiscColor(double hh, double s, double v)
+inline Rgb DiscColor(double hh, double s, double v)
 {
     const int i = static_cast<int>(hh);
     const double f = hh - i;
@@ -461,10 +461,10 @@ inline TColor DiscColor(double hh, double s, double v)
 
 } // namespace
 
-void TColorWheel::RenderDiscInto(QImage& image) const
+void ColorWheel::RenderDiscInto(QImage& image) const
 {
     const DiscGeometry& g = Geometry(image.size(), image.devicePixelRatio());
-    const double v = FBrightness;
+    const double v = m_brightness;
     const int width = image.width(), height = image.height();
     const std::uint8_t* alpha = g.alpha.data();
     size_t painted = 0;
@@ -475,13 +475,13 @@ void TColorWheel::RenderDiscInto(QImage& image) const
             if (a == 0)
                 continue;
             const double sat = g.sat[painted];
-            TColor c = FTransferMode ? FTransfer.ArtisticToColor(g.hue[painted], sat, v, -1, 0, 0)
+            Rgb c = m_transferMode ? m_transfer.ArtisticToColor(g.hue[painted], sat, v, -1, 0, 0)
                                      : DiscColor(g.sextant[painted], sat, v);
             ++painted;
-            if (FWebSafe)
+            if (m_webSafe)
                 c = WebSafeColor(c);
-            if (FColorVisionType != cvtNorm)
-                c = SimulateColorVision(c, FColorVisionType);
+            if (m_colorVisionType != cvtNorm)
+                c = SimulateColorVision(c, m_colorVisionType);
             if (a == 255) {
                 line[i] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
             } else {
@@ -492,7 +492,7 @@ void TColorWheel::RenderDiscInto(QImage& image) const
     }
 }
 
-void TColorWheel::paintEvent(QPaintEvent*)
+void ColorWheel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // The background is the surface the wheel sits on, not a colour it shows: simulating it would
@@ -510,7 +510,7 @@ void TColorWheel::paintEvent(QPaintEvent*)
         return;
     }
     const int side = Side();
-    FDisc.draw(painter, this, SquareOrigin(), QSize(side, side), [this](QImage& image) { RenderDiscInto(image); });
+    m_disc.draw(painter, this, SquareOrigin(), QSize(side, side), [this](QImage& image) { RenderDiscInto(image); });
     DrawOverlay(painter);
     if (hasFocus()) {
         QStyleOptionFocusRect option;
@@ -521,7 +521,7 @@ void TColorWheel::paintEvent(QPaintEvent*)
     }
 }
 
-void TColorWheel::DrawOverlay(QPainter& painter) const
+void ColorWheel::DrawOverlay(QPainter& painter) const
 {
     const int R = WheelRadius();
     if (R <= 0)
@@ -534,11 +534,11 @@ void TColorWheel::DrawOverlay(QPainter& painter) const
     const bool ring = IsRing();
     // In the ring modes the saturation is not shown (the wheel reports 1), so it must not hide
     // the pointer either.
-    const double sat = ring ? 1.0 : FSaturation;
-    const double phi = (Sign() * FHue + FBaseAngle) / kDegPerRad;
+    const double sat = ring ? 1.0 : m_saturation;
+    const double phi = (Sign() * m_hue + m_baseAngle) / kDegPerRad;
     const QPointF dir(std::cos(phi), -std::sin(phi));
     const QPointF rim = c + dir * R;
-    const QColor lineColor = ToQColor(Simulated(FBrightness >= 0.5 ? clBlack : clWhite));
+    const QColor lineColor = ToQColor(Simulated(m_brightness >= 0.5 ? clBlack : clWhite));
     const QColor grey = ToQColor(Simulated(HSBToColor(0, 0, sat)));
 
     // 1. The radial line (the ring modes leave it out).
@@ -581,17 +581,17 @@ void TColorWheel::DrawOverlay(QPainter& painter) const
 
 // --- events -----------------------------------------------------------------------------------
 
-void TColorWheel::resizeEvent(QResizeEvent* event)
+void ColorWheel::resizeEvent(QResizeEvent* event)
 {
     // The cache notices the new size by itself; only the picture has to follow.
     QWidget::resizeEvent(event);
     update();
 }
 
-void TColorWheel::changeEvent(QEvent* event)
+void ColorWheel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        FTracking = false;
+        m_tracking = false;
         InvalidateDisc();
     } else if (event->type() == QEvent::PaletteChange) {
         update();
@@ -599,22 +599,22 @@ void TColorWheel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void TColorWheel::MoveTo(QPointF pos, Qt::KeyboardModifiers modifiers)
+void ColorWheel::MoveTo(QPointF pos, Qt::KeyboardModifiers modifiers)
 {
     double hue, sat;
     HueSatAt(pos, hue, sat);
     // Ctrl keeps the hue, Shift keeps the saturation.
     if (!(modifiers & Qt::ControlModifier))
-        FHue = hue;
+        m_hue = hue;
     if (!(modifiers & Qt::ShiftModifier))
-        FSaturation = sat;
+        m_saturation = sat;
 }
 
-void TColorWheel::mousePressEvent(QMouseEvent* event)
+void ColorWheel::mousePressEvent(QMouseEvent* event)
 {
     const State before = Snapshot();
-    FTracking = true;
-    FExplicit = false;
+    m_tracking = true;
+    m_explicit = false;
     MoveTo(event->position(), event->modifiers());
     if (Snapshot() != before) {
         update();
@@ -623,9 +623,9 @@ void TColorWheel::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void TColorWheel::mouseMoveEvent(QMouseEvent* event)
+void ColorWheel::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!FTracking)
+    if (!m_tracking)
         return QWidget::mouseMoveEvent(event);
     const State before = Snapshot();
     MoveTo(event->position(), event->modifiers());
@@ -636,42 +636,42 @@ void TColorWheel::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void TColorWheel::mouseReleaseEvent(QMouseEvent* event)
+void ColorWheel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!FTracking)
+    if (!m_tracking)
         return QWidget::mouseReleaseEvent(event);
     // One button may be released while another is still down; tracking ends with the last one.
     if (event->buttons() != Qt::NoButton)
         return;
-    FTracking = false;
+    m_tracking = false;
     event->accept();
-    if (OnMouseUp)
-        OnMouseUp(this);
+    if (onMouseUp)
+        onMouseUp(this);
     Q_EMIT mouseReleased();
 }
 
-void TColorWheel::keyPressEvent(QKeyEvent* event)
+void ColorWheel::keyPressEvent(QKeyEvent* event)
 {
     // Arrows nudge the colour: Right raises the hue and Left lowers it, Up and Down move the
     // saturation; Shift takes steps ten times as big.
     const double step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
     switch (event->key()) {
-    case Qt::Key_Left: SetHue(FHue - step); break;
-    case Qt::Key_Right: SetHue(FHue + step); break;
-    case Qt::Key_Up: SetSaturation(std::min(1.0, FSaturation + step / 100)); break;
-    case Qt::Key_Down: SetSaturation(std::max(0.0, FSaturation - step / 100)); break;
+    case Qt::Key_Left: SetHue(m_hue - step); break;
+    case Qt::Key_Right: SetHue(m_hue + step); break;
+    case Qt::Key_Up: SetSaturation(std::min(1.0, m_saturation + step / 100)); break;
+    case Qt::Key_Down: SetSaturation(std::max(0.0, m_saturation - step / 100)); break;
     default: return QWidget::keyPressEvent(event);
     }
     event->accept();
 }
 
-void TColorWheel::focusInEvent(QFocusEvent* event)
+void ColorWheel::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     update();
 }
 
-void TColorWheel::focusOutEvent(QFocusEvent* event)
+void ColorWheel::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();

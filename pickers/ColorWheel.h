@@ -1,5 +1,5 @@
 #pragma once
-// TColorWheel: the round hue/saturation picker. The angle around the centre is the hue, the
+// ColorWheel: the round hue/saturation picker. The angle around the centre is the hue, the
 // distance from the centre the saturation, at the wheel's current brightness. The main window
 // keeps the base colour in one of these (its SelectionColor); the settings dialog shows one as a
 // preview of the angle and direction settings.
@@ -17,7 +17,7 @@
 #include "colour/ColorTypes.h"
 #include "colour/ColorVision.h"
 #include "colour/Events.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "pickers/CachedBackground.h"
 
 #include <QWidget>
@@ -26,14 +26,14 @@
 #include <functional>
 #include <vector>
 
-enum TColorMode {
+enum WheelColorMode {
     cmHueSatBrt, // a disc: hue, saturation and brightness
     cmHueSat, // a disc; the wheel reports brightness 1
     cmHueBrt, // a ring; the wheel reports saturation 1
     cmHue // a ring; the wheel reports saturation and brightness 1
 };
 
-enum TDirection {
+enum WheelDirection {
     dirClockwise, // hue sign +1
     dirCounterClockwise // hue sign −1
 };
@@ -42,85 +42,85 @@ enum TDirection {
 // first three; in TransferMode Hue, Sat, Brt are artistic and HueTr, SatTr, BrtTr scientific.
 // RefColor is the colour given through SetSelectionColor while nothing has moved it since,
 // otherwise the colour the triple makes.
-using TColorWheelChangeEvent = std::function<void(
-    TObject* Sender, double Hue, double Sat, double Brt, double HueTr, double SatTr, double BrtTr, TColor RefColor)>;
+using ColorWheelChangeEvent = std::function<void(
+    EventSource* sender, double hue, double sat, double brt, double hueTr, double satTr, double brtTr, Rgb refColor)>;
 
-class TColorWheel : public QWidget, public TObject {
+class ColorWheel : public QWidget, public EventSource {
     Q_OBJECT
 
 public:
-    explicit TColorWheel(QWidget* parent = nullptr);
-    ~TColorWheel() override;
+    explicit ColorWheel(QWidget* parent = nullptr);
+    ~ColorWheel() override;
 
     // Screen angle of hue 0, degrees counter-clockwise from 3 o'clock; kept in [0, 360).
-    int BaseAngle() const { return FBaseAngle; }
-    void SetBaseAngle(int Value);
+    int BaseAngle() const { return m_baseAngle; }
+    void SetBaseAngle(int value);
 
     // Margin in pixels between the square client area and the disc.
-    std::uint8_t Border() const { return FBorder; }
-    void SetBorder(std::uint8_t Value);
+    std::uint8_t Border() const { return m_border; }
+    void SetBorder(std::uint8_t value);
 
     // The current colour as hue (degrees, 0 ≤ h < 360), saturation and brightness (0..1).
     // In TransferMode the triple is artistic.
-    double Hue() const { return FHue; }
-    void SetHue(double Value);
-    double Saturation() const { return FSaturation; }
-    void SetSaturation(double Value);
-    double Brightness() const { return FBrightness; }
-    void SetBrightness(double Value);
+    double Hue() const { return m_hue; }
+    void SetHue(double value);
+    double Saturation() const { return m_saturation; }
+    void SetSaturation(double value);
+    double Brightness() const { return m_brightness; }
+    void SetBrightness(double value);
     // All three at once, reported as one change.
-    void SetHSB(double Hue, double Saturation, double Brightness);
-    void GetHSB(double& Hue, double& Saturation, double& Brightness) const;
+    void SetHSB(double hue, double saturation, double brightness);
+    void GetHSB(double& hue, double& saturation, double& brightness) const;
 
     // Channels 0..255 of the current colour. Writing the value a channel already reads changes
     // nothing; otherwise the other two keep their exact fractions.
     int Red() const;
     int Green() const;
     int Blue() const;
-    void SetRed(int Value);
-    void SetGreen(int Value);
-    void SetBlue(int Value);
+    void SetRed(int value);
+    void SetGreen(int value);
+    void SetBlue(int value);
 
     // The current colour. Writing remembers the exact colour (reported as RefColor until the
     // colour moves) and takes its hue, saturation and brightness; system colours are resolved.
-    TColor SelectionColor() const;
-    void SetSelectionColor(TColor Value);
+    Rgb SelectionColor() const;
+    void SetSelectionColor(Rgb value);
     // True while the colour is the one last given to SetSelectionColor.
-    bool HasExplicitColor() const { return FExplicit; }
+    bool HasExplicitColor() const { return m_explicit; }
 
-    TColorMode ColorMode() const { return FColorMode; }
-    void SetColorMode(TColorMode Value);
+    WheelColorMode ColorMode() const { return m_colorMode; }
+    void SetColorMode(WheelColorMode value);
 
     // Simulation applied to everything the wheel draws; the colour itself never changes.
-    TColorVisionType ColorVisionType() const { return FColorVisionType; }
-    void SetColorVisionType(TColorVisionType Value);
+    ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
+    void SetColorVisionType(ColorVisionKind value);
 
-    TDirection Direction() const { return FDirection; }
-    void SetDirection(TDirection Value);
+    WheelDirection Direction() const { return m_direction; }
+    void SetDirection(WheelDirection value);
 
     // The wheel works in the artistic space (table set 0); switching converts the current triple.
-    bool TransferMode() const { return FTransferMode; }
-    void SetTransferMode(bool Value);
+    bool TransferMode() const { return m_transferMode; }
+    void SetTransferMode(bool value);
 
     // Disc pixels snapped to the 216 web-safe colours.
-    bool WebSafe() const { return FWebSafe; }
-    void SetWebSafe(bool Value);
+    bool WebSafe() const { return m_webSafe; }
+    void SetWebSafe(bool value);
 
     // Changes made between these are reported once, by the EndUpdate that closes the outermost
     // pair, and only when something changed. Pairs nest.
     void BeginUpdate();
     void EndUpdate();
-    bool IsUpdating() const { return FUpdateCount > 0; }
+    bool IsUpdating() const { return m_updateCount > 0; }
 
     // Centre and rim radius of the disc in logical pixels, as the mouse and the overlay use them.
     QPoint WheelCenter() const;
     int WheelRadius() const;
 
     // The hue and saturation a click at `pos` (logical pixels) would pick, ignoring modifiers.
-    void HueSatAt(QPointF pos, double& Hue, double& Saturation) const;
+    void HueSatAt(QPointF pos, double& hue, double& saturation) const;
 
     // How often the disc has been rendered; shows that moving the marker leaves the disc alone.
-    int DiscRenderCount() const { return FDisc.renderCount(); }
+    int DiscRenderCount() const { return m_disc.renderCount(); }
 
     // Renders just the disc (no overlay, no background) at a device pixel ratio: what the cache
     // holds. For the benchmark and for tests that read disc pixels.
@@ -129,13 +129,13 @@ public:
     QSize sizeHint() const override { return {200, 200}; }
     QSize minimumSizeHint() const override { return {40, 40}; }
 
-    TColorWheelChangeEvent OnColorChange;
+    ColorWheelChangeEvent onColorChange;
     // The mouse button that moved the colour was released (the main window records history then).
-    TNotifyEvent OnMouseUp;
+    NotifyEvent onMouseUp;
 
 Q_SIGNALS:
-    // Mirrors OnColorChange for Qt connections.
-    void colorChanged(double hue, double saturation, double brightness, TColor refColor);
+    // Mirrors onColorChange for Qt connections.
+    void colorChanged(double hue, double saturation, double brightness, Rgb refColor);
     void mouseReleased();
 
 protected:
@@ -153,21 +153,21 @@ private:
     struct State {
         double hue, saturation, brightness;
         bool explicitFlag;
-        TColor explicitColor;
+        Rgb explicitColor;
         bool operator==(const State&) const = default;
     };
-    State Snapshot() const { return {FHue, FSaturation, FBrightness, FExplicit, FExplicitColor}; }
+    State Snapshot() const { return {m_hue, m_saturation, m_brightness, m_explicit, m_explicitColor}; }
     // Reports a change now, or at the closing EndUpdate while a batch is open.
     void Notify();
     void InvalidateDisc();
     void FireColorChange();
     void MoveTo(QPointF pos, Qt::KeyboardModifiers modifiers);
-    bool IsRing() const { return FColorMode == cmHueBrt || FColorMode == cmHue; }
-    int Sign() const { return FDirection == dirClockwise ? 1 : -1; }
+    bool IsRing() const { return m_colorMode == cmHueBrt || m_colorMode == cmHue; }
+    int Sign() const { return m_direction == dirClockwise ? 1 : -1; }
     // The scientific triple of the current colour (converted from artistic in TransferMode).
     void ScientificHSB(double& h, double& s, double& b) const;
     void SetChannel(int index, int value);
-    TColor Simulated(TColor c) const;
+    Rgb Simulated(Rgb c) const;
     int Side() const;
     QPoint SquareOrigin() const;
     void RenderDiscInto(QImage& image) const;
@@ -187,22 +187,22 @@ private:
     const DiscGeometry& Geometry(QSize pixels, qreal dpr) const;
     void DrawOverlay(QPainter& painter) const;
 
-    int FBaseAngle = 0;
-    std::uint8_t FBorder = 10;
-    double FHue = 0;
-    double FSaturation = 1;
-    double FBrightness = 1;
-    TColorMode FColorMode = cmHueSatBrt;
-    TColorVisionType FColorVisionType = cvtNorm;
-    TDirection FDirection = dirClockwise;
-    bool FTransferMode = false;
-    bool FWebSafe = false;
-    bool FExplicit = false;
-    TColor FExplicitColor = 0;
-    bool FTracking = false;
-    int FUpdateCount = 0;
-    bool FPendingChange = false;
-    TColorTransfer FTransfer;
-    CachedBackground FDisc;
-    mutable DiscGeometry FGeometry;
+    int m_baseAngle = 0;
+    std::uint8_t m_border = 10;
+    double m_hue = 0;
+    double m_saturation = 1;
+    double m_brightness = 1;
+    WheelColorMode m_colorMode = cmHueSatBrt;
+    ColorVisionKind m_colorVisionType = cvtNorm;
+    WheelDirection m_direction = dirClockwise;
+    bool m_transferMode = false;
+    bool m_webSafe = false;
+    bool m_explicit = false;
+    Rgb m_explicitColor = 0;
+    bool m_tracking = false;
+    int m_updateCount = 0;
+    bool m_pendingChange = false;
+    ArtisticWheel m_transfer;
+    CachedBackground m_disc;
+    mutable DiscGeometry m_geometry;
 };

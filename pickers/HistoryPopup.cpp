@@ -16,9 +16,9 @@
 
 #include <algorithm>
 
-// ---- TDrawGridEx -------------------------------------------------------------------------
+// ---- DrawGrid -------------------------------------------------------------------------
 
-TDrawGridEx::TDrawGridEx(QWidget* parent)
+DrawGrid::DrawGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -33,228 +33,228 @@ TDrawGridEx::TDrawGridEx(QWidget* parent)
     UpdateScrollBars();
 }
 
-void TDrawGridEx::SetColCount(int Value)
+void DrawGrid::SetColCount(int value)
 {
-    Value = std::max(Value, 0);
-    if (Value == FColCount)
+    value = std::max(value, 0);
+    if (value == m_colCount)
         return;
-    FColCount = Value;
-    FCol = std::clamp(FCol, 0, std::max(FColCount - 1, 0));
+    m_colCount = value;
+    m_col = std::clamp(m_col, 0, std::max(m_colCount - 1, 0));
     UpdateScrollBars();
     viewport()->update();
 }
 
-void TDrawGridEx::SetRowCount(int Value)
+void DrawGrid::SetRowCount(int value)
 {
-    Value = std::max(Value, 0);
-    if (Value == FRowCount)
+    value = std::max(value, 0);
+    if (value == m_rowCount)
         return;
-    FRowCount = Value;
-    FRow = std::clamp(FRow, 0, std::max(FRowCount - 1, 0));
+    m_rowCount = value;
+    m_row = std::clamp(m_row, 0, std::max(m_rowCount - 1, 0));
     UpdateScrollBars();
     viewport()->update();
 }
 
-void TDrawGridEx::SetDefaultColWidth(int Value)
+void DrawGrid::SetDefaultColWidth(int value)
 {
-    Value = std::max(Value, 1);
-    if (Value == FColWidth)
+    value = std::max(value, 1);
+    if (value == m_colWidth)
         return;
-    FColWidth = Value;
+    m_colWidth = value;
     UpdateScrollBars();
     viewport()->update();
 }
 
-void TDrawGridEx::SetDefaultRowHeight(int Value)
+void DrawGrid::SetDefaultRowHeight(int value)
 {
-    Value = std::max(Value, 1);
-    if (Value == FRowHeight)
+    value = std::max(value, 1);
+    if (value == m_rowHeight)
         return;
-    FRowHeight = Value;
+    m_rowHeight = value;
     UpdateScrollBars();
     viewport()->update();
 }
 
 // From the grid's own size rather than the viewport's: a hidden grid lays its viewport out only
 // when shown, and the pop-up is set up before it opens.
-int TDrawGridEx::VisibleColCount() const
+int DrawGrid::VisibleColCount() const
 {
-    return std::max(maximumViewportSize().width() / FColWidth, 1);
+    return std::max(maximumViewportSize().width() / m_colWidth, 1);
 }
 
-int TDrawGridEx::VisibleRowCount() const
+int DrawGrid::VisibleRowCount() const
 {
-    return std::max(maximumViewportSize().height() / FRowHeight, 1);
+    return std::max(maximumViewportSize().height() / m_rowHeight, 1);
 }
 
-void TDrawGridEx::UpdateScrollBars()
+void DrawGrid::UpdateScrollBars()
 {
-    horizontalScrollBar()->setRange(0, std::max(FColCount - VisibleColCount(), 0));
+    horizontalScrollBar()->setRange(0, std::max(m_colCount - VisibleColCount(), 0));
     horizontalScrollBar()->setPageStep(VisibleColCount());
     horizontalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setRange(0, std::max(FRowCount - VisibleRowCount(), 0));
+    verticalScrollBar()->setRange(0, std::max(m_rowCount - VisibleRowCount(), 0));
     verticalScrollBar()->setPageStep(VisibleRowCount());
     verticalScrollBar()->setSingleStep(1);
-    FLeftCol = horizontalScrollBar()->value();
-    FTopRow = verticalScrollBar()->value();
+    m_leftCol = horizontalScrollBar()->value();
+    m_topRow = verticalScrollBar()->value();
 }
 
-void TDrawGridEx::ScrollTo(int ALeftCol, int ATopRow)
+void DrawGrid::ScrollTo(int aLeftCol, int aTopRow)
 {
     // A grid resized while hidden has not had its resize event yet; the ranges must be current.
     UpdateScrollBars();
-    horizontalScrollBar()->setValue(ALeftCol);
-    verticalScrollBar()->setValue(ATopRow);
+    horizontalScrollBar()->setValue(aLeftCol);
+    verticalScrollBar()->setValue(aTopRow);
 }
 
-void TDrawGridEx::scrollContentsBy(int, int)
+void DrawGrid::scrollContentsBy(int, int)
 {
-    FLeftCol = horizontalScrollBar()->value();
-    FTopRow = verticalScrollBar()->value();
+    m_leftCol = horizontalScrollBar()->value();
+    m_topRow = verticalScrollBar()->value();
     viewport()->update();
 }
 
-void TDrawGridEx::ScrollIntoView(int ACol, int ARow)
+void DrawGrid::ScrollIntoView(int aCol, int aRow)
 {
-    int left = FLeftCol;
-    int top = FTopRow;
-    if (ACol < left)
-        left = ACol;
-    else if (ACol >= left + VisibleColCount())
-        left = ACol - VisibleColCount() + 1;
-    if (ARow < top)
-        top = ARow;
-    else if (ARow >= top + VisibleRowCount())
-        top = ARow - VisibleRowCount() + 1;
+    int left = m_leftCol;
+    int top = m_topRow;
+    if (aCol < left)
+        left = aCol;
+    else if (aCol >= left + VisibleColCount())
+        left = aCol - VisibleColCount() + 1;
+    if (aRow < top)
+        top = aRow;
+    else if (aRow >= top + VisibleRowCount())
+        top = aRow - VisibleRowCount() + 1;
     ScrollTo(left, top);
 }
 
-void TDrawGridEx::SetCell(int ACol, int ARow)
+void DrawGrid::SetCell(int aCol, int aRow)
 {
-    if (FColCount <= 0 || FRowCount <= 0)
+    if (m_colCount <= 0 || m_rowCount <= 0)
         return;
-    ACol = std::clamp(ACol, 0, FColCount - 1);
-    ARow = std::clamp(ARow, 0, FRowCount - 1);
-    if (ACol != FCol || ARow != FRow) {
-        viewport()->update(CellRect(FCol, FRow));
-        FCol = ACol;
-        FRow = ARow;
-        viewport()->update(CellRect(FCol, FRow));
+    aCol = std::clamp(aCol, 0, m_colCount - 1);
+    aRow = std::clamp(aRow, 0, m_rowCount - 1);
+    if (aCol != m_col || aRow != m_row) {
+        viewport()->update(CellRect(m_col, m_row));
+        m_col = aCol;
+        m_row = aRow;
+        viewport()->update(CellRect(m_col, m_row));
     }
-    ScrollIntoView(FCol, FRow);
+    ScrollIntoView(m_col, m_row);
 }
 
-QRect TDrawGridEx::CellRect(int ACol, int ARow) const
+QRect DrawGrid::CellRect(int aCol, int aRow) const
 {
-    return {(ACol - FLeftCol) * FColWidth, (ARow - FTopRow) * FRowHeight, FColWidth, FRowHeight};
+    return {(aCol - m_leftCol) * m_colWidth, (aRow - m_topRow) * m_rowHeight, m_colWidth, m_rowHeight};
 }
 
-QPoint TDrawGridEx::MouseToCell(QPoint ViewportPos) const
+QPoint DrawGrid::MouseToCell(QPoint viewportPos) const
 {
-    if (ViewportPos.x() < 0 || ViewportPos.y() < 0 || !viewport()->rect().contains(ViewportPos))
+    if (viewportPos.x() < 0 || viewportPos.y() < 0 || !viewport()->rect().contains(viewportPos))
         return {-1, -1};
-    const int col = FLeftCol + ViewportPos.x() / FColWidth;
-    const int row = FTopRow + ViewportPos.y() / FRowHeight;
-    if (col >= FColCount || row >= FRowCount)
+    const int col = m_leftCol + viewportPos.x() / m_colWidth;
+    const int row = m_topRow + viewportPos.y() / m_rowHeight;
+    if (col >= m_colCount || row >= m_rowCount)
         return {-1, -1};
     return {col, row};
 }
 
-void TDrawGridEx::resizeEvent(QResizeEvent* event)
+void DrawGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
 }
 
-void TDrawGridEx::paintEvent(QPaintEvent* event)
+void DrawGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     const QRect dirty = event->rect();
     p.fillRect(dirty, QColorFromTColor(clWindow));
-    const int lastCol = std::min(FColCount - 1, FLeftCol + viewport()->width() / FColWidth);
-    const int lastRow = std::min(FRowCount - 1, FTopRow + viewport()->height() / FRowHeight);
-    for (int row = FTopRow; row <= lastRow; ++row) {
-        for (int col = FLeftCol; col <= lastCol; ++col) {
+    const int lastCol = std::min(m_colCount - 1, m_leftCol + viewport()->width() / m_colWidth);
+    const int lastRow = std::min(m_rowCount - 1, m_topRow + viewport()->height() / m_rowHeight);
+    for (int row = m_topRow; row <= lastRow; ++row) {
+        for (int col = m_leftCol; col <= lastCol; ++col) {
             const QRect cell = CellRect(col, row);
-            if (!cell.intersects(dirty) || !OnDrawCell)
+            if (!cell.intersects(dirty) || !onDrawCell)
                 continue;
             p.save();
             p.setClipRect(cell);
-            OnDrawCell(this, p, col, row, cell, col == FCol && row == FRow);
+            onDrawCell(this, p, col, row, cell, col == m_col && row == m_row);
             p.restore();
         }
     }
 }
 
-void TDrawGridEx::PointerAt(QPoint Cell)
+void DrawGrid::PointerAt(QPoint cell)
 {
-    if (Cell == FHover)
+    if (cell == m_hover)
         return;
-    if (Cell.x() >= 0) {
-        if (OnMouseEnterCell)
-            OnMouseEnterCell(this, Cell.y(), Cell.x());
-    } else if (OnMouseLeaveCell) {
-        OnMouseLeaveCell(this, FHover.y(), FHover.x());
+    if (cell.x() >= 0) {
+        if (onMouseEnterCell)
+            onMouseEnterCell(this, cell.y(), cell.x());
+    } else if (onMouseLeaveCell) {
+        onMouseLeaveCell(this, m_hover.y(), m_hover.x());
     }
-    FHover = Cell;
+    m_hover = cell;
 }
 
-void TDrawGridEx::mouseMoveEvent(QMouseEvent* event)
+void DrawGrid::mouseMoveEvent(QMouseEvent* event)
 {
     PointerAt(MouseToCell(event->position().toPoint()));
 }
 
-bool TDrawGridEx::eventFilter(QObject* watched, QEvent* event)
+bool DrawGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove && (watched == horizontalScrollBar() || watched == verticalScrollBar()))
         PointerAt({-1, -1});
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void TDrawGridEx::leaveEvent(QEvent* event)
+void DrawGrid::leaveEvent(QEvent* event)
 {
     QAbstractScrollArea::leaveEvent(event);
-    const QPoint last = FHover;
-    FHover = {-1, -1};
-    if (OnMouseLeaveCell)
-        OnMouseLeaveCell(this, last.y(), last.x());
-    if (OnMouseLeave) {
+    const QPoint last = m_hover;
+    m_hover = {-1, -1};
+    if (onMouseLeaveCell)
+        onMouseLeaveCell(this, last.y(), last.x());
+    if (onMouseLeave) {
         const QPoint screen = QCursor::pos();
-        OnMouseLeave(this, screen.x(), screen.y());
+        onMouseLeave(this, screen.x(), screen.y());
     }
 }
 
-void TDrawGridEx::mousePressEvent(QMouseEvent* event)
+void DrawGrid::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    FPressed = MouseToCell(event->position().toPoint());
-    if (FPressed.x() >= 0)
-        SetCell(FPressed.x(), FPressed.y());
+    m_pressed = MouseToCell(event->position().toPoint());
+    if (m_pressed.x() >= 0)
+        SetCell(m_pressed.x(), m_pressed.y());
 }
 
-void TDrawGridEx::mouseReleaseEvent(QMouseEvent* event)
+void DrawGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint cell = MouseToCell(event->position().toPoint());
-    const bool click = cell.x() >= 0 && cell == FPressed;
-    FPressed = {-1, -1};
-    if (click && OnCellClick)
-        OnCellClick(this, cell.x(), cell.y());
+    const bool click = cell.x() >= 0 && cell == m_pressed;
+    m_pressed = {-1, -1};
+    if (click && onCellClick)
+        onCellClick(this, cell.x(), cell.y());
 }
 
-void TDrawGridEx::keyPressEvent(QKeyEvent* event)
+void DrawGrid::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Left: SetCell(FCol - 1, FRow); break;
-    case Qt::Key_Right: SetCell(FCol + 1, FRow); break;
-    case Qt::Key_Up: SetCell(FCol, FRow - 1); break;
-    case Qt::Key_Down: SetCell(FCol, FRow + 1); break;
-    case Qt::Key_Home: SetCell(0, FRow); break;
-    case Qt::Key_End: SetCell(FColCount - 1, FRow); break;
-    case Qt::Key_PageUp: SetCell(FCol - VisibleColCount(), FRow); break;
-    case Qt::Key_PageDown: SetCell(FCol + VisibleColCount(), FRow); break;
+    case Qt::Key_Left: SetCell(m_col - 1, m_row); break;
+    case Qt::Key_Right: SetCell(m_col + 1, m_row); break;
+    case Qt::Key_Up: SetCell(m_col, m_row - 1); break;
+    case Qt::Key_Down: SetCell(m_col, m_row + 1); break;
+    case Qt::Key_Home: SetCell(0, m_row); break;
+    case Qt::Key_End: SetCell(m_colCount - 1, m_row); break;
+    case Qt::Key_PageUp: SetCell(m_col - VisibleColCount(), m_row); break;
+    case Qt::Key_PageDown: SetCell(m_col + VisibleColCount(), m_row); break;
     default:
         // Enter, Esc and the rest belong to whoever holds the grid.
         event->ignore();
@@ -263,7 +263,7 @@ void TDrawGridEx::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void TDrawGridEx::wheelEvent(QWheelEvent* event)
+void DrawGrid::wheelEvent(QWheelEvent* event)
 {
     // A single-row grid scrolls sideways with the ordinary wheel.
     const QPoint delta = event->angleDelta();
@@ -271,15 +271,15 @@ void TDrawGridEx::wheelEvent(QWheelEvent* event)
     if (steps == 0)
         return;
     if (verticalScrollBar()->maximum() > 0 && delta.y() != 0)
-        ScrollTo(FLeftCol, FTopRow - steps);
+        ScrollTo(m_leftCol, m_topRow - steps);
     else
-        ScrollTo(FLeftCol - steps, FTopRow);
+        ScrollTo(m_leftCol - steps, m_topRow);
     event->accept();
 }
 
-// ---- TfrmHistoryPopup --------------------------------------------------------------------
+// ---- HistoryPopup --------------------------------------------------------------------
 
-TfrmHistoryPopup::TfrmHistoryPopup(QWidget* parent)
+HistoryPopup::HistoryPopup(QWidget* parent)
     : QFrame(parent, Qt::Popup)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -288,53 +288,53 @@ TfrmHistoryPopup::TfrmHistoryPopup(QWidget* parent)
     // The frame's own width already keeps the layout off the border.
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FGrid = new TDrawGridEx(this);
-    FGrid->SetRowCount(1);
-    layout->addWidget(FGrid);
-    setFocusProxy(FGrid);
+    m_grid = new DrawGrid(this);
+    m_grid->SetRowCount(1);
+    layout->addWidget(m_grid);
+    setFocusProxy(m_grid);
 
-    FGrid->OnDrawCell = [this](TObject*, QPainter& p, int col, int, const QRect& rect, bool selected) {
+    m_grid->onDrawCell = [this](EventSource*, QPainter& p, int col, int, const QRect& rect, bool selected) {
         DrawCell(p, col, rect, selected);
     };
-    FGrid->OnMouseEnterCell = [this](TObject*, int, int col) {
-        if (OnRolloverCellEvent)
-            OnRolloverCellEvent(this, col);
+    m_grid->onMouseEnterCell = [this](EventSource*, int, int col) {
+        if (onRolloverCellEvent)
+            onRolloverCellEvent(this, col);
     };
-    FGrid->OnMouseLeaveCell = [this](TObject*, int, int) {
-        if (OnLeaveCell)
-            OnLeaveCell(this);
+    m_grid->onMouseLeaveCell = [this](EventSource*, int, int) {
+        if (onLeaveCell)
+            onLeaveCell(this);
     };
-    FGrid->OnCellClick = [this](TObject*, int col, int) { Select(col); };
+    m_grid->onCellClick = [this](EventSource*, int col, int) { Select(col); };
 }
 
-void TfrmHistoryPopup::Setup(int Count, int Current, int VisibleCount, int CellSize)
+void HistoryPopup::Setup(int count, int current, int visibleCount, int cellSize)
 {
-    FCount = std::max(Count, 0);
-    VisibleCount = std::max(VisibleCount, 1);
-    CellSize = std::max(CellSize, 1);
-    const bool scrolls = FCount > VisibleCount;
-    const int across = std::clamp(FCount, 1, VisibleCount);
+    m_count = std::max(count, 0);
+    visibleCount = std::max(visibleCount, 1);
+    cellSize = std::max(cellSize, 1);
+    const bool scrolls = m_count > visibleCount;
+    const int across = std::clamp(m_count, 1, visibleCount);
 
-    FGrid->SetDefaultColWidth(CellSize);
-    FGrid->SetDefaultRowHeight(CellSize);
-    FGrid->SetColCount(FCount);
-    FGrid->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int bar = scrolls ? FGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FGrid) : 0;
-    FGrid->setFixedSize(across * CellSize, CellSize + bar);
+    m_grid->SetDefaultColWidth(cellSize);
+    m_grid->SetDefaultRowHeight(cellSize);
+    m_grid->SetColCount(m_count);
+    m_grid->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid) : 0;
+    m_grid->setFixedSize(across * cellSize, cellSize + bar);
     const int border = 2 * frameWidth();
-    setFixedSize(across * CellSize + border, CellSize + bar + border);
+    setFixedSize(across * cellSize + border, cellSize + bar + border);
     // The grid's view has its final width only now; scroll with the right page size.
-    FGrid->ScrollTo(0, 0);
-    if (FCount > 0)
-        FGrid->SetCell(std::clamp(Current, 0, FCount - 1), 0);
-    FGrid->viewport()->update();
+    m_grid->ScrollTo(0, 0);
+    if (m_count > 0)
+        m_grid->SetCell(std::clamp(current, 0, m_count - 1), 0);
+    m_grid->viewport()->update();
 }
 
-void TfrmHistoryPopup::Popup(QPoint GlobalTopLeft)
+void HistoryPopup::Popup(QPoint globalTopLeft)
 {
-    QPoint pos = GlobalTopLeft;
-    if (QScreen* screen = QGuiApplication::screenAt(GlobalTopLeft)) {
+    QPoint pos = globalTopLeft;
+    if (QScreen* screen = QGuiApplication::screenAt(globalTopLeft)) {
         const QRect avail = screen->availableGeometry();
         pos.setX(std::clamp(pos.x(), avail.left(), std::max(avail.left(), avail.right() - width() + 1)));
         pos.setY(std::clamp(pos.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() + 1)));
@@ -342,39 +342,39 @@ void TfrmHistoryPopup::Popup(QPoint GlobalTopLeft)
     move(pos);
     show();
     activateWindow();
-    FGrid->setFocus(Qt::PopupFocusReason);
+    m_grid->setFocus(Qt::PopupFocusReason);
 }
 
-void TfrmHistoryPopup::PopupBelow(QWidget* Button)
+void HistoryPopup::PopupBelow(QWidget* button)
 {
-    Popup(Button->mapToGlobal(QPoint(0, Button->height())));
+    Popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-void TfrmHistoryPopup::SetColorVisionType(TColorVisionType Value)
+void HistoryPopup::SetColorVisionType(ColorVisionKind value)
 {
-    if (Value == FColorVisionType)
+    if (value == m_colorVisionType)
         return;
-    FColorVisionType = Value;
-    FGrid->viewport()->update();
+    m_colorVisionType = value;
+    m_grid->viewport()->update();
 }
 
-void TfrmHistoryPopup::DrawCell(QPainter& p, int ACol, const QRect& Rect, bool Selected)
+void HistoryPopup::DrawCell(QPainter& p, int aCol, const QRect& rect, bool selected)
 {
-    TColor color = clBlack;
-    if (OnGetColor)
-        OnGetColor(this, ACol, color);
+    Rgb color = clBlack;
+    if (onGetColor)
+        onGetColor(this, aCol, color);
     color = ColorToRGB(color);
-    const auto shown = [this](TColor c) { return QColorFromTColor(SimulateColorVision(c, FColorVisionType)); };
+    const auto shown = [this](Rgb c) { return QColorFromTColor(SimulateColorVision(c, m_colorVisionType)); };
     // From the outside in: window, selection (or window), white, two darker rims, the colour.
     const QColor rings[] = {
         shown(clWindow),
-        Selected ? shown(clBlack) : shown(clWindow),
-        Selected ? shown(clBlack) : shown(clWindow),
+        selected ? shown(clBlack) : shown(clWindow),
+        selected ? shown(clBlack) : shown(clWindow),
         shown(clWhite),
         shown(AdjustColor(color, akDarker, 0.2)),
         shown(AdjustColor(color, akDarker, 0.1)),
     };
-    QRect r = Rect;
+    QRect r = rect;
     for (const QColor& ring : rings) {
         p.fillRect(r, ring);
         r.adjust(1, 1, -1, -1);
@@ -383,28 +383,28 @@ void TfrmHistoryPopup::DrawCell(QPainter& p, int ACol, const QRect& Rect, bool S
         p.fillRect(r, shown(color));
 }
 
-void TfrmHistoryPopup::Select(int Index)
+void HistoryPopup::Select(int index)
 {
-    if (Index < 0 || Index >= FCount)
+    if (index < 0 || index >= m_count)
         return;
-    if (OnSelectItem)
-        OnSelectItem(this, Index);
+    if (onSelectItem)
+        onSelectItem(this, index);
     close();
 }
 
-void TfrmHistoryPopup::keyPressEvent(QKeyEvent* event)
+void HistoryPopup::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: Select(FGrid->Col()); return;
+    case Qt::Key_Enter: Select(m_grid->Col()); return;
     case Qt::Key_Escape: close(); return;
     default: QFrame::keyPressEvent(event);
     }
 }
 
-void TfrmHistoryPopup::hideEvent(QHideEvent* event)
+void HistoryPopup::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
-    if (OnClose)
-        OnClose(this);
+    if (onClose)
+        onClose(this);
 }

@@ -15,57 +15,57 @@
 class QPainter;
 
 // ARow and ACol of the cell, -1 and -1 for none.
-using TCellRolloverEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;
+using CellRolloverEvent = std::function<void(EventSource* sender, int aRow, int aCol)>;
 // X and Y: the pointer's screen position.
-using TGridMouseLeaveEvent = std::function<void(TObject* Sender, int X, int Y)>;
-using TDrawCellEvent
-    = std::function<void(TObject* Sender, QPainter& Painter, int ACol, int ARow, const QRect& Rect, bool Selected)>;
-using TCellClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
+using GridMouseLeaveEvent = std::function<void(EventSource* sender, int x, int y)>;
+using DrawCellEvent
+    = std::function<void(EventSource* sender, QPainter& painter, int aCol, int aRow, const QRect& rect, bool selected)>;
+using CellClickEvent = std::function<void(EventSource* sender, int aCol, int aRow)>;
 
 // A grid of equal cells drawn by its owner, with one selected cell, whole-cell scrolling and
 // events for the pointer entering and leaving cells.
-class TDrawGridEx : public QAbstractScrollArea, public TObject {
+class DrawGrid : public QAbstractScrollArea, public EventSource {
     Q_OBJECT
 public:
-    explicit TDrawGridEx(QWidget* parent = nullptr);
+    explicit DrawGrid(QWidget* parent = nullptr);
 
-    int ColCount() const { return FColCount; }
-    void SetColCount(int Value);
-    int RowCount() const { return FRowCount; }
-    void SetRowCount(int Value);
+    int ColCount() const { return m_colCount; }
+    void SetColCount(int value);
+    int RowCount() const { return m_rowCount; }
+    void SetRowCount(int value);
     // Cell size in logical pixels.
-    int DefaultColWidth() const { return FColWidth; }
-    void SetDefaultColWidth(int Value);
-    int DefaultRowHeight() const { return FRowHeight; }
-    void SetDefaultRowHeight(int Value);
+    int DefaultColWidth() const { return m_colWidth; }
+    void SetDefaultColWidth(int value);
+    int DefaultRowHeight() const { return m_rowHeight; }
+    void SetDefaultRowHeight(int value);
 
     // The selected cell; setting it scrolls it into view.
-    int Col() const { return FCol; }
-    int Row() const { return FRow; }
-    void SetCell(int ACol, int ARow);
+    int Col() const { return m_col; }
+    int Row() const { return m_row; }
+    void SetCell(int aCol, int aRow);
     // First column and row shown.
-    int LeftCol() const { return FLeftCol; }
-    int TopRow() const { return FTopRow; }
-    void ScrollTo(int ALeftCol, int ATopRow);
+    int LeftCol() const { return m_leftCol; }
+    int TopRow() const { return m_topRow; }
+    void ScrollTo(int aLeftCol, int aTopRow);
     // Columns and rows that fit the view completely (at least 1).
     int VisibleColCount() const;
     int VisibleRowCount() const;
 
     // The cell under a point of the viewport, {-1, -1} where there is none (x is the column).
-    QPoint MouseToCell(QPoint ViewportPos) const;
+    QPoint MouseToCell(QPoint viewportPos) const;
     // Where a cell is drawn in the viewport (possibly outside it when scrolled away).
-    QRect CellRect(int ACol, int ARow) const;
+    QRect CellRect(int aCol, int aRow) const;
     // The cell the pointer was last seen over, {-1, -1} for none.
-    QPoint HoverCell() const { return FHover; }
+    QPoint HoverCell() const { return m_hover; }
 
-    TDrawCellEvent OnDrawCell;
+    DrawCellEvent onDrawCell;
     // The left button went down and came up on the same cell.
-    TCellClickEvent OnCellClick;
+    CellClickEvent onCellClick;
     // The pointer moved onto a cell (also straight from another one).
-    TCellRolloverEvent OnMouseEnterCell;
+    CellRolloverEvent onMouseEnterCell;
     // The pointer moved off the cell onto no cell, or left the grid.
-    TCellRolloverEvent OnMouseLeaveCell;
-    TGridMouseLeaveEvent OnMouseLeave;
+    CellRolloverEvent onMouseLeaveCell;
+    GridMouseLeaveEvent onMouseLeave;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,62 +80,62 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void PointerAt(QPoint Cell);
+    void PointerAt(QPoint cell);
     void UpdateScrollBars();
-    void ScrollIntoView(int ACol, int ARow);
+    void ScrollIntoView(int aCol, int aRow);
 
-    int FColCount = 1;
-    int FRowCount = 1;
-    int FColWidth = 64;
-    int FRowHeight = 24;
-    int FCol = 0;
-    int FRow = 0;
-    int FLeftCol = 0;
-    int FTopRow = 0;
-    QPoint FHover {-1, -1};
-    QPoint FPressed {-1, -1};
+    int m_colCount = 1;
+    int m_rowCount = 1;
+    int m_colWidth = 64;
+    int m_rowHeight = 24;
+    int m_col = 0;
+    int m_row = 0;
+    int m_leftCol = 0;
+    int m_topRow = 0;
+    QPoint m_hover {-1, -1};
+    QPoint m_pressed {-1, -1};
 };
 
-using TGetColorEvent = std::function<void(TObject* Sender, int Index, TColor& Color)>;
-using TSelectItemEvent = std::function<void(TObject* Sender, int Index)>;
+using GetColorEvent = std::function<void(EventSource* sender, int index, Rgb& color)>;
+using SelectItemEvent = std::function<void(EventSource* sender, int index)>;
 
-class TfrmHistoryPopup : public QFrame, public TObject {
+class HistoryPopup : public QFrame, public EventSource {
     Q_OBJECT
 public:
-    explicit TfrmHistoryPopup(QWidget* parent = nullptr);
+    explicit HistoryPopup(QWidget* parent = nullptr);
 
     // Prepares the cells: Count entries, entry Current selected and scrolled into view,
     // VisibleCount cells across before a scroll bar is needed, cells CellSize pixels square.
     // The window takes the size that shows them.
-    void Setup(int Count, int Current, int VisibleCount, int CellSize);
+    void Setup(int count, int current, int visibleCount, int cellSize);
     // Opens the pop-up with its top-left corner at a screen point (kept on that screen).
-    void Popup(QPoint GlobalTopLeft);
+    void Popup(QPoint globalTopLeft);
     // Opens it just below a button, left edges aligned.
-    void PopupBelow(QWidget* Button);
+    void PopupBelow(QWidget* button);
 
-    TColorVisionType ColorVisionType() const { return FColorVisionType; }
-    void SetColorVisionType(TColorVisionType Value);
+    ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
+    void SetColorVisionType(ColorVisionKind value);
 
-    TDrawGridEx* Grid() const { return FGrid; }
+    DrawGrid* Grid() const { return m_grid; }
 
     // Asked for each cell's colour while painting; Color comes in black.
-    TGetColorEvent OnGetColor;
-    TSelectItemEvent OnRolloverCellEvent;
-    TNotifyEvent OnLeaveCell;
+    GetColorEvent onGetColor;
+    SelectItemEvent onRolloverCellEvent;
+    NotifyEvent onLeaveCell;
     // A click or Enter chose this entry; the pop-up closes right after.
-    TSelectItemEvent OnSelectItem;
+    SelectItemEvent onSelectItem;
     // Every close, however it came about.
-    TNotifyEvent OnClose;
+    NotifyEvent onClose;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void DrawCell(QPainter& Painter, int ACol, const QRect& Rect, bool Selected);
-    void Select(int Index);
+    void DrawCell(QPainter& painter, int aCol, const QRect& rect, bool selected);
+    void Select(int index);
 
-    TDrawGridEx* FGrid = nullptr;
-    int FCount = 0;
-    TColorVisionType FColorVisionType = cvtNorm;
+    DrawGrid* m_grid = nullptr;
+    int m_count = 0;
+    ColorVisionKind m_colorVisionType = cvtNorm;
 };

@@ -5,15 +5,15 @@
 
 namespace {
 
-TColor FromQ(const QColor& c)
+Rgb FromQ(const QColor& c)
 {
     return RGB(c.red(), c.green(), c.blue());
 }
 
 // The classic values for the slots the palette cannot express, and for the unused slot 25.
-constexpr TColor kUnusedSlot = RGB(181, 181, 181);
+constexpr Rgb kUnusedSlot = RGB(181, 181, 181);
 
-TColor ResolveFromApplication(int index)
+Rgb ResolveFromApplication(int index)
 {
     // Before the application exists (or in a QtCore-only program) a default palette still
     // answers with sensible light-theme colours.
@@ -24,7 +24,7 @@ TColor ResolveFromApplication(int index)
 
 } // namespace
 
-TColor SysColorFromPalette(int index, const QPalette& p)
+Rgb SysColorFromPalette(int index, const QPalette& p)
 {
     using R = QPalette::ColorRole;
     const auto active = [&p](R role) { return FromQ(p.color(QPalette::Active, role)); };
@@ -70,13 +70,13 @@ void InstallSysColorResolver()
     SetSysColorResolver(&ResolveFromApplication);
 }
 
-QColor QColorFromTColor(TColor color)
+QColor QColorFromTColor(Rgb color)
 {
-    const TColor rgb = ColorToRGB(color);
+    const Rgb rgb = ColorToRGB(color);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-TColor TColorFromQColor(const QColor& color)
+Rgb TColorFromQColor(const QColor& color)
 {
     const QColor c = color.toRgb();
     return RGB(c.red(), c.green(), c.blue());

@@ -10,14 +10,14 @@
 class QPalette;
 
 // The colour the palette gives for a Windows system colour index (0..30); indices the palette
-// has no role for keep the classic scheme's value. The result is an RGB TColor.
-TColor SysColorFromPalette(int index, const QPalette& palette);
+// has no role for keep the classic scheme's value. The result is an RGB Rgb.
+Rgb SysColorFromPalette(int index, const QPalette& palette);
 
 // Makes ColorToRGB answer from the application palette. Call once, after the QApplication
 // exists; calling it again changes nothing.
 void InstallSysColorResolver();
 
-// TColor (0x00BBGGRR) to an opaque QColor; system colours are resolved first.
-QColor QColorFromTColor(TColor color);
-// An opaque QColor back to a TColor; the alpha channel is dropped.
-TColor TColorFromQColor(const QColor& color);
+// Rgb (0x00BBGGRR) to an opaque QColor; system colours are resolved first.
+QColor QColorFromTColor(Rgb color);
+// An opaque QColor back to a Rgb; the alpha channel is dropped.
+Rgb TColorFromQColor(const QColor& color);

@@ -3,7 +3,7 @@
 #include "pickers/CaptionBar.h"
 #include "pickers/ColorButton.h"
 #include "pickers/ColorHistory.h"
-#include "pickers/ColorPck.h"
+#include "pickers/WebSafePicker.h"
 #include "pickers/ColorSampler.h"
 #include "pickers/ColorTrackBar.h"
 #include "pickers/ColorWheel.h"
@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr TColor kTeal = RGB(0, 128, 128);
+constexpr Rgb kTeal = RGB(0, 128, 128);
 // Paste offers only readable numbers, so this fallback of the hex reader never shows there.
-constexpr TColor kHexFallback = clSilver;
+constexpr Rgb kHexFallback = clSilver;
 constexpr int kPopupGuardMs = 300;
 constexpr int kSliderPitch = 34;
 constexpr int kSliderWidth = 160;
@@ -46,9 +46,9 @@ void SetHint(QWidget* w, const QString& hint)
 }
 
 struct ModelSliders {
-    TGradientType Types[3];
-    const char* Captions[3];
-    const char* Hints[3];
+    GradientKind types[3];
+    const char* captions[3];
+    const char* hints[3];
 };
 
 const ModelSliders kModels[3] = {
@@ -100,50 +100,50 @@ QFrame* MakeBevel(QWidget* parent)
 
 // ---------------------------------------------------------------------------------------------
 
-TValueEdit::TValueEdit(QWidget* parent)
+ValueEdit::ValueEdit(QWidget* parent)
     : QLineEdit(parent)
 {
 }
 
-void TValueEdit::ShowValue(const QString& Text)
+void ValueEdit::ShowValue(const QString& text)
 {
     const QSignalBlocker blocker(this);
-    setText(Text);
+    setText(text);
     setModified(false);
 }
 
-void TValueEdit::keyPressEvent(QKeyEvent* event)
+void ValueEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (isModified() && OnCommit)
-            OnCommit(this);
+        if (isModified() && onCommit)
+            onCommit(this);
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-void TValueEdit::focusOutEvent(QFocusEvent* event)
+void ValueEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (isModified() && OnCommit)
-        OnCommit(this);
+    if (isModified() && onCommit)
+        onCommit(this);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TBaseColorPanel::TBaseColorPanel(QWidget* parent)
+BaseColorPanel::BaseColorPanel(QWidget* parent)
     : QWidget(parent)
-    , FHistory(new TColorHistory)
+    , m_history(new ColorHistory)
 {
     setObjectName(QStringLiteral("dxcBaseColor"));
     setMinimumWidth(kPanelWidth);
 
-    cbarBaseColor = new TCaptionBar(this);
+    cbarBaseColor = new CaptionBar(this);
     cbarBaseColor->setObjectName(QStringLiteral("cbarBaseColor"));
     cbarBaseColor->SetCaption(QStringLiteral("Base Color"));
 
-    btnBaseColor = new TColorButton(this);
+    btnBaseColor = new ColorButton(this);
     btnBaseColor->setObjectName(QStringLiteral("btnBaseColor"));
     btnBaseColor->resize(48, 48);
     btnBaseColor->SetFlat(true);
@@ -155,7 +155,7 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     btnGamutWarning->hide();
 
     lblHex = new QLabel(QStringLiteral("Hex Value:"), this);
-    edHex = new TValueEdit(this);
+    edHex = new ValueEdit(this);
     edHex->setObjectName(QStringLiteral("edHex"));
     lblHex->setBuddy(edHex);
 
@@ -180,8 +180,8 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     tabBaseColor->addTab(QStringLiteral("矩形色"));
     tabBaseColor->addTab(QStringLiteral("安全色"));
 
-    ColorSampler = new TColorSampler(this);
-    ColorSampler->setObjectName(QStringLiteral("ColorSampler"));
+    colorSampler = new ColorSampler(this);
+    colorSampler->setObjectName(QStringLiteral("ColorSampler"));
     btnSamplerVivid = new QToolButton(this);
     btnSamplerMuted = new QToolButton(this);
     btnSamplerLight = new QToolButton(this);
@@ -200,14 +200,14 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     }
     btnSamplerVivid->setChecked(true);
 
-    ColorWheel = new TColorWheel(this);
-    ColorWheel->setObjectName(QStringLiteral("ColorWheel"));
-    ColorWheel->resize(190, 190);
+    colorWheel = new ColorWheel(this);
+    colorWheel->setObjectName(QStringLiteral("ColorWheel"));
+    colorWheel->resize(190, 190);
 
-    WebSafe = new TColorPicker(this);
-    WebSafe->setObjectName(QStringLiteral("WebSafe"));
-    WebSafe->SetSwatchSize(9);
-    WebSafe->SetShowFixedColors(true);
+    webSafe = new WebSafePicker(this);
+    webSafe->setObjectName(QStringLiteral("WebSafe"));
+    webSafe->SetSwatchSize(9);
+    webSafe->SetShowFixedColors(true);
 
     tabColorModel = new QTabBar(this);
     tabColorModel->setObjectName(QStringLiteral("tabColorModel"));
@@ -217,7 +217,7 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     tabColorModel->addTab(QStringLiteral("HSB"));
 
     const auto makeSlider = [this](const char* name) {
-        auto* s = new TColorTrackBar(this);
+        auto* s = new ColorTrackBar(this);
         s->setObjectName(QLatin1String(name));
         s->resize(kSliderWidth, kSliderHeight);
         s->SetFlat(true);
@@ -227,7 +227,7 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
         s->installEventFilter(this);
         return s;
     };
-    TrackBars = {makeSlider("TrackBar1"), makeSlider("TrackBar2"), makeSlider("TrackBar3")};
+    trackBars = {makeSlider("TrackBar1"), makeSlider("TrackBar2"), makeSlider("TrackBar3")};
     trkLightDark = makeSlider("trkLightDark");
     trkLightDark->SetGradientType(gtHSL_L);
     trkLightDark->SetCaption(QStringLiteral("较深"));
@@ -238,10 +238,10 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     trkSatDesat->SetCaption2(QStringLiteral("饱和"));
 
     for (int i = 0; i < 5; ++i) {
-        edValues[i] = new TValueEdit(this);
+        edValues[i] = new ValueEdit(this);
         edValues[i]->setObjectName(QStringLiteral("edValue%1").arg(i + 1));
         edValues[i]->setAlignment(Qt::AlignRight);
-        edValues[i]->OnCommit = [this, i](TValueEdit*) { CommitValue(i); };
+        edValues[i]->onCommit = [this, i](ValueEdit*) { CommitValue(i); };
     }
     for (int i = 0; i < 4; ++i) {
         bvlBaseColor[i] = MakeBevel(this);
@@ -250,81 +250,81 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
 
     popBaseColor = new QMenu(this);
     popBaseColor->setObjectName(QStringLiteral("popBaseColor"));
-    FCopyValueMenu = popBaseColor->addMenu(QStringLiteral("Copy Color Value"));
+    m_copyValueMenu = popBaseColor->addMenu(QStringLiteral("Copy Color Value"));
     QAction* copySwatch = popBaseColor->addAction(QStringLiteral("Copy Swatch"));
-    connect(FCopyValueMenu, &QMenu::aboutToShow, this, [this] { FillColorValueMenu(FCopyValueMenu, BaseColor()); });
+    connect(m_copyValueMenu, &QMenu::aboutToShow, this, [this] { FillColorValueMenu(m_copyValueMenu, BaseColor()); });
     connect(copySwatch, &QAction::triggered, this, [this] {
-        if (OnCopySwatch)
-            OnCopySwatch(this, BaseColor());
+        if (onCopySwatch)
+            onCopySwatch(this, BaseColor());
     });
     btnBaseColor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnBaseColor, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { popBaseColor->popup(btnBaseColor->mapToGlobal(pos)); });
 
     // --- the base colour and its mirrors
-    ColorWheel->OnColorChange = [this](TObject*, double h, double s, double b, double, double, double, TColor ref) {
+    colorWheel->onColorChange = [this](EventSource*, double h, double s, double b, double, double, double, Rgb ref) {
         WheelChanged(h, s, b, ref);
     };
-    ColorWheel->OnMouseUp = [this](TObject*) { EndPick(); };
-    ColorWheel->setAcceptDrops(true);
-    ColorWheel->installEventFilter(this);
+    colorWheel->onMouseUp = [this](EventSource*) { EndPick(); };
+    colorWheel->setAcceptDrops(true);
+    colorWheel->installEventFilter(this);
 
-    for (TColorTrackBar* s : {TrackBars[0], TrackBars[1], TrackBars[2], trkLightDark, trkSatDesat})
-        s->OnPositionChange
-            = [this](TObject* sender, int pos) { SliderMoved(static_cast<TColorTrackBar*>(sender), pos); };
+    for (ColorTrackBar* s : {trackBars[0], trackBars[1], trackBars[2], trkLightDark, trkSatDesat})
+        s->onPositionChange
+            = [this](EventSource* sender, int pos) { SliderMoved(static_cast<ColorTrackBar*>(sender), pos); };
 
-    edHex->OnCommit = [this](TValueEdit*) { CommitHex(); };
+    edHex->onCommit = [this](ValueEdit*) { CommitHex(); };
 
     // --- base swatch
-    btnBaseColor->OnColorRollover = [this](TObject*, TColor c) { ShowInfo(c); };
-    btnBaseColor->OnMouseLeave = [this](TObject*, int, int) { ClearInfo(); };
-    btnBaseColor->OnDblClick = [this](TObject*) {
-        FDragSource = nullptr;
-        if (OnAddToPalette)
-            OnAddToPalette(this, BaseColor());
+    btnBaseColor->onColorRollover = [this](EventSource*, Rgb c) { ShowInfo(c); };
+    btnBaseColor->onMouseLeave = [this](EventSource*, int, int) { ClearInfo(); };
+    btnBaseColor->onDblClick = [this](EventSource*) {
+        m_dragSource = nullptr;
+        if (onAddToPalette)
+            onAddToPalette(this, BaseColor());
     };
-    btnBaseColor->OnStartDrag = [this](TObject*, TColorDragCtrlObject& drag) {
-        drag.Color = BaseColor();
-        drag.SourceIndex = static_cast<int>(BaseColor());
+    btnBaseColor->onStartDrag = [this](EventSource*, ColorDrag& drag) {
+        drag.color = BaseColor();
+        drag.sourceIndex = static_cast<int>(BaseColor());
     };
-    btnBaseColor->OnDragOver = [](TObject*, const TColorDragCtrlObject&, int, int, bool& accept) { accept = true; };
-    btnBaseColor->OnDragDrop
-        = [this](TObject*, const TColorDragCtrlObject& drag, int, int) { SetBaseColor(drag.Color, true); };
+    btnBaseColor->onDragOver = [](EventSource*, const ColorDrag&, int, int, bool& accept) { accept = true; };
+    btnBaseColor->onDragDrop
+        = [this](EventSource*, const ColorDrag& drag, int, int) { SetBaseColor(drag.color, true); };
     btnBaseColor->installEventFilter(this);
 
     // --- sampler
-    ColorSampler->OnColorChange = [this](TObject*, TColor c) { SetBaseColor(c, false); };
-    ColorSampler->OnMouseUp = [this](TObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { EndPick(); };
-    ColorSampler->OnDragOver = [](TObject*, QDragMoveEvent* e, bool& accept) { accept = HasColorDrag(e->mimeData()); };
-    ColorSampler->OnDragDrop = [this](TObject*, QDropEvent* e) {
+    colorSampler->onColorChange = [this](EventSource*, Rgb c) { SetBaseColor(c, false); };
+    colorSampler->onMouseUp = [this](EventSource*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { EndPick(); };
+    colorSampler->onDragOver = [](EventSource*, QDragMoveEvent* e, bool& accept) { accept = HasColorDrag(e->mimeData()); };
+    colorSampler->onDragDrop = [this](EventSource*, QDropEvent* e) {
         if (const auto drag = DecodeColorDrag(e->mimeData()))
-            SetBaseColor(drag->Color, true);
+            SetBaseColor(drag->color, true);
     };
     connect(presetGroup, &QButtonGroup::buttonClicked, this, [this](QAbstractButton* b) {
         const int preset = b == btnSamplerMuted ? spDesaturated : b == btnSamplerLight ? spLight : spSaturated;
-        ColorSampler->SetPresets(static_cast<TSamplerPresets>(preset));
-        if (OnSamplerPresetChange)
-            OnSamplerPresetChange(this, preset);
+        colorSampler->SetPresets(static_cast<SamplerPresets>(preset));
+        if (onSamplerPresetChange)
+            onSamplerPresetChange(this, preset);
     });
 
     // --- web-safe swatches
-    WebSafe->OnClick = [this](TObject*) { SetBaseColor(WebSafe->SelectedColor(), true); };
-    WebSafe->OnHoverColor = [this](TObject*, TColor c) { ShowInfo(c); };
-    WebSafe->OnLeave = [this](TObject*) { ClearInfo(); };
-    WebSafe->OnDblClick = [this](TObject*) {
-        FDragSource = nullptr;
-        if (OnAddToPalette)
-            OnAddToPalette(this, WebSafe->SelectedColor());
+    webSafe->onClick = [this](EventSource*) { SetBaseColor(webSafe->SelectedColor(), true); };
+    webSafe->onHoverColor = [this](EventSource*, Rgb c) { ShowInfo(c); };
+    webSafe->onLeave = [this](EventSource*) { ClearInfo(); };
+    webSafe->onDblClick = [this](EventSource*) {
+        m_dragSource = nullptr;
+        if (onAddToPalette)
+            onAddToPalette(this, webSafe->SelectedColor());
     };
-    WebSafe->OnMouseDown = [this](TObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+    webSafe->onMouseDown = [this](EventSource*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
         if (button == Qt::LeftButton)
-            FDragColor = WebSafe->SelectedColor();
+            m_dragColor = webSafe->SelectedColor();
     };
-    WebSafe->OnMouseUp = [this](TObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-        FDragSource = nullptr;
+    webSafe->onMouseUp = [this](EventSource*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        m_dragSource = nullptr;
         ClearInfo();
     };
-    WebSafe->installEventFilter(this);
+    webSafe->installEventFilter(this);
 
     // --- buttons and tab sets
     connect(btnRandom, &QToolButton::clicked, this, [this] { RandomColor(); });
@@ -333,20 +333,20 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     connect(btnHistoryOpen, &QToolButton::clicked, this, [this] { OpenHistoryPopup(); });
     connect(btnGamutWarning, &QToolButton::clicked, this, [this] { ApplyGamutCorrection(); });
     connect(btnBaseColorPicker, &QToolButton::clicked, this, [this] {
-        if (OnEyeDropper)
-            OnEyeDropper(this);
+        if (onEyeDropper)
+            onEyeDropper(this);
     });
     connect(tabBaseColor, &QTabBar::currentChanged, this, [this](int tab) { TabChosen(tab); });
     connect(tabColorModel, &QTabBar::currentChanged, this, [this](int tab) {
         SetColorModel(tab);
-        if (OnColorModelChange)
-            OnColorModelChange(this, tab);
+        if (onColorModelChange)
+            onColorModelChange(this, tab);
     });
 
     // --- history
-    FHistory->OnAdd = [this](TObject*, bool, bool) { UpdateHistoryButtons(); };
-    FHistory->OnClear = [this](TObject*) { UpdateHistoryButtons(); };
-    FHistory->OnChange = [this](TObject*, TRichColor* entry, bool next, bool prev) { HistoryMoved(entry, next, prev); };
+    m_history->onAdd = [this](EventSource*, bool, bool) { UpdateHistoryButtons(); };
+    m_history->onClear = [this](EventSource*) { UpdateHistoryButtons(); };
+    m_history->onChange = [this](EventSource*, Swatch* entry, bool next, bool prev) { HistoryMoved(entry, next, prev); };
 
     // The start-up base colour; the owner replaces it with the stored one.
     {
@@ -358,221 +358,221 @@ TBaseColorPanel::TBaseColorPanel(QWidget* parent)
     LayoutBaseColorPanel();
 }
 
-TBaseColorPanel::~TBaseColorPanel()
+BaseColorPanel::~BaseColorPanel()
 {
     // The wheel and the pop-up are children and go after this body; they must not call back
     // into a half-destroyed panel.
-    ColorWheel->OnColorChange = nullptr;
-    if (FHistoryPopup)
-        FHistoryPopup->OnClose = nullptr;
-    delete FHistory;
+    colorWheel->onColorChange = nullptr;
+    if (m_historyPopup)
+        m_historyPopup->onClose = nullptr;
+    delete m_history;
 }
 
-TColor TBaseColorPanel::BaseColor() const
+Rgb BaseColorPanel::BaseColor() const
 {
-    return ColorWheel->SelectionColor();
+    return colorWheel->SelectionColor();
 }
 
-THSB TBaseColorPanel::BaseHSB() const
+HSB BaseColorPanel::BaseHSB() const
 {
-    THSB hsb;
-    ColorWheel->GetHSB(hsb.H, hsb.S, hsb.B);
+    HSB hsb;
+    colorWheel->GetHSB(hsb.h, hsb.s, hsb.b);
     return hsb;
 }
 
-void TBaseColorPanel::SetBaseColor(TColor Color, bool AddToHistory)
+void BaseColorPanel::SetBaseColor(Rgb color, bool addToHistory)
 {
-    ColorWheel->SetSelectionColor(Color);
-    if (AddToHistory)
+    colorWheel->SetSelectionColor(color);
+    if (addToHistory)
         AddBaseColorToHistory();
 }
 
-void TBaseColorPanel::AddBaseColorToHistory()
+void BaseColorPanel::AddBaseColorToHistory()
 {
-    FHistory->Add(BaseColor());
+    m_history->Add(BaseColor());
 }
 
 // The panel's part of every base-colour change, in the order the rest of the program relies on.
-void TBaseColorPanel::WheelChanged(double Hue, double Sat, double Brt, TColor Color)
+void BaseColorPanel::WheelChanged(double hue, double sat, double brt, Rgb color)
 {
-    const THSB hsb {Hue, Sat, Brt};
-    if (!FGamutCheck) {
+    const HSB hsb {hue, sat, brt};
+    if (!m_gamutCheck) {
         btnGamutWarning->hide();
-    } else if (OnCheckGamut) {
-        THSB corrected = hsb;
-        const TGamutState state = OnCheckGamut(this, hsb, corrected);
+    } else if (onCheckGamut) {
+        HSB corrected = hsb;
+        const GamutState state = onCheckGamut(this, hsb, corrected);
         if (state != gsNoPage) {
-            FCorrectedHSB = corrected;
+            m_correctedHSB = corrected;
             btnGamutWarning->setVisible(state == gsOutOfGamut);
         }
     }
 
-    btnBaseColor->SetSelectionColor(Color);
-    for (TColorTrackBar* s : {TrackBars[0], TrackBars[1], TrackBars[2], trkLightDark, trkSatDesat})
-        s->SetHSB(Hue, Sat, Brt);
+    btnBaseColor->SetSelectionColor(color);
+    for (ColorTrackBar* s : {trackBars[0], trackBars[1], trackBars[2], trkLightDark, trkSatDesat})
+        s->SetHSB(hue, sat, brt);
     ShowValueFields();
     ShowHexText();
-    ShowInfo(Color);
-    if (OnBaseColorChanged)
-        OnBaseColorChanged(this, Color, hsb);
+    ShowInfo(color);
+    if (onBaseColorChanged)
+        onBaseColorChanged(this, color, hsb);
 }
 
-void TBaseColorPanel::ShowValueFields()
+void BaseColorPanel::ShowValueFields()
 {
-    const TColor c = BaseColor();
+    const Rgb c = BaseColor();
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-    if (FColorModel == 1) {
-        const THSB hsb = BaseHSB();
+    if (m_colorModel == 1) {
+        const HSB hsb = BaseHSB();
         // A grey has no hue, whatever angle the wheel still remembers.
         const bool achromatic = r == g && g == b;
-        edValues[0]->ShowValue(achromatic ? QStringLiteral("---") : QString::number(Round(hsb.H)));
-        edValues[1]->ShowValue(QString::number(Round(hsb.S * 100)));
-        edValues[2]->ShowValue(QString::number(Round(hsb.B * 100)));
+        edValues[0]->ShowValue(achromatic ? QStringLiteral("---") : QString::number(Round(hsb.h)));
+        edValues[1]->ShowValue(QString::number(Round(hsb.s * 100)));
+        edValues[2]->ShowValue(QString::number(Round(hsb.b * 100)));
     } else {
         edValues[0]->ShowValue(QString::number(r));
         edValues[1]->ShowValue(QString::number(g));
         edValues[2]->ShowValue(QString::number(b));
     }
-    const THSL hsl = ColorToHSL(c);
-    edValues[3]->ShowValue(QString::number(Round(hsl.L * 100) - 50));
-    edValues[4]->ShowValue(QString::number(Round(hsl.S * 100)));
+    const HSL hsl = ColorToHSL(c);
+    edValues[3]->ShowValue(QString::number(Round(hsl.l * 100) - 50));
+    edValues[4]->ShowValue(QString::number(Round(hsl.s * 100)));
 }
 
-void TBaseColorPanel::ShowHexText()
+void BaseColorPanel::ShowHexText()
 {
-    const TColor c = BaseColor();
+    const Rgb c = BaseColor();
     edHex->ShowValue(ColorToHex(GetRValue(c), GetGValue(c), GetBValue(c), false));
 }
 
-void TBaseColorPanel::CommitValue(int Index)
+void BaseColorPanel::CommitValue(int index)
 {
     int v = 0;
-    const bool ok = ReadInt(edValues[Index]->text(), v);
-    if (ok && Index < 3) {
-        if (FColorModel == 0 && v >= 0 && v <= 255) {
-            if (Index == 0)
-                ColorWheel->SetRed(v);
-            else if (Index == 1)
-                ColorWheel->SetGreen(v);
+    const bool ok = ReadInt(edValues[index]->text(), v);
+    if (ok && index < 3) {
+        if (m_colorModel == 0 && v >= 0 && v <= 255) {
+            if (index == 0)
+                colorWheel->SetRed(v);
+            else if (index == 1)
+                colorWheel->SetGreen(v);
             else
-                ColorWheel->SetBlue(v);
-        } else if (FColorModel == 1) {
-            if (Index == 0 && v >= 0 && v <= 360)
-                ColorWheel->SetHue(v);
-            else if (Index == 1 && v >= 0 && v <= 100)
-                ColorWheel->SetSaturation(v / 100.0);
-            else if (Index == 2 && v >= 0 && v <= 100)
-                ColorWheel->SetBrightness(v / 100.0);
+                colorWheel->SetBlue(v);
+        } else if (m_colorModel == 1) {
+            if (index == 0 && v >= 0 && v <= 360)
+                colorWheel->SetHue(v);
+            else if (index == 1 && v >= 0 && v <= 100)
+                colorWheel->SetSaturation(v / 100.0);
+            else if (index == 2 && v >= 0 && v <= 100)
+                colorWheel->SetBrightness(v / 100.0);
         }
         // In the HSL model the first three fields only show the channels.
-    } else if (ok && Index == 3 && v + 50 >= 0 && v + 50 <= 100) {
+    } else if (ok && index == 3 && v + 50 >= 0 && v + 50 <= 100) {
         // The lightness slider holds the HSL values with the hue a grey would lose.
         SetBaseColor(HSLToColor(trkLightDark->HSL_Hue(), trkLightDark->HSL_Sat(), (v + 50) / 100.0), false);
-    } else if (ok && Index == 4 && v >= 0 && v <= 100) {
+    } else if (ok && index == 4 && v >= 0 && v <= 100) {
         SetBaseColor(HSLToColor(trkSatDesat->HSL_Hue(), v / 100.0, trkSatDesat->HSL_Lum()), false);
     }
     ShowValueFields();
     AddBaseColorToHistory();
 }
 
-void TBaseColorPanel::CommitHex()
+void BaseColorPanel::CommitHex()
 {
     // A typo must not throw the user's colour away for light grey: text the hex reader cannot
     // read leaves the colour as it is and the field shows it again.
-    constexpr TColor kUnreadable = 0x7F000000;
-    const TColor color = HexToColor(edHex->text().trimmed(), kUnreadable);
+    constexpr Rgb kUnreadable = 0x7F000000;
+    const Rgb color = HexToColor(edHex->text().trimmed(), kUnreadable);
     if (color != kUnreadable)
         SetBaseColor(color, false);
     ShowHexText();
 }
 
-void TBaseColorPanel::SliderMoved(TColorTrackBar* Slider, int Position)
+void BaseColorPanel::SliderMoved(ColorTrackBar* slider, int position)
 {
-    ApplyTrackBarPosition(*ColorWheel, *Slider, Position);
+    ApplyTrackBarPosition(*colorWheel, *slider, position);
 }
 
 // A pick with the mouse ends: the inspector goes back to nothing and the colour the user
 // settled on becomes a history entry.
-void TBaseColorPanel::EndPick()
+void BaseColorPanel::EndPick()
 {
     ClearInfo();
     AddBaseColorToHistory();
 }
 
-void TBaseColorPanel::ShowInfo(TColor Color)
+void BaseColorPanel::ShowInfo(Rgb color)
 {
-    if (OnColorInfo)
-        OnColorInfo(this, Color);
+    if (onColorInfo)
+        onColorInfo(this, color);
 }
 
-void TBaseColorPanel::ClearInfo()
+void BaseColorPanel::ClearInfo()
 {
-    if (OnColorInfoClear)
-        OnColorInfoClear(this);
+    if (onColorInfoClear)
+        onColorInfoClear(this);
 }
 
-void TBaseColorPanel::SetColorModel(int Model)
+void BaseColorPanel::SetColorModel(int model)
 {
-    Model = std::clamp(Model, 0, 2);
-    FColorModel = Model;
-    const ModelSliders& m = kModels[Model];
+    model = std::clamp(model, 0, 2);
+    m_colorModel = model;
+    const ModelSliders& m = kModels[model];
     for (int i = 0; i < 3; ++i) {
-        TrackBars[i]->SetGradientType(m.Types[i]);
-        TrackBars[i]->SetCaption(QString::fromUtf8(m.Captions[i]));
-        SetHint(TrackBars[i], QString::fromUtf8(m.Hints[i]));
+        trackBars[i]->SetGradientType(m.types[i]);
+        trackBars[i]->SetCaption(QString::fromUtf8(m.captions[i]));
+        SetHint(trackBars[i], QString::fromUtf8(m.hints[i]));
     }
-    if (Model < tabColorModel->count() && tabColorModel->currentIndex() != Model) {
+    if (model < tabColorModel->count() && tabColorModel->currentIndex() != model) {
         const QSignalBlocker blocker(tabColorModel);
-        tabColorModel->setCurrentIndex(Model);
+        tabColorModel->setCurrentIndex(model);
     }
     ShowValueFields();
 }
 
-void TBaseColorPanel::TabChosen(int Tab)
+void BaseColorPanel::TabChosen(int tab)
 {
-    if (Tab < 0)
+    if (tab < 0)
         return;
-    FBaseColorPicker = PickerOfTab(Tab);
+    m_baseColorPicker = PickerOfTab(tab);
     LayoutBaseColorPanel();
-    if (OnPickerChange)
-        OnPickerChange(this, FBaseColorPicker);
+    if (onPickerChange)
+        onPickerChange(this, m_baseColorPicker);
 }
 
-void TBaseColorPanel::SetBaseColorPicker(int Picker)
+void BaseColorPanel::SetBaseColorPicker(int picker)
 {
-    Picker = std::clamp(Picker, 0, 3);
-    FBaseColorPicker = Picker;
-    if (Picker < 3) {
+    picker = std::clamp(picker, 0, 3);
+    m_baseColorPicker = picker;
+    if (picker < 3) {
         const QSignalBlocker blocker(tabBaseColor);
-        tabBaseColor->setCurrentIndex(TabOfPicker(Picker));
+        tabBaseColor->setCurrentIndex(TabOfPicker(picker));
     }
     LayoutBaseColorPanel();
 }
 
-void TBaseColorPanel::SetSamplerButtonsVisible(bool Value)
+void BaseColorPanel::SetSamplerButtonsVisible(bool value)
 {
-    if (Value == FSamplerButtonsVisible)
+    if (value == m_samplerButtonsVisible)
         return;
-    FSamplerButtonsVisible = Value;
+    m_samplerButtonsVisible = value;
     LayoutBaseColorPanel();
 }
 
-int TBaseColorPanel::SamplerPreset() const
+int BaseColorPanel::SamplerPreset() const
 {
-    return ColorSampler->Presets();
+    return colorSampler->Presets();
 }
 
-void TBaseColorPanel::SetSamplerPreset(int Preset)
+void BaseColorPanel::SetSamplerPreset(int presetValue)
 {
     // The buttons offer three of the four fields; the rich field shows with no button down.
-    const auto preset = static_cast<TSamplerPresets>(std::clamp(Preset, 0, 3));
-    ColorSampler->SetPresets(preset);
+    const auto preset = static_cast<SamplerPresets>(std::clamp(presetValue, 0, 3));
+    colorSampler->SetPresets(preset);
     btnSamplerVivid->setChecked(preset == spSaturated);
     btnSamplerMuted->setChecked(preset == spDesaturated);
     btnSamplerLight->setChecked(preset == spLight);
 }
 
-void TBaseColorPanel::LayoutBaseColorPanel()
+void BaseColorPanel::LayoutBaseColorPanel()
 {
     const int w = std::max(width(), kPanelWidth);
     const int inner = w - 16;
@@ -586,19 +586,19 @@ void TBaseColorPanel::LayoutBaseColorPanel()
         row[i]->setGeometry(64 + i * 28, 52, 24, 24);
     bvlBaseColor[0]->setGeometry(8, 80, inner, 2);
 
-    const int picker = FBaseColorPicker;
+    const int picker = m_baseColorPicker;
     tabBaseColor->setVisible(picker != 3);
     tabBaseColor->setGeometry(8, 84, inner, 22);
-    ColorSampler->setVisible(picker == 0);
-    ColorWheel->setVisible(picker == 1);
-    WebSafe->setVisible(picker == 2);
-    const bool presetsShown = picker == 0 && FSamplerButtonsVisible;
+    colorSampler->setVisible(picker == 0);
+    colorWheel->setVisible(picker == 1);
+    webSafe->setVisible(picker == 2);
+    const bool presetsShown = picker == 0 && m_samplerButtonsVisible;
     for (QToolButton* b : {btnSamplerVivid, btnSamplerMuted, btnSamplerLight})
         b->setVisible(presetsShown);
 
     int bottom = 82; // no picker: the second bevel follows the button row
     if (picker == 0) {
-        ColorSampler->setGeometry(8, 116, inner, 140);
+        colorSampler->setGeometry(8, 116, inner, 140);
         bottom = 256;
         if (presetsShown) {
             const int bw = (inner - 8) / 3;
@@ -608,11 +608,11 @@ void TBaseColorPanel::LayoutBaseColorPanel()
             bottom = 282;
         }
     } else if (picker == 1) {
-        ColorWheel->setGeometry((w - 190) / 2, 108, 190, 190);
+        colorWheel->setGeometry((w - 190) / 2, 108, 190, 190);
         bottom = 298;
     } else if (picker == 2) {
-        const QSize size = WebSafe->sizeHint();
-        WebSafe->setGeometry((w - size.width()) / 2, 116, size.width(), size.height());
+        const QSize size = webSafe->sizeHint();
+        webSafe->setGeometry((w - size.width()) / 2, 116, size.width(), size.height());
         bottom = 116 + size.height();
     }
 
@@ -623,7 +623,7 @@ void TBaseColorPanel::LayoutBaseColorPanel()
     y += 22 + 4;
     const int fieldX = 8 + kSliderWidth + 4;
     const int fieldW = w - 8 - fieldX;
-    TColorTrackBar* sliders[] = {TrackBars[0], TrackBars[1], TrackBars[2], trkLightDark, trkSatDesat};
+    ColorTrackBar* sliders[] = {trackBars[0], trackBars[1], trackBars[2], trkLightDark, trkSatDesat};
     for (int i = 0; i < 5; ++i) {
         const int top = y + i * kSliderPitch;
         sliders[i]->setGeometry(8, top, kSliderWidth, kSliderHeight);
@@ -631,51 +631,51 @@ void TBaseColorPanel::LayoutBaseColorPanel()
     }
     bvlBaseColor[2]->setGeometry(8, y + 3 * kSliderPitch - 3, inner, 2);
     bvlBaseColor[3]->setGeometry(8, y + 5 * kSliderPitch - 3, inner, 2);
-    FPreferredHeight = y + 5 * kSliderPitch + 2;
-    setMinimumHeight(FPreferredHeight);
+    m_preferredHeight = y + 5 * kSliderPitch + 2;
+    setMinimumHeight(m_preferredHeight);
 }
 
-void TBaseColorPanel::SetGamutCheck(bool Value)
+void BaseColorPanel::SetGamutCheck(bool value)
 {
-    if (Value == FGamutCheck)
+    if (value == m_gamutCheck)
         return;
-    FGamutCheck = Value;
+    m_gamutCheck = value;
     UpdateGamutWarning();
 }
 
-void TBaseColorPanel::UpdateGamutWarning()
+void BaseColorPanel::UpdateGamutWarning()
 {
     bool show = false;
-    if (FGamutCheck && OnCheckGamut) {
-        THSB corrected = BaseHSB();
-        show = OnCheckGamut(this, BaseHSB(), corrected) == gsOutOfGamut;
+    if (m_gamutCheck && onCheckGamut) {
+        HSB corrected = BaseHSB();
+        show = onCheckGamut(this, BaseHSB(), corrected) == gsOutOfGamut;
         if (show)
-            FCorrectedHSB = corrected;
+            m_correctedHSB = corrected;
     }
     btnGamutWarning->setVisible(show);
 }
 
-void TBaseColorPanel::ApplyGamutCorrection()
+void BaseColorPanel::ApplyGamutCorrection()
 {
-    ColorWheel->SetHSB(FCorrectedHSB.H, FCorrectedHSB.S, FCorrectedHSB.B);
+    colorWheel->SetHSB(m_correctedHSB.h, m_correctedHSB.s, m_correctedHSB.b);
     AddBaseColorToHistory();
     btnGamutWarning->hide();
 }
 
-void TBaseColorPanel::SetColorVisionType(TColorVisionType Value)
+void BaseColorPanel::SetColorVisionType(ColorVisionKind value)
 {
-    FColorVisionType = Value;
-    btnBaseColor->SetColorVisionType(Value);
-    ColorWheel->SetColorVisionType(Value);
-    ColorSampler->SetColorVisionType(Value);
-    WebSafe->SetColorVisionType(Value);
-    for (TColorTrackBar* s : {TrackBars[0], TrackBars[1], TrackBars[2], trkLightDark, trkSatDesat})
-        s->SetColorVisionType(Value);
-    if (FHistoryPopup)
-        FHistoryPopup->SetColorVisionType(Value);
+    m_colorVisionType = value;
+    btnBaseColor->SetColorVisionType(value);
+    colorWheel->SetColorVisionType(value);
+    colorSampler->SetColorVisionType(value);
+    webSafe->SetColorVisionType(value);
+    for (ColorTrackBar* s : {trackBars[0], trackBars[1], trackBars[2], trkLightDark, trkSatDesat})
+        s->SetColorVisionType(value);
+    if (m_historyPopup)
+        m_historyPopup->SetColorVisionType(value);
 }
 
-void TBaseColorPanel::RandomColor()
+void BaseColorPanel::RandomColor()
 {
     QRandomGenerator* rng = QRandomGenerator::global();
     const int hue = static_cast<int>(rng->bounded(359));
@@ -703,12 +703,12 @@ QString ClipboardHexValue()
 
 } // namespace
 
-bool TBaseColorPanel::CanPasteHexColorValue()
+bool BaseColorPanel::CanPasteHexColorValue()
 {
     return !ClipboardHexValue().isEmpty();
 }
 
-void TBaseColorPanel::PasteHexColorValue()
+void BaseColorPanel::PasteHexColorValue()
 {
     const QString text = ClipboardHexValue();
     if (text.isEmpty())
@@ -717,7 +717,7 @@ void TBaseColorPanel::PasteHexColorValue()
     SetBaseColor(HexToColor(text, kHexFallback), true);
 }
 
-void TBaseColorPanel::CopyBaseColorValue()
+void BaseColorPanel::CopyBaseColorValue()
 {
     if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->hasSelectedText()) {
         CopyTextToClipboard(edit->selectedText());
@@ -726,83 +726,83 @@ void TBaseColorPanel::CopyBaseColorValue()
     CopyTextToClipboard(ColorToText(cfHex, 1, BaseColor()));
 }
 
-void TBaseColorPanel::HistoryBack()
+void BaseColorPanel::HistoryBack()
 {
-    FHistory->Previous();
+    m_history->Previous();
 }
 
-void TBaseColorPanel::HistoryForward()
+void BaseColorPanel::HistoryForward()
 {
-    FHistory->Next();
+    m_history->Next();
 }
 
-void TBaseColorPanel::HistoryMoved(TRichColor* Entry, bool, bool)
+void BaseColorPanel::HistoryMoved(Swatch* entry, bool, bool)
 {
-    if (Entry)
-        SetBaseColor(Entry->Color(), false);
+    if (entry)
+        SetBaseColor(entry->Color(), false);
     UpdateHistoryButtons();
 }
 
-void TBaseColorPanel::UpdateHistoryButtons()
+void BaseColorPanel::UpdateHistoryButtons()
 {
-    btnHistoryPrev->setEnabled(FHistory->PrevEnabled());
-    btnHistoryNext->setEnabled(FHistory->NextEnabled());
-    btnHistoryOpen->setEnabled(FHistory->Count() > 1);
+    btnHistoryPrev->setEnabled(m_history->PrevEnabled());
+    btnHistoryNext->setEnabled(m_history->NextEnabled());
+    btnHistoryOpen->setEnabled(m_history->Count() > 1);
 }
 
-void TBaseColorPanel::OpenHistoryPopup()
+void BaseColorPanel::OpenHistoryPopup()
 {
     // The click that closed the pop-up by taking the focus must not open it again.
-    if (FPopupClosed.isValid() && FPopupClosed.elapsed() < kPopupGuardMs)
+    if (m_popupClosed.isValid() && m_popupClosed.elapsed() < kPopupGuardMs)
         return;
-    if (!FHistoryPopup) {
-        FHistoryPopup = new TfrmHistoryPopup(this);
-        FHistoryPopup->SetColorVisionType(FColorVisionType);
-        FHistoryPopup->OnGetColor = [this](TObject*, int index, TColor& color) {
-            if (TRichColor* entry = FHistory->Items(index))
+    if (!m_historyPopup) {
+        m_historyPopup = new ::HistoryPopup(this);
+        m_historyPopup->SetColorVisionType(m_colorVisionType);
+        m_historyPopup->onGetColor = [this](EventSource*, int index, Rgb& color) {
+            if (Swatch* entry = m_history->Items(index))
                 color = entry->Color();
         };
-        FHistoryPopup->OnRolloverCellEvent = [this](TObject*, int index) {
-            if (TRichColor* entry = FHistory->Items(index))
+        m_historyPopup->onRolloverCellEvent = [this](EventSource*, int index) {
+            if (Swatch* entry = m_history->Items(index))
                 ShowInfo(entry->Color());
         };
-        FHistoryPopup->OnLeaveCell = [this](TObject*) { ClearInfo(); };
-        FHistoryPopup->OnSelectItem = [this](TObject*, int index) {
-            if (TRichColor* entry = FHistory->Items(index)) {
+        m_historyPopup->onLeaveCell = [this](EventSource*) { ClearInfo(); };
+        m_historyPopup->onSelectItem = [this](EventSource*, int index) {
+            if (Swatch* entry = m_history->Items(index)) {
                 SetBaseColor(entry->Color(), false);
-                FHistory->GoTo(index);
+                m_history->GoTo(index);
             }
         };
-        FHistoryPopup->OnClose = [this](TObject*) {
-            FPopupClosed.start();
+        m_historyPopup->onClose = [this](EventSource*) {
+            m_popupClosed.start();
             btnHistoryOpen->setToolTip(QStringLiteral("Color History"));
             ClearInfo();
         };
     }
-    FHistoryPopup->Setup(FHistory->Count(), FHistory->Position(), 8, 30);
+    m_historyPopup->Setup(m_history->Count(), m_history->Position(), 8, 30);
     // The tool tip would sit over the cells while the pop-up is open.
     btnHistoryOpen->setToolTip(QString());
-    FHistoryPopup->PopupBelow(btnHistoryOpen);
+    m_historyPopup->PopupBelow(btnHistoryOpen);
 }
 
-bool TBaseColorPanel::HandleDrop(QWidget*, QEvent* Event)
+bool BaseColorPanel::HandleDrop(QWidget*, QEvent* event)
 {
-    auto* dropEvent = static_cast<QDropEvent*>(Event);
+    auto* dropEvent = static_cast<QDropEvent*>(event);
     const auto drag = AcceptColorDrag(dropEvent);
-    if (Event->type() == QEvent::Drop && drag)
-        SetBaseColor(drag->Color, true);
+    if (event->type() == QEvent::Drop && drag)
+        SetBaseColor(drag->color, true);
     return true;
 }
 
-bool TBaseColorPanel::eventFilter(QObject* watched, QEvent* event)
+bool BaseColorPanel::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == ColorWheel && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop))
-        return HandleDrop(ColorWheel, event);
+    if (watched == colorWheel && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop))
+        return HandleDrop(colorWheel, event);
 
     // A slider's release ends the pick like the wheel's and the sampler's do.
     if (type == QEvent::MouseButtonRelease) {
-        for (TColorTrackBar* s : {TrackBars[0], TrackBars[1], TrackBars[2], trkLightDark, trkSatDesat}) {
+        for (ColorTrackBar* s : {trackBars[0], trackBars[1], trackBars[2], trkLightDark, trkSatDesat}) {
             if (watched == s && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 EndPick();
                 break;
@@ -813,28 +813,28 @@ bool TBaseColorPanel::eventFilter(QObject* watched, QEvent* event)
     // Drags out of the base swatch and the web-safe swatches. They start once the pointer has
     // moved a little with the left button down, so a click or a double click on the same
     // control still does what it says.
-    if (watched == btnBaseColor || watched == WebSafe) {
+    if (watched == btnBaseColor || watched == webSafe) {
         auto* w = static_cast<QWidget*>(watched);
         if (type == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() == Qt::LeftButton) {
-                FDragSource = w;
-                FDragStart = me->position().toPoint();
+                m_dragSource = w;
+                m_dragStart = me->position().toPoint();
             }
         } else if (type == QEvent::MouseButtonRelease) {
-            FDragSource = nullptr;
-        } else if (type == QEvent::MouseMove && FDragSource == w) {
+            m_dragSource = nullptr;
+        } else if (type == QEvent::MouseMove && m_dragSource == w) {
             auto* me = static_cast<QMouseEvent*>(event);
             if ((me->buttons() & Qt::LeftButton)
-                && (me->position().toPoint() - FDragStart).manhattanLength() >= QApplication::startDragDistance()) {
-                FDragSource = nullptr;
+                && (me->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+                m_dragSource = nullptr;
                 if (w == btnBaseColor) {
                     btnBaseColor->BeginDrag();
                 } else {
-                    TColorDragCtrlObject drag;
-                    drag.Color = FDragColor;
-                    drag.SourceControl = WebSafe;
-                    StartColorDrag(WebSafe, drag, FColorVisionType);
+                    ColorDrag drag;
+                    drag.color = m_dragColor;
+                    drag.sourceControl = webSafe;
+                    StartColorDrag(webSafe, drag, m_colorVisionType);
                 }
                 return true;
             }

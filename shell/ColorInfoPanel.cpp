@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr TColor kNoColor = 0x7F000000;
+constexpr Rgb kNoColor = 0x7F000000;
 constexpr int kRowHeight = 16;
 const char* const kRowCaptions[kInspectorRowCount] = {"Hex", "RGB", "CMYK", "HSB", "HSL"};
 
 } // namespace
 
 // The value grid: caption column as wide as "CMYK:" plus 2 pixels, values in the rest.
-class TInspectorGrid : public QWidget {
+class InspectorGrid : public QWidget {
 public:
-    explicit TInspectorGrid(TColorInspector* owner)
+    explicit InspectorGrid(ColorInspector* owner)
         : QWidget(owner)
-        , FOwner(owner)
+        , m_owner(owner)
     {
         setObjectName(QStringLiteral("pbxInspector"));
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,35 +37,35 @@ protected:
         const int first = fontMetrics().horizontalAdvance(QStringLiteral("CMYK:")) + 2;
         p.setPen(QColorFromTColor(clWindowText));
         const QColor face = QColorFromTColor(clBtnFace);
-        for (int i = 0; i < FOwner->RowCount(); ++i) {
+        for (int i = 0; i < m_owner->RowCount(); ++i) {
             const QRect captionCell(0, i * kRowHeight, first, kRowHeight - 1);
             const QRect valueCell(first + 1, i * kRowHeight, width() - first - 1, kRowHeight - 1);
             p.fillRect(captionCell, face);
             p.fillRect(valueCell, face);
-            p.drawText(captionCell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FOwner->RowCaption(i));
-            p.drawText(valueCell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FOwner->RowValue(i));
+            p.drawText(captionCell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_owner->RowCaption(i));
+            p.drawText(valueCell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_owner->RowValue(i));
         }
     }
 
 private:
-    TColorInspector* FOwner;
+    ColorInspector* m_owner;
 };
 
-TColorInspector::TColorInspector(QWidget* parent)
+ColorInspector::ColorInspector(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dxcInspector"));
-    cbarInspector = new TCaptionBar(this);
+    cbarInspector = new CaptionBar(this);
     cbarInspector->setObjectName(QStringLiteral("cbarInspector"));
     cbarInspector->SetCaption(QStringLiteral("Color Inspector"));
     cbarInspector->SetCollapseBtn(true);
-    cbarInspector->OnCollapseExpand = [this](TObject*, TCollapseExpand action) {
+    cbarInspector->onCollapseExpand = [this](EventSource*, CollapseExpand action) {
         SetCollapsed(action == ceCollapsing);
-        if (OnCollapsedChange)
-            OnCollapsedChange(this, FCollapsed);
+        if (onCollapsedChange)
+            onCollapsedChange(this, m_collapsed);
     };
 
-    btnInspectorColor = new TColorButton(this);
+    btnInspectorColor = new ColorButton(this);
     btnInspectorColor->setObjectName(QStringLiteral("btnInspectorColor"));
     btnInspectorColor->SetFlat(true);
     btnInspectorColor->SetSelectionColor(kNoColor);
@@ -76,121 +76,121 @@ TColorInspector::TColorInspector(QWidget* parent)
     lblColorInspectorName->setWordWrap(true);
     lblColorInspectorName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    pbxInspector = new TInspectorGrid(this);
+    pbxInspector = new InspectorGrid(this);
     setMinimumWidth(160);
     resize(200, kExpandedHeight);
     Relayout();
 }
 
-QSize TColorInspector::sizeHint() const
+QSize ColorInspector::sizeHint() const
 {
-    return {200, FCollapsed ? cbarInspector->sizeHint().height() : kExpandedHeight};
+    return {200, m_collapsed ? cbarInspector->sizeHint().height() : kExpandedHeight};
 }
 
-void TColorInspector::ShowColorInfo(TColor Color)
+void ColorInspector::ShowColorInfo(Rgb color)
 {
-    const TColor c = ColorToRGB(Color);
+    const Rgb c = ColorToRGB(color);
     btnInspectorColor->SetSelectionColor(c);
     lblColorInspectorName->setText(ColorToName(c));
     pbxInspector->update();
 }
 
-void TColorInspector::ClearColorInfo()
+void ColorInspector::ClearColorInfo()
 {
     btnInspectorColor->SetSelectionColor(kNoColor);
     lblColorInspectorName->clear();
     pbxInspector->update();
 }
 
-bool TColorInspector::HasColor() const
+bool ColorInspector::HasColor() const
 {
     return btnInspectorColor->HasColor();
 }
 
-TColor TColorInspector::ShownColor() const
+Rgb ColorInspector::ShownColor() const
 {
     return btnInspectorColor->SelectionColor();
 }
 
-void TColorInspector::SetInspectorRows(const std::array<bool, kInspectorRowCount>& Rows)
+void ColorInspector::SetInspectorRows(const std::array<bool, kInspectorRowCount>& rows)
 {
-    if (Rows == FRows)
+    if (rows == m_rows)
         return;
-    FRows = Rows;
+    m_rows = rows;
     LayoutColorInspector();
 }
 
-void TColorInspector::LayoutColorInspector()
+void ColorInspector::LayoutColorInspector()
 {
     Relayout();
     pbxInspector->update();
 }
 
-void TColorInspector::SetCMYKTransform(TCMYKTransform Transform)
+void ColorInspector::SetCMYKTransform(CMYKTransform transform)
 {
-    FCMYKTransform = std::move(Transform);
+    m_cmykTransform = std::move(transform);
     pbxInspector->update();
 }
 
-void TColorInspector::SetCollapsed(bool Value)
+void ColorInspector::SetCollapsed(bool value)
 {
-    if (cbarInspector->Collapsed() != Value)
-        cbarInspector->SetCollapsed(Value);
-    if (Value == FCollapsed)
+    if (cbarInspector->Collapsed() != value)
+        cbarInspector->SetCollapsed(value);
+    if (value == m_collapsed)
         return;
-    FCollapsed = Value;
-    const int h = Value ? cbarInspector->sizeHint().height() : kExpandedHeight;
+    m_collapsed = value;
+    const int h = value ? cbarInspector->sizeHint().height() : kExpandedHeight;
     setFixedHeight(h);
     updateGeometry();
 }
 
-std::array<TInspectorRow, kInspectorRowCount> TColorInspector::EnabledRows(int& Count) const
+std::array<InspectorRow, kInspectorRowCount> ColorInspector::EnabledRows(int& count) const
 {
-    std::array<TInspectorRow, kInspectorRowCount> rows {};
-    Count = 0;
+    std::array<InspectorRow, kInspectorRowCount> rows {};
+    count = 0;
     for (int i = 0; i < kInspectorRowCount; ++i)
-        if (FRows[i])
-            rows[Count++] = static_cast<TInspectorRow>(i);
+        if (m_rows[i])
+            rows[count++] = static_cast<InspectorRow>(i);
     return rows;
 }
 
-int TColorInspector::RowCount() const
+int ColorInspector::RowCount() const
 {
     int count = 0;
     EnabledRows(count);
     return count;
 }
 
-QString TColorInspector::RowCaption(int Row) const
+QString ColorInspector::RowCaption(int row) const
 {
     int count = 0;
     const auto rows = EnabledRows(count);
-    return Row >= 0 && Row < count ? QString::fromLatin1(kRowCaptions[rows[Row]]) : QString();
+    return row >= 0 && row < count ? QString::fromLatin1(kRowCaptions[rows[row]]) : QString();
 }
 
-QString TColorInspector::RowValue(int Row) const
+QString ColorInspector::RowValue(int row) const
 {
     int count = 0;
     const auto rows = EnabledRows(count);
-    return Row >= 0 && Row < count ? ValueText(rows[Row]) : QString();
+    return row >= 0 && row < count ? ValueText(rows[row]) : QString();
 }
 
-QString TColorInspector::NameText() const
+QString ColorInspector::NameText() const
 {
     return lblColorInspectorName->text();
 }
 
-QString TColorInspector::ValueText(TInspectorRow Row) const
+QString ColorInspector::ValueText(InspectorRow row) const
 {
     if (!HasColor())
         return QStringLiteral("- -");
-    const TColor c = ShownColor();
-    switch (Row) {
+    const Rgb c = ShownColor();
+    switch (row) {
     case irHex: return ColorToHex(GetRValue(c), GetGValue(c), GetBValue(c), true);
     case irRGB: return ColorToStatusRGB(c);
     case irCMYK:
-        if (FCMYKTransform) {
-            if (const auto bytes = FCMYKTransform(c)) {
+        if (m_cmykTransform) {
+            if (const auto bytes = m_cmykTransform(c)) {
                 const auto pct = [&](int i) { return Round((*bytes)[i] * 100 / 255.0); };
                 return QStringLiteral(" C:%1  M:%2  Y:%3  K:%4").arg(pct(0)).arg(pct(1)).arg(pct(2)).arg(pct(3));
             }
@@ -202,13 +202,13 @@ QString TColorInspector::ValueText(TInspectorRow Row) const
     return {};
 }
 
-void TColorInspector::resizeEvent(QResizeEvent* event)
+void ColorInspector::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Relayout();
 }
 
-void TColorInspector::Relayout()
+void ColorInspector::Relayout()
 {
     const int w = width();
     const int bar = cbarInspector->sizeHint().height();

@@ -13,57 +13,57 @@
 #include <optional>
 
 class QLabel;
-class TCaptionBar;
-class TColorButton;
+class CaptionBar;
+class ColorButton;
 
-enum TInspectorRow { irHex, irRGB, irCMYK, irHSB, irHSL };
+enum InspectorRow { irHex, irRGB, irCMYK, irHSB, irHSL };
 inline constexpr int kInspectorRowCount = 5;
 
-class TColorInspector : public QWidget, public TObject {
+class ColorInspector : public QWidget, public EventSource {
     Q_OBJECT
 public:
     // Bytes 0..255 of C, M, Y and K from the colour-management transform, or nothing when no
     // transform exists.
-    using TCMYKTransform = std::function<std::optional<std::array<int, 4>>(TColor Color)>;
-    using TCollapsedEvent = std::function<void(TObject* Sender, bool Collapsed)>;
+    using CMYKTransform = std::function<std::optional<std::array<int, 4>>(Rgb color)>;
+    using CollapsedEvent = std::function<void(EventSource* sender, bool collapsed)>;
 
-    explicit TColorInspector(QWidget* parent = nullptr);
+    explicit ColorInspector(QWidget* parent = nullptr);
 
     // Height of the expanded panel in pixels.
     static constexpr int kExpandedHeight = 140;
 
-    void ShowColorInfo(TColor Color);
+    void ShowColorInfo(Rgb color);
     void ClearColorInfo();
     // True while a colour is shown.
     bool HasColor() const;
-    TColor ShownColor() const;
+    Rgb ShownColor() const;
 
     // Which rows show, in the order Hex, RGB, CMYK, HSB, HSL (all on at start).
-    std::array<bool, kInspectorRowCount> InspectorRows() const { return FRows; }
-    void SetInspectorRows(const std::array<bool, kInspectorRowCount>& Rows);
+    std::array<bool, kInspectorRowCount> InspectorRows() const { return m_rows; }
+    void SetInspectorRows(const std::array<bool, kInspectorRowCount>& rows);
     // Recomputes the grid after a change of rows or of the transform.
     void LayoutColorInspector();
 
-    void SetCMYKTransform(TCMYKTransform Transform);
+    void SetCMYKTransform(CMYKTransform transform);
 
     // Folded to the caption bar, or 140 pixels high.
-    bool Collapsed() const { return FCollapsed; }
-    void SetCollapsed(bool Value);
+    bool Collapsed() const { return m_collapsed; }
+    void SetCollapsed(bool value);
 
     // The grid as shown: one caption and one value text per enabled row.
     int RowCount() const;
-    QString RowCaption(int Row) const;
-    QString RowValue(int Row) const;
+    QString RowCaption(int row) const;
+    QString RowValue(int row) const;
     QString NameText() const;
 
-    TCaptionBar* cbarInspector = nullptr;
-    TColorButton* btnInspectorColor = nullptr;
+    CaptionBar* cbarInspector = nullptr;
+    ColorButton* btnInspectorColor = nullptr;
     QLabel* lblColorInspectorName = nullptr;
     QWidget* pbxInspector = nullptr;
 
     // The caption bar's collapse button changed the state (the owner stores it and re-lays its
     // panel out).
-    TCollapsedEvent OnCollapsedChange;
+    CollapsedEvent onCollapsedChange;
 
     QSize sizeHint() const override;
 
@@ -71,12 +71,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class TInspectorGrid;
-    QString ValueText(TInspectorRow Row) const;
-    std::array<TInspectorRow, kInspectorRowCount> EnabledRows(int& Count) const;
+    friend class InspectorGrid;
+    QString ValueText(InspectorRow row) const;
+    std::array<InspectorRow, kInspectorRowCount> EnabledRows(int& count) const;
     void Relayout();
 
-    std::array<bool, kInspectorRowCount> FRows {true, true, true, true, true};
-    TCMYKTransform FCMYKTransform;
-    bool FCollapsed = false;
+    std::array<bool, kInspectorRowCount> m_rows {true, true, true, true, true};
+    CMYKTransform m_cmykTransform;
+    bool m_collapsed = false;
 };

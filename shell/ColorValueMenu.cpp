@@ -10,11 +10,11 @@
 namespace {
 
 struct ValueForm {
-    TColorValueFmt Format;
-    int Style;
-    const char* Suffix;
+    ColorValueFmt format;
+    int style;
+    const char* suffix;
     // The Visual Basic form starts with "&", which a menu would take for a mnemonic.
-    bool EscapeAmpersand;
+    bool escapeAmpersand;
 };
 
 constexpr ValueForm kForms[] = {
@@ -30,33 +30,33 @@ constexpr ValueForm kForms[] = {
 
 } // namespace
 
-QStringList ColorValueTexts(TColor Color)
+QStringList ColorValueTexts(Rgb color)
 {
     QStringList texts;
     for (const ValueForm& form : kForms)
-        texts << ColorToText(form.Format, form.Style, Color);
+        texts << ColorToText(form.format, form.style, color);
     return texts;
 }
 
-void FillColorValueMenu(QMenu* Menu, TColor Color)
+void FillColorValueMenu(QMenu* menuValue, Rgb color)
 {
-    if (!Menu)
+    if (!menuValue)
         return;
-    Menu->clear();
-    const QStringList texts = ColorValueTexts(Color);
+    menuValue->clear();
+    const QStringList texts = ColorValueTexts(color);
     for (int i = 0; i < texts.size(); ++i) {
         const ValueForm& form = kForms[i];
         const QString caption
-            = (form.EscapeAmpersand ? QStringLiteral("&") : QString()) + texts[i] + QLatin1String(form.Suffix);
-        QAction* action = Menu->addAction(caption);
+            = (form.escapeAmpersand ? QStringLiteral("&") : QString()) + texts[i] + QLatin1String(form.suffix);
+        QAction* action = menuValue->addAction(caption);
         // Each item keeps its own copy of the value, so the menu needs no list beside it.
         const QString value = texts[i];
         QObject::connect(action, &QAction::triggered, action, [value] { CopyTextToClipboard(value); });
     }
 }
 
-void CopyTextToClipboard(const QString& Text)
+void CopyTextToClipboard(const QString& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Text);
+        clipboard->setText(text);
 }

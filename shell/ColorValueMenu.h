@@ -10,10 +10,10 @@
 class QMenu;
 
 // The eight value texts in menu order, without the captions' suffixes.
-QStringList ColorValueTexts(TColor Color);
+QStringList ColorValueTexts(Rgb color);
 
 // Clears Menu and adds the eight items; each copies its value text to the clipboard.
-void FillColorValueMenu(QMenu* Menu, TColor Color);
+void FillColorValueMenu(QMenu* menu, Rgb color);
 
 // Puts plain text on the clipboard.
-void CopyTextToClipboard(const QString& Text);
+void CopyTextToClipboard(const QString& text);

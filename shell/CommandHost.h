@@ -8,7 +8,7 @@
 
 // Every command of the main window, named after its action. Commands whose operation arrives
 // with a later part of the program are listed too: their actions exist, shown disabled.
-enum class TCommandId {
+enum class CommandId {
     // Base Color
     atnBaseColorWheel,
     atnBaseColorSampler,
@@ -95,16 +95,16 @@ enum class TCommandId {
 
 // The window state the actions mirror as checked marks. The host fills it on request; the
 // command set never keeps a copy of its own.
-struct TCommandState {
-    int DisplayMode = 1; // current page id (1 blank, 2 Main Menu .. 9, 11 a lesson movie)
-    int BaseColorPicker = 1; // 0 sampler, 1 wheel, 2 web-safe, 3 none
-    int ColorModel = 0; // 0 RGB, 1 HSB, 2 HSL
-    int ColorVision = 0; // 0 normal, 1 protan, 2 deutan, 3 tritan
-    bool ToolbarVisible = true; // the tool-bar dock
-    bool AdvancedMode = true; // pages show their second row of controls
-    int PropertiesPosition = 1; // 0 top, 1 bottom of the work area
-    int PaletteMode = 0; // palette view: 0 list, 1 compact list, 2 thumbnails
-    bool PaletteToolbarVisible = true; // the palette panel's tool bar
+struct CommandStatus {
+    int displayMode = 1; // current page id (1 blank, 2 Main Menu .. 9, 11 a lesson movie)
+    int baseColorPicker = 1; // 0 sampler, 1 wheel, 2 web-safe, 3 none
+    int colorModel = 0; // 0 RGB, 1 HSB, 2 HSL
+    int colorVision = 0; // 0 normal, 1 protan, 2 deutan, 3 tritan
+    bool toolbarVisible = true; // the tool-bar dock
+    bool advancedMode = true; // pages show their second row of controls
+    int propertiesPosition = 1; // 0 top, 1 bottom of the work area
+    int paletteMode = 0; // palette view: 0 list, 1 compact list, 2 thumbnails
+    bool paletteToolbarVisible = true; // the palette panel's tool bar
 };
 
 class ICommandHost {
@@ -116,9 +116,9 @@ public:
     // Whether the host can carry out a command right now (a page that exists in this build,
     // history Back/Forward, ...). Commands without an operation in this build stay disabled
     // whatever this answers.
-    virtual bool CommandEnabled(TCommandId id) const = 0;
+    virtual bool CommandEnabled(CommandId id) const = 0;
     // The state the checkable actions show.
-    virtual TCommandState CommandState() const = 0;
+    virtual CommandStatus CommandState() const = 0;
 
     // --- Base colour panel -------------------------------------------------------------
 
@@ -163,9 +163,9 @@ public:
     // Hosts that carry no document (a test's recording host) may leave these alone.
 
     // New, Open, Revert, File Import, Save, Save As, Save Current Palette As, New palette.
-    virtual void RunFileCommand(TCommandId id) { (void)id; }
+    virtual void RunFileCommand(CommandId id) { (void)id; }
     // The palette commands (add, duplicate, delete, info, sorts, snaps, clears ...).
-    virtual void RunPaletteCommand(TCommandId id) { (void)id; }
+    virtual void RunPaletteCommand(CommandId id) { (void)id; }
     // View as list (0), compact list (1), thumbnails (2), as the user chose it.
     virtual void ChoosePaletteViewMode(int mode) { (void)mode; }
     virtual void SetPaletteToolbarVisible(bool visible) { (void)visible; }

@@ -16,8 +16,8 @@ static void InitHelpResources()
     (void)done;
 }
 
-THelpWindow::THelpWindow(QWidget* Parent)
-    : QDialog(Parent)
+HelpWindow::HelpWindow(QWidget* parent)
+    : QDialog(parent)
 {
     InitHelpResources();
     setObjectName(QStringLiteral("frmHelp"));
@@ -27,12 +27,12 @@ THelpWindow::THelpWindow(QWidget* Parent)
     resize(620, 560);
 
     auto* layout = new QVBoxLayout(this);
-    FBrowser = new QTextBrowser(this);
-    FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
-    FBrowser->setSearchPaths({QStringLiteral(":/help")});
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setSearchPaths({QStringLiteral(":/help")});
     // Links to the web go to the browser, links between pages stay here.
-    FBrowser->setOpenExternalLinks(true);
-    layout->addWidget(FBrowser);
+    m_browser->setOpenExternalLinks(true);
+    layout->addWidget(m_browser);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* back = buttons->addButton(QStringLiteral("Back"), QDialogButtonBox::ActionRole);
@@ -41,29 +41,29 @@ THelpWindow::THelpWindow(QWidget* Parent)
     layout->addWidget(buttons);
 
     back->setEnabled(false);
-    connect(FBrowser, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
-    connect(back, &QPushButton::clicked, FBrowser, &QTextBrowser::backward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(contents, &QPushButton::clicked, this, [this] { ShowTopic(kContentsTopic); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 }
 
-bool THelpWindow::HasTopic(int Topic)
+bool HelpWindow::HasTopic(int topic)
 {
     InitHelpResources();
-    return QFile::exists(QStringLiteral(":/help/%1.html").arg(Topic));
+    return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic));
 }
 
-QString THelpWindow::TopicSource(int Topic)
+QString HelpWindow::TopicSource(int topic)
 {
-    return QStringLiteral("qrc:/help/%1.html").arg(HasTopic(Topic) ? Topic : kContentsTopic);
+    return QStringLiteral("qrc:/help/%1.html").arg(HasTopic(topic) ? topic : kContentsTopic);
 }
 
-int THelpWindow::ShowTopic(int Topic)
+int HelpWindow::ShowTopic(int topic)
 {
-    FTopic = HasTopic(Topic) ? Topic : kContentsTopic;
-    FBrowser->setSource(QUrl(TopicSource(FTopic)));
+    m_topic = HasTopic(topic) ? topic : kContentsTopic;
+    m_browser->setSource(QUrl(TopicSource(m_topic)));
     show();
     raise();
     activateWindow();
-    return FTopic;
+    return m_topic;
 }

@@ -7,21 +7,21 @@
 
 class QTextBrowser;
 
-class THelpWindow : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kContentsTopic = 1000;
 
-    explicit THelpWindow(QWidget* Parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     // Shows the topic's page; returns the topic actually shown.
-    int ShowTopic(int Topic);
-    int CurrentTopic() const { return FTopic; }
+    int ShowTopic(int topic);
+    int CurrentTopic() const { return m_topic; }
     // The page's address for a topic, falling back to the contents.
-    static QString TopicSource(int Topic);
-    static bool HasTopic(int Topic);
+    static QString TopicSource(int topic);
+    static bool HasTopic(int topic);
 
 private:
-    QTextBrowser* FBrowser = nullptr;
-    int FTopic = kContentsTopic;
+    QTextBrowser* m_browser = nullptr;
+    int m_topic = kContentsTopic;
 };

@@ -1,10 +1,10 @@
 #include "shell/PageHost.h"
 
 #include "movie/MoviePlayer.h"
-#include "palette/RichColor.h"
-#include "pickers/ColorDragObj.h"
-#include "workarea/PptBlank.h"
-#include "workarea/PptStandard.h"
+#include "palette/Palette.h"
+#include "pickers/ColorDrag.h"
+#include "workarea/pages/BlankPage.h"
+#include "workarea/pages/HarmoniesPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -23,10 +23,10 @@ namespace {
 
 // The pages whose units exist are the ones with a class; the rest are reserved so the
 // ids, buttons and panel rules stay in one place as the pages arrive.
-constexpr std::array<TPageEntry, 9> kPages {{
-    {pgBlank, &CreatePage<TfrmPptBlank>, false, nullptr, false},
+constexpr std::array<PageEntry, 9> kPages {{
+    {pgBlank, &CreatePage<BlankPage>, false, nullptr, false},
     {pgMainMenu, nullptr, false, "AdvToolBarButton07", false},
-    {pgHarmonies, &CreatePage<TfrmPptStandard>, true, "AdvToolBarButton08", false},
+    {pgHarmonies, &CreatePage<HarmoniesPage>, true, "AdvToolBarButton08", false},
     {pgAdvancedWheel, nullptr, true, "AdvToolBarButton09", false},
     {pgVariations, nullptr, true, "AdvToolBarButton10", true},
     {pgColorBlender, nullptr, true, "AdvToolBarButton11", true},
@@ -37,282 +37,282 @@ constexpr std::array<TPageEntry, 9> kPages {{
 
 } // namespace
 
-std::span<const TPageEntry> PageRegistry()
+std::span<const PageEntry> PageRegistry()
 {
     return kPages;
 }
 
-const TPageEntry* FindPage(int Id)
+const PageEntry* FindPage(int id)
 {
-    for (const TPageEntry& entry : kPages)
-        if (entry.Id == Id)
+    for (const PageEntry& entry : kPages)
+        if (entry.id == id)
             return &entry;
     return nullptr;
 }
 
-QString SceneTimingText(double Seconds)
+QString SceneTimingText(double seconds)
 {
-    return QStringLiteral("时间: %1 sek").arg(Seconds, 0, 'f', 4);
+    return QStringLiteral("时间: %1 sek").arg(seconds, 0, 'f', 4);
 }
 
-TPageHost::TPageHost(TPageHostWindow& Window, TMoviePlayer& Player, QWidget& PropertiesClient)
-    : FWindow(Window)
-    , FPlayer(Player)
-    , FPropertiesClient(PropertiesClient)
+PageHost::PageHost(PageHostWindow& window, MoviePlayer& player, QWidget& propertiesClient)
+    : m_window(window)
+    , m_player(player)
+    , m_propertiesClient(propertiesClient)
 {
 }
 
-TPageHost::~TPageHost()
+PageHost::~PageHost()
 {
     ClosePage();
 }
 
-void TPageHost::ClosePage()
+void PageHost::ClosePage()
 {
-    ::ClosePage(FPage, FWindow);
+    ::ClosePage(m_page, m_window);
 }
 
-void TPageHost::ShowPage(int Page, bool Force)
+void PageHost::ShowPage(int pageValue, bool force)
 {
-    if (!Force && Page == FDisplayMode)
+    if (!force && pageValue == m_displayMode)
         return;
-    FPageSwitching = true;
-    FDisplayMode = Page;
-    FPreviousPage = 0;
+    m_pageSwitching = true;
+    m_displayMode = pageValue;
+    m_previousPage = 0;
     ClosePage();
 
-    const TPageEntry* entry = FindPage(Page);
+    const PageEntry* entry = FindPage(pageValue);
     if (entry) {
-        FWindow.SetPropertiesVisible(entry->ShowsProperties);
-        FWindow.SetPageButton(entry->ToolButton);
+        m_window.SetPropertiesVisible(entry->showsProperties);
+        m_window.SetPageButton(entry->toolButton);
     }
-    if (entry && entry->Class) {
-        FPage = OpenPage(entry->Class, &FPropertiesClient, FWindow);
+    if (entry && entry->class_) {
+        m_page = OpenPage(entry->class_, &m_propertiesClient, m_window);
         // A base colour the page's settings set while it was opening reached the window
         // before the page was ours to hand it to.
-        FPage->SetBaseHSB(FWindow.PageBaseHSB());
-        FPage->SetShowMainMenu(FWindow.ShowMainMenu());
+        m_page->SetBaseHSB(m_window.PageBaseHSB());
+        m_page->SetShowMainMenu(m_window.ShowMainMenu());
     }
 
-    FWindow.RefreshGamut();
-    FPageSwitching = false;
+    m_window.RefreshGamut();
+    m_pageSwitching = false;
     RefreshScene();
 }
 
-void TPageHost::RefreshScene()
+void PageHost::RefreshScene()
 {
-    if (FPageSwitching)
+    if (m_pageSwitching)
         return;
     QElapsedTimer timer;
-    if (FShowTiming)
+    if (m_showTiming)
         timer.start();
 
-    if (FSceneState == 3 && FPage) {
-        FPage->SetShowMainMenu(FWindow.ShowMainMenu());
-        const TPageEntry* entry = FindPage(FDisplayMode);
-        TRichPalette* matching = FWindow.PageMatching();
+    if (m_sceneState == 3 && m_page) {
+        m_page->SetShowMainMenu(m_window.ShowMainMenu());
+        const PageEntry* entry = FindPage(m_displayMode);
+        Palette* matching = m_window.PageMatching();
         bool build = entry != nullptr;
-        QSize size = FSceneSize;
-        if (entry && entry->BuildsWithViewSize)
-            size = FPlayer.size();
-        if (FDisplayMode == pgCombinations && matching) {
+        QSize size = m_sceneSize;
+        if (entry && entry->buildsWithViewSize)
+            size = m_player.size();
+        if (m_displayMode == pgCombinations && matching) {
             // The combinations table shows the current palette with the base colour in
             // front of it.
             matching->BeginUpdate();
             matching->Clear();
-            if (TRichPalette* current = FWindow.CurrentPalette())
+            if (Palette* current = m_window.CurrentPalette())
                 for (int i = 0; i < current->Count(); ++i)
                     matching->Add()->Assign(*current->Colors(i));
-            matching->Insert(0)->SetColor(FWindow.BaseColor());
+            matching->Insert(0)->SetColor(m_window.BaseColor());
             matching->EndUpdate();
         }
         if (build) {
-            ++FScenesBuilt;
-            if (FPage->BuildScene(&FPlayer, size, QString(), FWindow.Transfer(), matching))
-                FPlayer.Repaint();
+            ++m_scenesBuilt;
+            if (m_page->BuildScene(&m_player, size, QString(), m_window.Transfer(), matching))
+                m_player.Repaint();
         }
     }
 
-    if (FShowTiming)
-        FWindow.SetStatusText(0, SceneTimingText(timer.nsecsElapsed() / 1e9));
+    if (m_showTiming)
+        m_window.SetStatusText(0, SceneTimingText(timer.nsecsElapsed() / 1e9));
 }
 
-void TPageHost::PlayResourceMovie(const QString& Name, const QString& Arg1, const QString& Arg2)
+void PageHost::PlayResourceMovie(const QString& nameValue, const QString& arg1, const QString& arg2)
 {
     bool found = false;
-    const QByteArray bytes = FWindow.ResourceMovie(Name, found);
+    const QByteArray bytes = m_window.ResourceMovie(nameValue, found);
     if (!found) {
-        FPlayer.Unload();
+        m_player.Unload();
         return;
     }
-    FPlayer.LoadMovie(0, bytes);
-    FPlayer.CallFunction(QStringLiteral("<invoke name=\"SelectPage\" returntype=\"xml\"><arguments><string>%1</string>"
+    m_player.LoadMovie(0, bytes);
+    m_player.CallFunction(QStringLiteral("<invoke name=\"SelectPage\" returntype=\"xml\"><arguments><string>%1</string>"
                                         "<string>%2</string></arguments></invoke>")
-                             .arg(Arg1.toHtmlEscaped(), Arg2.toHtmlEscaped()));
+                             .arg(arg1.toHtmlEscaped(), arg2.toHtmlEscaped()));
 }
 
-void TPageHost::PlayMovie(const QString& Name, const QString& Arg1, const QString& Arg2)
+void PageHost::PlayMovie(const QString& name, const QString& arg1, const QString& arg2)
 {
-    FPlayer.SetScaleMode(3);
-    const bool wide = FPlayer.width() >= 640;
-    const bool high = FPlayer.height() >= 440;
-    FPlayer.SetAlignMode(wide && high ? 0 : wide ? 4 : high ? 1 : 5);
-    FPreviousPage = FDisplayMode;
-    PlayResourceMovie(Name, Arg1, Arg2);
+    m_player.SetScaleMode(3);
+    const bool wide = m_player.width() >= 640;
+    const bool high = m_player.height() >= 440;
+    m_player.SetAlignMode(wide && high ? 0 : wide ? 4 : high ? 1 : 5);
+    m_previousPage = m_displayMode;
+    PlayResourceMovie(name, arg1, arg2);
 }
 
-void TPageHost::WorkAreaResized()
+void PageHost::WorkAreaResized()
 {
-    if (FPage && FPage->NeedsViewSize())
+    if (m_page && m_page->NeedsViewSize())
         RefreshScene();
 }
 
-void TPageHost::HandleCommand(const QString& Command, const QString& Argument)
+void PageHost::HandleCommand(const QString& command, const QString& argument)
 {
-    if (Command == QLatin1String("CM_01")) {
-        const TClipName clip = ParseClipName(Argument);
-        if (clip.Kind == ckSwatch || clip.Kind == ckFormula) {
-            FRolloverClip = Argument;
-            FWindow.ShowColorInfo(clip.Color);
+    if (command == QLatin1String("CM_01")) {
+        const ParsedClipName clip = ParseClipName(argument);
+        if (clip.kind == ckSwatch || clip.kind == ckFormula) {
+            m_rolloverClip = argument;
+            m_window.ShowColorInfo(clip.color);
         }
-    } else if (Command == QLatin1String("CM_02")) {
-        if (!FClipDragging)
-            FRolloverClip.clear();
-        FWindow.ClearColorInfo();
-    } else if (Command == QLatin1String("CM_03")) {
-        PressClip(Argument);
-    } else if (Command == QLatin1String("CM_04")) {
+    } else if (command == QLatin1String("CM_02")) {
+        if (!m_clipDragging)
+            m_rolloverClip.clear();
+        m_window.ClearColorInfo();
+    } else if (command == QLatin1String("CM_03")) {
+        PressClip(argument);
+    } else if (command == QLatin1String("CM_04")) {
         // A release inside the clip: the press already did what there is to do. A drag
         // that never started is over, though.
-        if (!FPlayer.Dragging())
-            FClipDragging = false;
-    } else if (Command == QLatin1String("CM_05")) {
-        if (!FPlayer.Dragging())
-            FClipDragging = false;
-        FWindow.ClearColorInfo();
-    } else if (Command == QLatin1String("CM_06")) {
-        FSceneState = 3;
-        const TPageRequest request = ParsePageRequest(Argument);
-        if (request.Number >= 0)
-            ShowPage(request.Number, false);
-        if (FPage)
-            FPage->ExecuteCommand(request.Text);
+        if (!m_player.Dragging())
+            m_clipDragging = false;
+    } else if (command == QLatin1String("CM_05")) {
+        if (!m_player.Dragging())
+            m_clipDragging = false;
+        m_window.ClearColorInfo();
+    } else if (command == QLatin1String("CM_06")) {
+        m_sceneState = 3;
+        const PageRequest request = ParsePageRequest(argument);
+        if (request.number >= 0)
+            ShowPage(request.number, false);
+        if (m_page)
+            m_page->ExecuteCommand(request.text);
         RefreshScene();
     }
 }
 
-void TPageHost::PressClip(const QString& Argument)
+void PageHost::PressClip(const QString& argument)
 {
-    const TClipName clip = ParseClipName(Argument);
-    switch (clip.Kind) {
+    const ParsedClipName clip = ParseClipName(argument);
+    switch (clip.kind) {
     case ckSwatch:
     case ckFormula:
-        FClipDragging = true;
-        FPressedColor = clip.Color;
-        FPressedClip = Argument;
+        m_clipDragging = true;
+        m_pressedColor = clip.color;
+        m_pressedClip = argument;
         // The player watches the pointer from here on; the drag itself begins in
         // StartPlayerDrag once the pointer has moved far enough, late enough.
-        FPlayer.BeginDrag(false, kPlayerDragDelayMs);
+        m_player.BeginDrag(false, kPlayerDragDelayMs);
         break;
     case ckCommand:
-        if (clip.Number == 1)
+        if (clip.number == 1)
             ShowPage(pgMainMenu, true);
         else
-            FWindow.RunMainMenuCommand(clip.Number);
+            m_window.RunMainMenuCommand(clip.number);
         break;
     case ckLesson: {
-        FPreviousPage = FDisplayMode;
-        FDisplayMode = pgInformationMovie;
-        FWindow.SetPageButton(nullptr);
+        m_previousPage = m_displayMode;
+        m_displayMode = pgInformationMovie;
+        m_window.SetPageButton(nullptr);
         bool found = false;
-        const QByteArray bytes = FWindow.ResourceMovie(clip.Text, found);
+        const QByteArray bytes = m_window.ResourceMovie(clip.text, found);
         if (found) {
-            FPlayer.LoadMovie(0, bytes);
-            FPlayer.GotoFrame(clip.Number);
+            m_player.LoadMovie(0, bytes);
+            m_player.GotoFrame(clip.number);
         } else {
-            FPlayer.Unload();
+            m_player.Unload();
         }
-        FWindow.ClearColorInfo();
+        m_window.ClearColorInfo();
         break;
     }
     case ckBack:
-        if (FPreviousPage != 0)
-            ShowPage(FPreviousPage, true);
+        if (m_previousPage != 0)
+            ShowPage(m_previousPage, true);
         break;
     default: break;
     }
 }
 
-QMimeData* TPageHost::StartPlayerDrag()
+QMimeData* PageHost::StartPlayerDrag()
 {
-    if (!FClipDragging || FPressedColor == kNoClipColor)
+    if (!m_clipDragging || m_pressedColor == kNoClipColor)
         return nullptr;
-    const TClipName clip = ParseClipName(FPressedClip);
-    TColorDragCtrlObject drag;
-    drag.Color = FPressedColor;
-    drag.SourceControl = &FPlayer;
-    drag.SourceIndex = clip.Number;
-    drag.ClipName = FPressedClip;
-    drag.SourcePalette = FWindow.PageMatching();
-    drag.DragKind = 1;
-    if (FPage)
-        FPage->PrepareDragObject(drag, FPressedClip);
-    FPressedColor = kNoClipColor;
-    FWindow.FocusWorkArea();
+    const ParsedClipName clip = ParseClipName(m_pressedClip);
+    ColorDrag drag;
+    drag.color = m_pressedColor;
+    drag.sourceControl = &m_player;
+    drag.sourceIndex = clip.number;
+    drag.clipName = m_pressedClip;
+    drag.sourcePalette = m_window.PageMatching();
+    drag.dragKind = 1;
+    if (m_page)
+        m_page->PrepareDragObject(drag, m_pressedClip);
+    m_pressedColor = kNoClipColor;
+    m_window.FocusWorkArea();
     return EncodeColorDrag(drag);
 }
 
-void TPageHost::EndPlayerDrag()
+void PageHost::EndPlayerDrag()
 {
-    FClipDragging = false;
+    m_clipDragging = false;
 }
 
-void TPageHost::PopulatePlayerMenu(QMenu& Menu)
+void PageHost::PopulatePlayerMenu(QMenu& menu)
 {
-    Menu.clear();
+    menu.clear();
     QObject::connect(
-        Menu.addAction(QStringLiteral("Copy as Bitmap")), &QAction::triggered, &Menu, [this] { CopyPlayerPicture(); });
-    QAction* save = Menu.addAction(QStringLiteral("Save Image to File"));
-    save->setEnabled(FPage != nullptr);
-    QObject::connect(save, &QAction::triggered, &Menu, [this] {
-        if (FPage && FPage->OnSaveImage)
-            FPage->OnSaveImage(FPage);
+        menu.addAction(QStringLiteral("Copy as Bitmap")), &QAction::triggered, &menu, [this] { CopyPlayerPicture(); });
+    QAction* save = menu.addAction(QStringLiteral("Save Image to File"));
+    save->setEnabled(m_page != nullptr);
+    QObject::connect(save, &QAction::triggered, &menu, [this] {
+        if (m_page && m_page->onSaveImage)
+            m_page->onSaveImage(m_page);
     });
-    if (FPage)
-        FPage->PopulatePlayerMenu(&Menu, FRolloverClip, &FPlayer);
+    if (m_page)
+        m_page->PopulatePlayerMenu(&menu, m_rolloverClip, &m_player);
 }
 
-void TPageHost::CopyPlayerPicture()
+void PageHost::CopyPlayerPicture()
 {
-    QApplication::clipboard()->setImage(FPlayer.FrameImage());
+    QApplication::clipboard()->setImage(m_player.FrameImage());
 }
 
-void TPageHost::PlayerMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, QPoint Position)
+void PageHost::PlayerMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position)
 {
-    if (FPage)
-        FPage->PlayerMouseDown(&FPlayer, Button, Modifiers, Position.x(), Position.y());
+    if (m_page)
+        m_page->PlayerMouseDown(&m_player, button, modifiers, position.x(), position.y());
 }
 
-void TPageHost::PlayerDragOver(const QMimeData* Data, QPoint Position, int State, bool& Accept)
+void PageHost::PlayerDragOver(const QMimeData* data, QPoint position, int state, bool& accept)
 {
-    if (!FPage) {
-        Accept = false;
+    if (!m_page) {
+        accept = false;
         return;
     }
-    const std::optional<TColorDragCtrlObject> drag = DecodeColorDrag(Data);
-    FPage->PlayerDragOver(&FPlayer, drag ? &*drag : nullptr, Position.x(), Position.y(), State, Accept);
+    const std::optional<ColorDrag> drag = DecodeColorDrag(data);
+    m_page->PlayerDragOver(&m_player, drag ? &*drag : nullptr, position.x(), position.y(), state, accept);
 }
 
-void TPageHost::PlayerDragDrop(const QMimeData* Data, QPoint Position)
+void PageHost::PlayerDragDrop(const QMimeData* data, QPoint position)
 {
-    if (!FPage)
+    if (!m_page)
         return;
-    const std::optional<TColorDragCtrlObject> drag = DecodeColorDrag(Data);
-    FPage->PlayerDragDrop(&FPlayer, drag ? &*drag : nullptr, Position.x(), Position.y());
+    const std::optional<ColorDrag> drag = DecodeColorDrag(data);
+    m_page->PlayerDragDrop(&m_player, drag ? &*drag : nullptr, position.x(), position.y());
 }
 
-void TPageHost::PlayerDblClick()
+void PageHost::PlayerDblClick()
 {
-    if (const std::optional<TColor> color = FWindow.InspectedColor())
-        FWindow.AddColorToPalette(*color);
+    if (const std::optional<Rgb> color = m_window.InspectedColor())
+        m_window.AddColorToPalette(*color);
 }

@@ -1,18 +1,18 @@
 #include "shell/PaletteCommands.h"
 
-#include "output/PaletteInfo.h"
-#include "output/SwatchInfo.h"
+#include "output/PaletteDialog.h"
+#include "output/SwatchDialog.h"
 #include "palette/PaletteOps.h"
-#include "palette/RichColor.h"
-#include "pickers/MessageDlgEx.h"
-#include "shell/AdvSwatchGrid.h"
-#include "shell/RemoveSimilar.h"
+#include "palette/Palette.h"
+#include "pickers/MessageBox.h"
+#include "shell/SwatchGrid.h"
+#include "shell/RemoveSimilarDialog.h"
 #include "shell/base/AutoSave.h"
 #include "shell/base/Folders.h"
 #include "shell/base/KorvelSettings.h"
 #include "shell/base/Version.h"
 #include "workarea/ClipNames.h"
-#include "workarea/PptBase.h"
+#include "workarea/Page.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,57 +35,57 @@ const QString kSaveDialogFilter
     = QStringLiteral("Korvel Files (*.kvfc)|*.kvfc|Xml Files (*.xml)|*.xml|All Files (*.*)|*.*");
 const QString kPaletteDefaultExt = QStringLiteral("kvfc");
 
-const QString TPaletteCommands::kSaveChangesMessage = QStringLiteral("Palette has changed. Save?");
-const QString TPaletteCommands::kRevertMessage
+const QString PaletteCommands::kSaveChangesMessage = QStringLiteral("Palette has changed. Save?");
+const QString PaletteCommands::kRevertMessage
     = QStringLiteral("Do you want to revert to the last saved version of this document?");
-const QString TPaletteCommands::kUnsupportedFormatMessage = QStringLiteral("Unsupported file format");
-const QString TPaletteCommands::kClearPaletteMessage = QStringLiteral("Do you want to clear the current palette?");
-const QString TPaletteCommands::kClearFromCurrentMessage = QStringLiteral("Do you want to clear from current color?");
-const QString TPaletteCommands::kDeleteSwatchMessage = QStringLiteral("Do you want to Delete the current swatch?");
-const QString TPaletteCommands::kDeletePaletteMessage = QStringLiteral("Do you want to Delete the current palette?");
-const QString TPaletteCommands::kPaletteInfoCaption = QStringLiteral("Color Palette");
-const QString TPaletteCommands::kAddPaletteCaption = QStringLiteral("Add Color Palette");
+const QString PaletteCommands::kUnsupportedFormatMessage = QStringLiteral("Unsupported file format");
+const QString PaletteCommands::kClearPaletteMessage = QStringLiteral("Do you want to clear the current palette?");
+const QString PaletteCommands::kClearFromCurrentMessage = QStringLiteral("Do you want to clear from current color?");
+const QString PaletteCommands::kDeleteSwatchMessage = QStringLiteral("Do you want to Delete the current swatch?");
+const QString PaletteCommands::kDeletePaletteMessage = QStringLiteral("Do you want to Delete the current palette?");
+const QString PaletteCommands::kPaletteInfoCaption = QStringLiteral("Color Palette");
+const QString PaletteCommands::kAddPaletteCaption = QStringLiteral("Add Color Palette");
 
 namespace {
 
-QString Extension(const QString& FileName)
+QString Extension(const QString& fileName)
 {
-    return QFileInfo(FileName).suffix().toLower();
+    return QFileInfo(fileName).suffix().toLower();
 }
 
 // The extensions the collection writers know.
-bool IsWritableExtension(const QString& FileName)
+bool IsWritableExtension(const QString& fileName)
 {
-    const QString ext = Extension(FileName);
+    const QString ext = Extension(fileName);
     return ext == u"kvfc" || ext == u"xml";
 }
 
 // "%d.%d%d": the generator version the XML collection file carries.
 QString GeneratorVersion()
 {
-    const TProgramVersion v = RunningVersion();
-    return QStringLiteral("%1.%2%3").arg(v.Major).arg(v.Minor).arg(v.Release);
+    const ProgramVersion v = RunningVersion();
+    return QStringLiteral("%1.%2%3").arg(v.major).arg(v.minor).arg(v.release);
 }
 
-QString FolderOf(const QString& FileName)
+QString FolderOf(const QString& fileName)
 {
-    return IncludeTrailingSlash(QFileInfo(FileName).absolutePath());
+    return IncludeTrailingSlash(QFileInfo(fileName).absolutePath());
 }
 
 // Message boxes show the program's "\r\n" as a line break.
-QString DisplayText(QString Text)
+QString DisplayText(QString text)
 {
-    return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QString RunFileDialog(QWidget* Parent, const TFileDialogRequest& Request, QFileDialog::AcceptMode Mode)
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(Parent, Request.Title, Request.Folder, QtFileFilter(Request.Filter));
-    dialog.setAcceptMode(Mode);
-    dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(Request.DefaultExt);
-    if (!Request.FileName.isEmpty())
-        dialog.selectFile(Request.FileName);
+    QFileDialog dialog(parent, request.title, request.folder, QtFileFilter(request.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -93,9 +93,9 @@ QString RunFileDialog(QWidget* Parent, const TFileDialogRequest& Request, QFileD
 
 } // namespace
 
-QString QtFileFilter(const QString& Filter)
+QString QtFileFilter(const QString& filter)
 {
-    const QStringList parts = Filter.split(QLatin1Char('|'));
+    const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     static const QRegularExpression trailingPatterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -114,56 +114,56 @@ QString QtFileFilter(const QString& Filter)
     return out.join(QStringLiteral(";;"));
 }
 
-void TUserPrompts::FillInteractive(QWidget* Parent)
+void UserPrompts::FillInteractive(QWidget* parent)
 {
-    if (!OpenFileName)
-        OpenFileName = [Parent](const TFileDialogRequest& Request) {
-            return RunFileDialog(Parent, Request, QFileDialog::AcceptOpen);
+    if (!openFileName)
+        openFileName = [parent](const FileDialogRequest& request) {
+            return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
         };
-    if (!SaveFileName)
-        SaveFileName = [Parent](const TFileDialogRequest& Request) {
-            return RunFileDialog(Parent, Request, QFileDialog::AcceptSave);
+    if (!saveFileName)
+        saveFileName = [parent](const FileDialogRequest& request) {
+            return RunFileDialog(parent, request, QFileDialog::AcceptSave);
         };
-    if (!Message)
-        Message = [Parent](QMessageBox::Icon Icon, const QString& Text, QMessageBox::StandardButtons Buttons) {
-            QMessageBox box(Icon, QStringLiteral("Korvel"), DisplayText(Text), Buttons, Parent);
+    if (!message)
+        message = [parent](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+            QMessageBox box(icon, QStringLiteral("Korvel"), DisplayText(text), buttons, parent);
             box.exec();
             const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
             // Closing the box with Escape or the title bar answers its escape button.
             return pressed == QMessageBox::NoButton ? QMessageBox::Cancel : pressed;
         };
-    if (!Confirm)
-        Confirm = [Parent](const QString& Html, int Kind, bool& DoNotShowAgain) {
-            return TfrmMessageDlgEx::Execute(Parent, Html, Kind, &DoNotShowAgain);
+    if (!confirm)
+        confirm = [parent](const QString& html, int kind, bool& doNotShowAgain) {
+            return MessageBox::Execute(parent, html, kind, &doNotShowAgain);
         };
-    if (!Exec)
-        Exec = [](QDialog& Dialog) { return Dialog.exec(); };
+    if (!exec)
+        exec = [](QDialog& dialog) { return dialog.exec(); };
 }
 
-TPaletteCommands::TPaletteCommands(IPaletteHost& Host)
-    : FHost(Host)
+PaletteCommands::PaletteCommands(IPaletteHost& host)
+    : m_host(host)
 {
 }
 
-QString TPaletteCommands::NotFoundMessage(const QString& FileName)
+QString PaletteCommands::NotFoundMessage(const QString& fileName)
 {
-    return QStringLiteral("'%1' notFound.").arg(FileName);
+    return QStringLiteral("'%1' notFound.").arg(fileName);
 }
 
-QString TPaletteCommands::AlreadyOpenMessage(const QString& FileName)
+QString PaletteCommands::AlreadyOpenMessage(const QString& fileName)
 {
-    return QStringLiteral("'%1' is already open.").arg(FileName);
+    return QStringLiteral("'%1' is already open.").arg(fileName);
 }
 
-QString TPaletteCommands::RevertOpenMessage(const QString& FileName)
+QString PaletteCommands::RevertOpenMessage(const QString& fileName)
 {
-    return AlreadyOpenMessage(FileName) + QStringLiteral("\r\n")
+    return AlreadyOpenMessage(fileName) + QStringLiteral("\r\n")
         + QStringLiteral("Do you want to revert to the last saved version?");
 }
 
-bool TPaletteCommands::DocumentHasColors() const
+bool PaletteCommands::DocumentHasColors() const
 {
-    const TRichPaletteList& list = FHost.PaletteGrid().PaletteList();
+    const PaletteCollection& list = m_host.PaletteGrid().PaletteList();
     for (int i = 0; i < list.Count(); ++i)
         if (list.Items(i)->Count() > 0)
             return true;
@@ -173,20 +173,20 @@ bool TPaletteCommands::DocumentHasColors() const
 // ---------------------------------------------------------------------------------
 // Reading
 
-void TPaletteCommands::ShowReadFailure(const TPaletteFileResult& Result)
+void PaletteCommands::ShowReadFailure(const PaletteFileResult& result)
 {
-    if (!Result.Message.isEmpty())
-        FHost.Prompts().Message(QMessageBox::Warning, Result.Message, QMessageBox::Ok);
+    if (!result.message.isEmpty())
+        m_host.Prompts().message(QMessageBox::Warning, result.message, QMessageBox::Ok);
 }
 
-void TPaletteCommands::ApplyRead(TRichPaletteList& Read, bool Replace)
+void PaletteCommands::ApplyRead(PaletteCollection& read, bool replace)
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPaletteList& document = grid.PaletteList();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    PaletteCollection& document = grid.PaletteList();
     grid.BeginUpdate();
-    if (Replace) {
-        if (Read.Count() > 0) {
-            document.Assign(Read);
+    if (replace) {
+        if (read.Count() > 0) {
+            document.Assign(read);
             if (!document.Current())
                 document.SetItemIndex(0);
         } else {
@@ -194,154 +194,154 @@ void TPaletteCommands::ApplyRead(TRichPaletteList& Read, bool Replace)
             grid.NewCollection();
         }
     } else {
-        for (int i = 0; i < Read.Count(); ++i)
-            document.Add(QString(), true)->Assign(*Read.Items(i));
+        for (int i = 0; i < read.Count(); ++i)
+            document.Add(QString(), true)->Assign(*read.Items(i));
     }
     grid.EndUpdate();
     // Appended palettes are in no file yet: the collection has changed.
-    grid.SetModified(!Replace && Read.Count() > 0);
+    grid.SetModified(!replace && read.Count() > 0);
     grid.RecountRows();
-    FHost.UpdatePaletteStatus();
-    if (const TRichPalette* current = grid.CurrentPalette())
-        FHost.SetPaletteViewMode(current->DisplayMode());
+    m_host.UpdatePaletteStatus();
+    if (const Palette* current = grid.CurrentPalette())
+        m_host.SetPaletteViewMode(current->DisplayMode());
 }
 
-void TPaletteCommands::MakeDocumentFile(const QString& FileName)
+void PaletteCommands::MakeDocumentFile(const QString& fileName)
 {
-    FCurrentFileName = FileName;
-    FHost.PaletteSettings().RecentFiles.Add(FileName);
-    FHost.SetDocumentCaption(FileName);
+    m_currentFileName = fileName;
+    m_host.PaletteSettings().recentFiles.Add(fileName);
+    m_host.SetDocumentCaption(fileName);
 }
 
-bool TPaletteCommands::OpenPaletteFile(const QString& FileName, bool Replace, bool MakeCurrent)
+bool PaletteCommands::OpenPaletteFile(const QString& fileName, bool replace, bool makeCurrent)
 {
     bool ok = false;
-    if (!FileName.isEmpty() && QFileInfo::exists(FileName)) {
-        TRichPaletteList read;
-        read.SetAutoCaption(FHost.PaletteGrid().PaletteList().AutoCaption());
-        TPaletteFileResult result;
-        const QString ext = Extension(FileName);
+    if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+        PaletteCollection read;
+        read.SetAutoCaption(m_host.PaletteGrid().PaletteList().AutoCaption());
+        PaletteFileResult result;
+        const QString ext = Extension(fileName);
         if (ext == u"kvfc") {
-            result = ReadCollectionFile(read, FileName);
+            result = ReadCollectionFile(read, fileName);
         } else if (ext == u"kvf") {
-            result = ReadLegacyPalettes(read, FileName);
+            result = ReadLegacyPalettes(read, fileName);
         } else if (ext == u"xml") {
-            result = ReadXmlCollection(read, FileName);
+            result = ReadXmlCollection(read, fileName);
         } else if (ext == u"cs") {
-            result = ReadColorSchemer(*read.Add(QString(), true), FileName);
+            result = ReadColorSchemer(*read.Add(QString(), true), fileName);
         } else {
-            result.Error = TPaletteFileError::UnknownFormat;
+            result.error = PaletteFileError::UnknownFormat;
         }
-        if (result.Beep)
+        if (result.beep)
             QApplication::beep();
         ok = result.Ok();
         if (ok) {
-            ApplyRead(read, Replace);
-            if (MakeCurrent)
-                MakeDocumentFile(FileName);
+            ApplyRead(read, replace);
+            if (makeCurrent)
+                MakeDocumentFile(fileName);
         } else {
             ShowReadFailure(result);
         }
     }
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
     return ok;
 }
 
-bool TPaletteCommands::ReloadAutoSave()
+bool PaletteCommands::ReloadAutoSave()
 {
-    const QString folder = FHost.PaletteSettings().Folders.AutoSaveFolder;
-    TRichPaletteList read;
-    read.SetAutoCaption(FHost.PaletteGrid().PaletteList().AutoCaption());
-    const TAutoSaveRead autosave = ReadAutoSave(read, folder);
-    if (!autosave.Result) {
+    const QString folder = m_host.PaletteSettings().folders.autoSaveFolder;
+    PaletteCollection read;
+    read.SetAutoCaption(m_host.PaletteGrid().PaletteList().AutoCaption());
+    const AutoSaveRead autosave = ReadAutoSave(read, folder);
+    if (!autosave.result) {
         // Nothing to show at start: a missing autosave is a first run, an unreadable one
         // (and its backup) goes to the status bar.
-        if (autosave.Result.Error != TPaletteFileError::FileNotFound)
-            FHost.ReportError(autosave.Result.Message.isEmpty() ? autosave.Result.Detail : autosave.Result.Message);
-        FHost.UpdatePaletteStatus();
+        if (autosave.result.error != PaletteFileError::FileNotFound)
+            m_host.ReportError(autosave.result.message.isEmpty() ? autosave.result.detail : autosave.result.message);
+        m_host.UpdatePaletteStatus();
         return false;
     }
     ApplyRead(read, true);
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
     return true;
 }
 
-TPaletteFileResult TPaletteCommands::AutoSave()
+PaletteFileResult PaletteCommands::AutoSave()
 {
-    return WriteAutoSave(FHost.PaletteGrid().PaletteList(), FHost.PaletteSettings().Folders.AutoSaveFolder);
+    return WriteAutoSave(m_host.PaletteGrid().PaletteList(), m_host.PaletteSettings().folders.autoSaveFolder);
 }
 
 // ---------------------------------------------------------------------------------
 // Writing
 
-bool TPaletteCommands::SavePaletteFile(const QString& FileName, bool CurrentPaletteOnly)
+bool PaletteCommands::SavePaletteFile(const QString& fileName, bool currentPaletteOnly)
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    if (!IsWritableExtension(FileName)) {
+    SwatchGrid& grid = m_host.PaletteGrid();
+    if (!IsWritableExtension(fileName)) {
         // Nothing is written; say so rather than let the user believe it was saved.
-        FHost.Prompts().Message(QMessageBox::Warning, kUnsupportedFormatMessage, QMessageBox::Ok);
+        m_host.Prompts().message(QMessageBox::Warning, kUnsupportedFormatMessage, QMessageBox::Ok);
         return false;
     }
-    TRichPaletteList out;
-    if (CurrentPaletteOnly) {
-        if (const TRichPalette* current = grid.CurrentPalette())
+    PaletteCollection out;
+    if (currentPaletteOnly) {
+        if (const Palette* current = grid.CurrentPalette())
             out.Add(QString(), true)->Assign(*current);
     } else {
         out.Assign(grid.PaletteList());
     }
     // Auto captions are written as the document shows them.
     out.SetOnAutoCaption(grid.PaletteList().OnAutoCaption());
-    const TPaletteFileResult result = Extension(FileName) == u"kvfc"
-        ? WriteCollectionFile(out, FileName, kCollectionFormat)
-        : WriteXmlCollection(out, FileName, GeneratorVersion(), QStringLiteral("Korvel"));
+    const PaletteFileResult result = Extension(fileName) == u"kvfc"
+        ? WriteCollectionFile(out, fileName, kCollectionFormat)
+        : WriteXmlCollection(out, fileName, GeneratorVersion(), QStringLiteral("Korvel"));
     if (!result) {
         // The user asked for this save and may be about to discard the document: a line
         // in the status bar is too easy to miss.
-        const QString message = result.Message.isEmpty() ? result.Detail : result.Message;
-        FHost.ReportError(message);
-        FHost.Prompts().Message(QMessageBox::Warning,
-            result.Detail.isEmpty() || result.Detail == message ? message
-                                                                : message + QStringLiteral("\n\n") + result.Detail,
+        const QString message = result.message.isEmpty() ? result.detail : result.message;
+        m_host.ReportError(message);
+        m_host.Prompts().message(QMessageBox::Warning,
+            result.detail.isEmpty() || result.detail == message ? message
+                                                                : message + QStringLiteral("\n\n") + result.detail,
             QMessageBox::Ok);
         return false;
     }
-    if (!CurrentPaletteOnly)
+    if (!currentPaletteOnly)
         grid.SetModified(false);
     return true;
 }
 
-QString TPaletteCommands::AskSaveFileName(const QString& FileName, const QString& Folder, bool CurrentPaletteOnly)
+QString PaletteCommands::AskSaveFileName(const QString& fileName, const QString& folder, bool currentPaletteOnly)
 {
-    TFileDialogRequest request;
-    request.Title = CurrentPaletteOnly ? kSaveCurrentPaletteTitle : kSaveCollectionTitle;
-    request.Filter = kSaveDialogFilter;
-    request.DefaultExt = kPaletteDefaultExt;
-    request.Folder = Folder;
-    request.FileName = FileName;
-    return FHost.Prompts().SaveFileName(request);
+    FileDialogRequest request;
+    request.title = currentPaletteOnly ? kSaveCurrentPaletteTitle : kSaveCollectionTitle;
+    request.filter = kSaveDialogFilter;
+    request.defaultExt = kPaletteDefaultExt;
+    request.folder = folder;
+    request.fileName = fileName;
+    return m_host.Prompts().saveFileName(request);
 }
 
-bool TPaletteCommands::SavePaletteFileAs(const QString& FileName, const QString& Folder, bool CurrentPaletteOnly)
+bool PaletteCommands::SavePaletteFileAs(const QString& fileName, const QString& folder, bool currentPaletteOnly)
 {
-    const QString chosen = AskSaveFileName(FileName, Folder, CurrentPaletteOnly);
+    const QString chosen = AskSaveFileName(fileName, folder, currentPaletteOnly);
     if (chosen.isEmpty())
         return false;
-    return SavePaletteFile(chosen, CurrentPaletteOnly);
+    return SavePaletteFile(chosen, currentPaletteOnly);
 }
 
-bool TPaletteCommands::SaveBeforeDiscarding()
+bool PaletteCommands::SaveBeforeDiscarding()
 {
     // Any palette with colours counts, not only the current one: an empty palette in
     // front must not hide the changed ones behind it.
-    if (!FHost.PaletteGrid().Modified() || !DocumentHasColors())
+    if (!m_host.PaletteGrid().Modified() || !DocumentHasColors())
         return true;
-    switch (FHost.Prompts().Message(
+    switch (m_host.Prompts().message(
         QMessageBox::Warning, kSaveChangesMessage, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         // A save that did not happen keeps the document.
-        if (!FCurrentFileName.isEmpty() && IsWritableExtension(FCurrentFileName))
-            return SavePaletteFile(FCurrentFileName, false);
-        return SavePaletteFileAs(FCurrentFileName, FHost.PaletteSettings().Folders.PaletteFolder, false);
+        if (!m_currentFileName.isEmpty() && IsWritableExtension(m_currentFileName))
+            return SavePaletteFile(m_currentFileName, false);
+        return SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, false);
     case QMessageBox::No: return true;
     default: return false;
     }
@@ -350,129 +350,129 @@ bool TPaletteCommands::SaveBeforeDiscarding()
 // ---------------------------------------------------------------------------------
 // File commands
 
-void TPaletteCommands::FileNew()
+void PaletteCommands::FileNew()
 {
     if (!SaveBeforeDiscarding())
         return;
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
+    SwatchGrid& grid = m_host.PaletteGrid();
     grid.NewCollection();
     grid.SetModified(false);
-    FCurrentFileName.clear();
-    FHost.SetDocumentCaption(QString());
-    FHost.UpdatePaletteStatus();
-    if (const TRichPalette* current = grid.CurrentPalette())
-        FHost.SetPaletteViewMode(current->DisplayMode());
-    FHost.NotifyPaletteChanged();
+    m_currentFileName.clear();
+    m_host.SetDocumentCaption(QString());
+    m_host.UpdatePaletteStatus();
+    if (const Palette* current = grid.CurrentPalette())
+        m_host.SetPaletteViewMode(current->DisplayMode());
+    m_host.NotifyPaletteChanged();
 }
 
-void TPaletteCommands::FileOpen()
+void PaletteCommands::FileOpen()
 {
     if (!SaveBeforeDiscarding())
         return;
-    TFileDialogRequest request;
-    request.Title = kOpenDialogTitle;
-    request.Filter = kOpenDialogFilter;
-    request.DefaultExt = kPaletteDefaultExt;
-    request.Folder = FHost.PaletteSettings().Folders.PaletteFolder;
-    const QString file = FHost.Prompts().OpenFileName(request);
+    FileDialogRequest request;
+    request.title = kOpenDialogTitle;
+    request.filter = kOpenDialogFilter;
+    request.defaultExt = kPaletteDefaultExt;
+    request.folder = m_host.PaletteSettings().folders.paletteFolder;
+    const QString file = m_host.Prompts().openFileName(request);
     if (file.isEmpty())
         return;
     OpenPaletteFile(file, true, true);
-    FHost.PaletteSettings().Folders.PaletteFolder = FolderOf(file);
+    m_host.PaletteSettings().folders.paletteFolder = FolderOf(file);
 }
 
-void TPaletteCommands::FileImport()
+void PaletteCommands::FileImport()
 {
-    TFileDialogRequest request;
-    request.Title = kImportDialogTitle;
-    request.Filter = kImportDialogFilter;
-    request.DefaultExt = kPaletteDefaultExt;
-    request.Folder = FHost.PaletteSettings().Folders.PaletteFolder;
-    const QString file = FHost.Prompts().OpenFileName(request);
+    FileDialogRequest request;
+    request.title = kImportDialogTitle;
+    request.filter = kImportDialogFilter;
+    request.defaultExt = kPaletteDefaultExt;
+    request.folder = m_host.PaletteSettings().folders.paletteFolder;
+    const QString file = m_host.Prompts().openFileName(request);
     if (file.isEmpty())
         return;
     // The palettes join the document, which stays the document it was: Save must not
     // write the joined collection over the file they came from.
     OpenPaletteFile(file, false, false);
-    FHost.PaletteSettings().Folders.PaletteFolder = FolderOf(file);
+    m_host.PaletteSettings().folders.paletteFolder = FolderOf(file);
 }
 
-void TPaletteCommands::FileReopen(const QString& FileName)
+void PaletteCommands::FileReopen(const QString& fileName)
 {
-    TUserPrompts& prompts = FHost.Prompts();
-    if (!QFileInfo::exists(FileName)) {
-        prompts.Message(QMessageBox::Warning, NotFoundMessage(FileName), QMessageBox::Ok);
+    UserPrompts& prompts = m_host.Prompts();
+    if (!QFileInfo::exists(fileName)) {
+        prompts.message(QMessageBox::Warning, NotFoundMessage(fileName), QMessageBox::Ok);
         return;
     }
-    if (FileName != FCurrentFileName) {
+    if (fileName != m_currentFileName) {
         if (!SaveBeforeDiscarding())
             return;
-        OpenPaletteFile(FileName, true, true);
+        OpenPaletteFile(fileName, true, true);
         return;
     }
-    if (FHost.PaletteGrid().Modified()) {
-        if (prompts.Message(QMessageBox::Warning, RevertOpenMessage(FileName), QMessageBox::Ok | QMessageBox::Cancel)
+    if (m_host.PaletteGrid().Modified()) {
+        if (prompts.message(QMessageBox::Warning, RevertOpenMessage(fileName), QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok)
-            OpenPaletteFile(FileName, true, true);
+            OpenPaletteFile(fileName, true, true);
     } else {
-        prompts.Message(QMessageBox::Information, AlreadyOpenMessage(FileName), QMessageBox::Ok);
+        prompts.message(QMessageBox::Information, AlreadyOpenMessage(fileName), QMessageBox::Ok);
     }
 }
 
-void TPaletteCommands::FileRevert()
+void PaletteCommands::FileRevert()
 {
-    if (FCurrentFileName.isEmpty())
+    if (m_currentFileName.isEmpty())
         return;
-    if (FHost.Prompts().Message(QMessageBox::Warning, kRevertMessage, QMessageBox::Ok | QMessageBox::Cancel)
+    if (m_host.Prompts().message(QMessageBox::Warning, kRevertMessage, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok)
-        OpenPaletteFile(FCurrentFileName, true, true);
+        OpenPaletteFile(m_currentFileName, true, true);
 }
 
-void TPaletteCommands::FileSave()
+void PaletteCommands::FileSave()
 {
     // A file of a kind the program only reads (".kvf", ".cs") is saved under a new name.
-    if (!FCurrentFileName.isEmpty() && IsWritableExtension(FCurrentFileName))
-        SavePaletteFile(FCurrentFileName, false);
+    if (!m_currentFileName.isEmpty() && IsWritableExtension(m_currentFileName))
+        SavePaletteFile(m_currentFileName, false);
     else
         FileSaveAs();
 }
 
-void TPaletteCommands::FileSaveAs()
+void PaletteCommands::FileSaveAs()
 {
-    SavePaletteFileAs(FCurrentFileName, FHost.PaletteSettings().Folders.PaletteFolder, false);
+    SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, false);
 }
 
-void TPaletteCommands::FileSaveCurrentPaletteAs()
+void PaletteCommands::FileSaveCurrentPaletteAs()
 {
-    SavePaletteFileAs(FCurrentFileName, FHost.PaletteSettings().Folders.PaletteFolder, true);
+    SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, true);
 }
 
 // ---------------------------------------------------------------------------------
 // Enabling rules
 
-bool TPaletteCommands::CanSave() const
+bool PaletteCommands::CanSave() const
 {
-    return FHost.PaletteGrid().Modified() && FHost.PaletteGrid().Count() > 0;
+    return m_host.PaletteGrid().Modified() && m_host.PaletteGrid().Count() > 0;
 }
 
-bool TPaletteCommands::CanSaveAs() const
+bool PaletteCommands::CanSaveAs() const
 {
-    return FHost.PaletteGrid().Count() > 0;
+    return m_host.PaletteGrid().Count() > 0;
 }
 
-bool TPaletteCommands::CanRevert() const
+bool PaletteCommands::CanRevert() const
 {
-    return !FCurrentFileName.isEmpty() && FHost.PaletteGrid().Modified();
+    return !m_currentFileName.isEmpty() && m_host.PaletteGrid().Modified();
 }
 
-std::optional<bool> TPaletteCommands::CommandEnabled(TCommandId Id) const
+std::optional<bool> PaletteCommands::CommandEnabled(CommandId id) const
 {
-    using C = TCommandId;
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
+    using C = CommandId;
+    SwatchGrid& grid = m_host.PaletteGrid();
     const bool hasSwatches = grid.Count() > 0;
     const bool severalPalettes = grid.PaletteList().Count() >= 2;
     const bool onSwatch = grid.PopupSwatchIndex() >= 0 && grid.PopupSwatchIndex() < grid.Count();
-    switch (Id) {
+    switch (id) {
     case C::atnFileNew:
     case C::atnFileNewPalette:
     case C::atnFileOpen:
@@ -510,41 +510,41 @@ std::optional<bool> TPaletteCommands::CommandEnabled(TCommandId Id) const
 // ---------------------------------------------------------------------------------
 // Palette operations
 
-bool TPaletteCommands::Confirm(const QString& Text, bool& Warn)
+bool PaletteCommands::Confirm(const QString& text, bool& warn)
 {
-    if (!Warn)
+    if (!warn)
         return true;
     bool doNotShowAgain = false;
-    const int answer = FHost.Prompts().Confirm(Text, mdkYesNo, doNotShowAgain);
+    const int answer = m_host.Prompts().confirm(text, mdkYesNo, doNotShowAgain);
     if (doNotShowAgain)
-        Warn = false;
+        warn = false;
     return answer == mrYes;
 }
 
-std::optional<QString> TPaletteCommands::AskPaletteTitle(const QString& Offered)
+std::optional<QString> PaletteCommands::AskPaletteTitle(const QString& offered)
 {
-    TfrmPaletteInfo dialog(FHost.DialogParent());
+    PaletteDialog dialog(m_host.DialogParent());
     dialog.setWindowTitle(kAddPaletteCaption);
-    dialog.SetTitle(Offered);
-    if (FHost.Prompts().Exec(dialog) != QDialog::Accepted)
+    dialog.SetTitle(offered);
+    if (m_host.Prompts().exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Title();
 }
 
-void TPaletteCommands::PaletteSetChanged()
+void PaletteCommands::PaletteSetChanged()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
+    SwatchGrid& grid = m_host.PaletteGrid();
     grid.RecountRows();
     grid.Invalidate();
-    FHost.UpdatePaletteStatus();
-    if (const TRichPalette* current = grid.CurrentPalette())
-        FHost.SetPaletteViewMode(current->DisplayMode());
-    FHost.NotifyPaletteChanged();
+    m_host.UpdatePaletteStatus();
+    if (const Palette* current = grid.CurrentPalette())
+        m_host.SetPaletteViewMode(current->DisplayMode());
+    m_host.NotifyPaletteChanged();
 }
 
-void TPaletteCommands::AddPalette()
+void PaletteCommands::AddPalette()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
+    SwatchGrid& grid = m_host.PaletteGrid();
     const std::optional<QString> title = AskPaletteTitle(NewPaletteTitle(grid.PaletteList().Count()));
     if (!title)
         return;
@@ -552,31 +552,31 @@ void TPaletteCommands::AddPalette()
     PaletteSetChanged();
 }
 
-void TPaletteCommands::DuplicatePalette()
+void PaletteCommands::DuplicatePalette()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    const TRichPalette* source = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    const Palette* source = grid.CurrentPalette();
     if (!source)
         return;
     const std::optional<QString> title = AskPaletteTitle(DuplicatePaletteTitle(source->Title()));
     if (!title)
         return;
     const int sourceIndex = grid.PaletteList().ItemIndex();
-    TRichPalette* copy = grid.AddPalette(*title, true);
+    Palette* copy = grid.AddPalette(*title, true);
     copy->Assign(*grid.PaletteList().Items(sourceIndex));
     copy->SetTitle(*title);
     grid.SetModified(true);
     PaletteSetChanged();
 }
 
-void TPaletteCommands::DeletePalette()
+void PaletteCommands::DeletePalette()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPaletteList& list = grid.PaletteList();
-    TRichPalette* current = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    PaletteCollection& list = grid.PaletteList();
+    Palette* current = grid.CurrentPalette();
     if (!current)
         return;
-    bool& warn = FHost.PaletteSettings().WarnClearPalette;
+    bool& warn = m_host.PaletteSettings().warnClearPalette;
     if (list.Count() < 2) {
         // The document keeps one palette: the last one is emptied and renamed instead.
         bool ask = warn && current->Count() > 0;
@@ -596,20 +596,20 @@ void TPaletteCommands::DeletePalette()
     PaletteSetChanged();
 }
 
-void TPaletteCommands::EditPaletteInfo()
+void PaletteCommands::EditPaletteInfo()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPalette* palette = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    Palette* palette = grid.CurrentPalette();
     if (!palette)
         return;
-    TfrmPaletteInfo dialog(FHost.DialogParent());
+    PaletteDialog dialog(m_host.DialogParent());
     dialog.setWindowTitle(kPaletteInfoCaption);
     dialog.SetTitle(palette->Title());
     dialog.SetDescription(palette->Description());
     dialog.SetURL(palette->URL());
     dialog.SetAuthor(palette->Author());
     dialog.SetKeywords(palette->Keywords());
-    if (FHost.Prompts().Exec(dialog) != QDialog::Accepted)
+    if (m_host.Prompts().exec(dialog) != QDialog::Accepted)
         return;
     if (dialog.Title() == palette->Title() && dialog.Description() == palette->Description()
         && dialog.URL() == palette->URL() && dialog.Author() == palette->Author()
@@ -623,61 +623,61 @@ void TPaletteCommands::EditPaletteInfo()
     palette->SetKeywords(dialog.Keywords());
     palette->EndUpdate();
     grid.SetModified(true);
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::SortPalette(int Kind)
+void PaletteCommands::SortPalette(int kind)
 {
-    if (TRichPalette* palette = FHost.PaletteGrid().CurrentPalette())
-        palette->Sort(Kind);
-    FHost.PaletteGrid().Invalidate();
+    if (Palette* palette = m_host.PaletteGrid().CurrentPalette())
+        palette->Sort(kind);
+    m_host.PaletteGrid().Invalidate();
 }
 
-void TPaletteCommands::SnapToWebSafe()
+void PaletteCommands::SnapToWebSafe()
 {
-    if (TRichPalette* palette = FHost.PaletteGrid().CurrentPalette())
+    if (Palette* palette = m_host.PaletteGrid().CurrentPalette())
         ::SnapToWebSafe(*palette);
-    FHost.PaletteGrid().Invalidate();
+    m_host.PaletteGrid().Invalidate();
 }
 
-void TPaletteCommands::SnapToWebSmart()
+void PaletteCommands::SnapToWebSmart()
 {
-    if (TRichPalette* palette = FHost.PaletteGrid().CurrentPalette())
+    if (Palette* palette = m_host.PaletteGrid().CurrentPalette())
         ::SnapToWebSmart(*palette);
-    FHost.PaletteGrid().Invalidate();
+    m_host.PaletteGrid().Invalidate();
 }
 
-void TPaletteCommands::RemoveDuplicates()
+void PaletteCommands::RemoveDuplicates()
 {
-    FHost.PaletteGrid().RemoveDuplicates();
-    FHost.UpdatePaletteStatus();
+    m_host.PaletteGrid().RemoveDuplicates();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::RemoveSimilar()
+void PaletteCommands::RemoveSimilar()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPalette* palette = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    Palette* palette = grid.CurrentPalette();
     if (!palette || palette->Count() == 0)
         return;
     bool modified = grid.Modified();
     {
-        TfrmSimilarColors dialog(
-            *palette, modified, [&grid] { grid.Invalidate(); }, FHost.DialogParent());
-        FHost.Prompts().Exec(dialog);
+        RemoveSimilarDialog dialog(
+            *palette, modified, [&grid] { grid.Invalidate(); }, m_host.DialogParent());
+        m_host.Prompts().exec(dialog);
     }
     grid.SetModified(modified);
     grid.RecountRows();
     grid.Invalidate();
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::ClearPalette()
+void PaletteCommands::ClearPalette()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPalette* palette = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    Palette* palette = grid.CurrentPalette();
     if (!palette)
         return;
-    bool& warn = FHost.PaletteSettings().WarnClearPalette;
+    bool& warn = m_host.PaletteSettings().warnClearPalette;
     if (warn && palette->Count() > 0 && !Confirm(kClearPaletteMessage, warn))
         return;
     palette->SetDescription(QString());
@@ -685,62 +685,62 @@ void TPaletteCommands::ClearPalette()
     palette->SetAuthor(QString());
     grid.ClearCurrentPalette();
     grid.SetModified(true);
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::ClearFromCurrentColor()
+void PaletteCommands::ClearFromCurrentColor()
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPalette* palette = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    Palette* palette = grid.CurrentPalette();
     const int index = grid.PopupSwatchIndex();
     if (!palette || index < 0 || index >= palette->Count())
         return;
-    if (!Confirm(kClearFromCurrentMessage, FHost.PaletteSettings().WarnClearPalette))
+    if (!Confirm(kClearFromCurrentMessage, m_host.PaletteSettings().warnClearPalette))
         return;
     grid.BeginUpdate();
     ClearFromIndex(*palette, index);
     grid.EndUpdate();
     grid.RecountRows();
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::DeleteSwatch(int Index)
+void PaletteCommands::DeleteSwatch(int index)
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    if (Index < 0 || Index >= grid.Count())
+    SwatchGrid& grid = m_host.PaletteGrid();
+    if (index < 0 || index >= grid.Count())
         return;
-    bool& warn = FHost.PaletteSettings().WarnDeleteSwatch;
+    bool& warn = m_host.PaletteSettings().warnDeleteSwatch;
     if (warn && !Confirm(kDeleteSwatchMessage, warn))
         return;
-    grid.DeleteSwatch(Index);
+    grid.DeleteSwatch(index);
     grid.Invalidate();
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::CopySwatch(int Index)
+void PaletteCommands::CopySwatch(int index)
 {
-    if (const TRichColor* swatch = FHost.PaletteGrid().Swatch(Index))
-        FHost.CopySwatch(swatch->Color());
+    if (const Swatch* swatch = m_host.PaletteGrid().SwatchAt(index))
+        m_host.CopySwatch(swatch->Color());
 }
 
-void TPaletteCommands::EditSwatchInfo(int Index, bool FromMenu)
+void PaletteCommands::EditSwatchInfo(int index, bool fromMenu)
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichColor* swatch = grid.Swatch(Index);
+    SwatchGrid& grid = m_host.PaletteGrid();
+    Swatch* swatch = grid.SwatchAt(index);
     if (!swatch)
         return;
     int result = QDialog::Rejected;
     QString name, css, description;
     bool nameChanged = false;
-    TColor color = swatch->Color();
+    Rgb color = swatch->Color();
     {
-        TfrmSwatchInfo dialog(FHost.DialogParent());
+        SwatchDialog dialog(m_host.DialogParent());
         dialog.SetSwatchName(swatch->Caption());
         dialog.SetCssClass(swatch->CssClass());
         dialog.SetSwatchColor(swatch->Color());
         dialog.SetDescription(swatch->Description());
-        FHost.PrepareSwatchDialog(dialog);
-        result = FHost.Prompts().Exec(dialog);
+        m_host.PrepareSwatchDialog(dialog);
+        result = m_host.Prompts().exec(dialog);
         nameChanged = dialog.NameChanged();
         name = dialog.SwatchName();
         css = dialog.CssClass();
@@ -752,12 +752,12 @@ void TPaletteCommands::EditSwatchInfo(int Index, bool FromMenu)
     if (result != QDialog::Accepted)
         return;
     // The dialog may have run for a while; the swatch is looked up again.
-    swatch = grid.Swatch(Index);
+    swatch = grid.SwatchAt(index);
     if (!swatch)
         return;
     // Both ways of opening the dialog count every edit as a change: a recoloured swatch is
     // as much unsaved work as a renamed one.
-    Q_UNUSED(FromMenu);
+    Q_UNUSED(fromMenu);
     const bool changed = nameChanged || css.compare(swatch->CssClass(), Qt::CaseInsensitive) != 0
         || description.compare(swatch->Description(), Qt::CaseInsensitive) != 0 || color != swatch->Color();
     if (nameChanged)
@@ -768,37 +768,37 @@ void TPaletteCommands::EditSwatchInfo(int Index, bool FromMenu)
     if (changed)
         grid.SetModified(true);
     grid.Invalidate();
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }
 
-void TPaletteCommands::PreviousPalette()
+void PaletteCommands::PreviousPalette()
 {
-    FHost.PaletteGrid().PreviousPalette();
+    m_host.PaletteGrid().PreviousPalette();
 }
 
-void TPaletteCommands::NextPalette()
+void PaletteCommands::NextPalette()
 {
-    FHost.PaletteGrid().NextPalette();
+    m_host.PaletteGrid().NextPalette();
 }
 
-void TPaletteCommands::AddPageColors(TfrmPptBase& Page, const QString& ClipName, TRichPalette* Source, int Mode)
+void PaletteCommands::AddPageColors(Page& page, const QString& clipName, Palette* source, int mode)
 {
-    TAdvSwatchGrid& grid = FHost.PaletteGrid();
-    TRichPalette* dest = grid.CurrentPalette();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    Palette* dest = grid.CurrentPalette();
     if (!dest)
         return;
     grid.BeginUpdate();
-    if (Mode == 0) {
-        const TClipName clip = ParseClipName(ClipName);
-        if (clip.Kind != ckUnknown && clip.Color != kNoClipColor)
-            grid.AddColor(clip.Color, true);
+    if (mode == 0) {
+        const ParsedClipName clip = ParseClipName(clipName);
+        if (clip.kind != ckUnknown && clip.color != kNoClipColor)
+            grid.AddColor(clip.color, true);
     } else {
-        AddPageColorsToPalette(Page, ClipName, Source, Mode, *dest);
+        AddPageColorsToPalette(page, clipName, source, mode, *dest);
     }
     grid.EndUpdate();
     grid.RecountRows();
     grid.Invalidate();
     grid.FocusLast();
     grid.SetModified(true);
-    FHost.UpdatePaletteStatus();
+    m_host.UpdatePaletteStatus();
 }

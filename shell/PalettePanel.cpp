@@ -1,8 +1,8 @@
 #include "shell/PalettePanel.h"
 
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "pickers/CaptionBar.h"
-#include "shell/AdvSwatchGrid.h"
+#include "shell/SwatchGrid.h"
 #include "shell/ColorInfoPanel.h"
 
 #include <QButtonGroup>
@@ -127,23 +127,23 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& hint, 
 
 } // namespace
 
-TPalettePanel::TViewMode TPalettePanel::ViewModeRow(int Mode)
+PalettePanel::PaletteViewMode PalettePanel::ViewModeRow(int mode)
 {
-    switch (Mode) {
+    switch (mode) {
     case 1: return {1, csCompactList, 0, 20};
     case 2: return {6, csSwatch, 27, 27};
     default: return {1, csList, 0, 36};
     }
 }
 
-QString TPalettePanel::ColorCountText(int Count)
+QString PalettePanel::ColorCountText(int count)
 {
-    if (Count <= 0)
+    if (count <= 0)
         return QStringLiteral("调色板是空的");
-    return QStringLiteral("%1 颜色").arg(Count);
+    return QStringLiteral("%1 颜色").arg(count);
 }
 
-TPalettePanel::TPalettePanel(QWidget* parent)
+PalettePanel::PalettePanel(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dxcPalette"));
@@ -157,29 +157,29 @@ TPalettePanel::TPalettePanel(QWidget* parent)
     popSwatch = new QMenu(this);
     popSwatch->setObjectName(QStringLiteral("popSwatch"));
 
-    cbarColorPalette = new TCaptionBar(this);
+    cbarColorPalette = new CaptionBar(this);
     cbarColorPalette->setObjectName(QStringLiteral("cbarColorPalette"));
     cbarColorPalette->SetCaption(QStringLiteral("Color Palette"));
     cbarColorPalette->SetButtonMenu(popColorPalette);
     cbarColorPalette->SetShowMenu(true);
     layout->addWidget(cbarColorPalette);
 
-    dxcPaletteToolbar = new QWidget(this);
-    dxcPaletteToolbar->setObjectName(QStringLiteral("dxcPaletteToolbar"));
-    dxcPaletteToolbar->setFixedHeight(kToolbarHeight);
+    toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("dxcPaletteToolbar"));
+    toolbar->setFixedHeight(kToolbarHeight);
     {
-        auto* column = new QVBoxLayout(dxcPaletteToolbar);
+        auto* column = new QVBoxLayout(toolbar);
         column->setContentsMargins(3, 2, 3, 3);
         column->setSpacing(2);
         auto* row = new QHBoxLayout;
         row->setSpacing(1);
-        btnPaletteEdit = MakeButton(dxcPaletteToolbar, "btnPaletteEdit", QStringLiteral("Palette Info"), "info");
-        btnPaletteAdd = MakeButton(dxcPaletteToolbar, "btnPaletteAdd", QStringLiteral("Add Palette"), "add");
-        btnPaletteDel = MakeButton(dxcPaletteToolbar, "btnPaletteDel", QStringLiteral("Delete Palette"), "delete");
-        btnPaletteList = MakeButton(dxcPaletteToolbar, "btnPaletteList", QStringLiteral("View as List"), "list");
+        btnPaletteEdit = MakeButton(toolbar, "btnPaletteEdit", QStringLiteral("Palette Info"), "info");
+        btnPaletteAdd = MakeButton(toolbar, "btnPaletteAdd", QStringLiteral("Add Palette"), "add");
+        btnPaletteDel = MakeButton(toolbar, "btnPaletteDel", QStringLiteral("Delete Palette"), "delete");
+        btnPaletteList = MakeButton(toolbar, "btnPaletteList", QStringLiteral("View as List"), "list");
         btnPaletteCompactList
-            = MakeButton(dxcPaletteToolbar, "btnPaletteCompactList", QStringLiteral("View as Compact List"), "compact");
-        btnPaletteThn = MakeButton(dxcPaletteToolbar, "btnPaletteThn", QStringLiteral("View as Thumbnails"), "thumbs");
+            = MakeButton(toolbar, "btnPaletteCompactList", QStringLiteral("View as Compact List"), "compact");
+        btnPaletteThn = MakeButton(toolbar, "btnPaletteThn", QStringLiteral("View as Thumbnails"), "thumbs");
         // Group 55: one of the three view buttons is down.
         auto* group = new QButtonGroup(this);
         group->setObjectName(QStringLiteral("grpPaletteView55"));
@@ -196,56 +196,56 @@ TPalettePanel::TPalettePanel(QWidget* parent)
         row->addWidget(btnPaletteThn);
         row->addStretch(1);
         column->addLayout(row);
-        cbCurrentPalette = new QComboBox(dxcPaletteToolbar);
+        cbCurrentPalette = new QComboBox(toolbar);
         cbCurrentPalette->setObjectName(QStringLiteral("cbCurrentPalette"));
         cbCurrentPalette->setEditable(false);
         cbCurrentPalette->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         cbCurrentPalette->setMinimumContentsLength(8);
         column->addWidget(cbCurrentPalette);
     }
-    layout->addWidget(dxcPaletteToolbar);
+    layout->addWidget(toolbar);
 
-    grdPalette = new TAdvSwatchGrid(this);
+    grdPalette = new SwatchGrid(this);
     grdPalette->setObjectName(QStringLiteral("grdPalette"));
     // List rows are as wide as the grid less a vertical scroll bar: never a horizontal one.
     grdPalette->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdPalette->installEventFilter(this);
     layout->addWidget(grdPalette, 1);
 
-    dxcPaletteButtons = new QWidget(this);
-    dxcPaletteButtons->setObjectName(QStringLiteral("dxcPaletteButtons"));
-    dxcPaletteButtons->setFixedHeight(kButtonsHeight);
+    buttonRow = new QWidget(this);
+    buttonRow->setObjectName(QStringLiteral("dxcPaletteButtons"));
+    buttonRow->setFixedHeight(kButtonsHeight);
     {
-        auto* row = new QHBoxLayout(dxcPaletteButtons);
+        auto* row = new QHBoxLayout(buttonRow);
         row->setContentsMargins(4, 2, 3, 2);
         row->setSpacing(1);
-        lblColorCount = new QLabel(dxcPaletteButtons);
+        lblColorCount = new QLabel(buttonRow);
         lblColorCount->setObjectName(QStringLiteral("lblColorCount"));
         row->addWidget(lblColorCount, 1);
         btnPaletteColorPicker
-            = MakeButton(dxcPaletteButtons, "btnPaletteColorPicker", QStringLiteral("Eye Drop Tool"), "eyedrop");
+            = MakeButton(buttonRow, "btnPaletteColorPicker", QStringLiteral("Eye Drop Tool"), "eyedrop");
         btnRemoveDuplicates
-            = MakeButton(dxcPaletteButtons, "btnRemoveDuplicates", QStringLiteral("Remove Duplicates"), "dupes");
-        btnClearPalette = MakeButton(dxcPaletteButtons, "btnClearPalette", QStringLiteral("Clear Palette"), "clear");
+            = MakeButton(buttonRow, "btnRemoveDuplicates", QStringLiteral("Remove Duplicates"), "dupes");
+        btnClearPalette = MakeButton(buttonRow, "btnClearPalette", QStringLiteral("Clear Palette"), "clear");
         row->addWidget(btnPaletteColorPicker);
         row->addWidget(btnRemoveDuplicates);
         row->addWidget(btnClearPalette);
     }
-    layout->addWidget(dxcPaletteButtons);
+    layout->addWidget(buttonRow);
     // A swatch dragged from the grid onto Clear Palette is deleted.
     grdPalette->AcceptDeleteDropsOn(btnClearPalette);
 
-    dxcColorInspector = new TColorInspector(this);
-    dxcColorInspector->setObjectName(QStringLiteral("dxcColorInspector"));
-    layout->addWidget(dxcColorInspector);
+    colorInspector = new ColorInspector(this);
+    colorInspector->setObjectName(QStringLiteral("dxcColorInspector"));
+    layout->addWidget(colorInspector);
 
     ApplyViewMode(0);
     UpdateStatus();
 }
 
-void TPalettePanel::UpdateStatus()
+void PalettePanel::UpdateStatus()
 {
-    const TRichPaletteList& list = grdPalette->PaletteList();
+    const PaletteCollection& list = grdPalette->PaletteList();
     {
         const QSignalBlocker block(cbCurrentPalette);
         cbCurrentPalette->clear();
@@ -259,43 +259,43 @@ void TPalettePanel::UpdateStatus()
     btnClearPalette->setEnabled(count > 0);
 }
 
-void TPalettePanel::ApplyViewMode(int Mode)
+void PalettePanel::ApplyViewMode(int mode)
 {
-    if (Mode < 0 || Mode > 2)
+    if (mode < 0 || mode > 2)
         return;
-    FViewMode = Mode;
-    const TViewMode row = ViewModeRow(Mode);
-    grdPalette->SetColCount(row.Columns);
-    grdPalette->SetCellStyle(static_cast<TCellStyle>(row.CellStyle));
-    grdPalette->SetDefaultRowHeight(row.RowHeight);
-    if (row.ColWidth > 0)
-        grdPalette->SetDefaultColWidth(row.ColWidth);
+    m_viewMode = mode;
+    const PaletteViewMode row = ViewModeRow(mode);
+    grdPalette->SetColCount(row.columns);
+    grdPalette->SetCellStyle(static_cast<SwatchCellStyle>(row.cellStyle));
+    grdPalette->SetDefaultRowHeight(row.rowHeight);
+    if (row.colWidth > 0)
+        grdPalette->SetDefaultColWidth(row.colWidth);
     else
         FitListColumn();
     QToolButton* buttons[] = {btnPaletteList, btnPaletteCompactList, btnPaletteThn};
-    buttons[Mode]->setChecked(true);
+    buttons[mode]->setChecked(true);
 }
 
-void TPalettePanel::FitListColumn()
+void PalettePanel::FitListColumn()
 {
     const int bar = grdPalette->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdPalette);
     grdPalette->SetDefaultColWidth(std::max(1, grdPalette->width() - bar));
 }
 
-void TPalettePanel::SetToolbarVisible(bool Visible)
+void PalettePanel::SetToolbarVisible(bool visible)
 {
-    dxcPaletteToolbar->setVisible(Visible);
+    toolbar->setVisible(visible);
 }
 
-bool TPalettePanel::ToolbarVisible() const
+bool PalettePanel::ToolbarVisible() const
 {
-    return dxcPaletteToolbar->isVisibleTo(const_cast<TPalettePanel*>(this));
+    return toolbar->isVisibleTo(const_cast<PalettePanel*>(this));
 }
 
-bool TPalettePanel::eventFilter(QObject* Watched, QEvent* Event)
+bool PalettePanel::eventFilter(QObject* watched, QEvent* event)
 {
     // List rows follow the grid's width.
-    if (Watched == grdPalette && Event->type() == QEvent::Resize && ViewModeRow(FViewMode).ColWidth == 0)
+    if (watched == grdPalette && event->type() == QEvent::Resize && ViewModeRow(m_viewMode).colWidth == 0)
         FitListColumn();
-    return QWidget::eventFilter(Watched, Event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -13,11 +13,11 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QToolButton;
-class TAdvSwatchGrid;
-class TCaptionBar;
-class TColorInspector;
+class SwatchGrid;
+class CaptionBar;
+class ColorInspector;
 
-class TPalettePanel : public QWidget {
+class PalettePanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPanelWidth = 200;
@@ -26,34 +26,34 @@ public:
 
     // One row of the view-mode table. Width 0 means the grid's width less a vertical
     // scroll bar.
-    struct TViewMode {
-        int Columns;
-        int CellStyle; // a TCellStyle
-        int ColWidth;
-        int RowHeight;
+    struct PaletteViewMode {
+        int columns;
+        int cellStyle; // a SwatchCellStyle
+        int colWidth;
+        int rowHeight;
     };
-    static TViewMode ViewModeRow(int Mode);
+    static PaletteViewMode ViewModeRow(int mode);
 
-    explicit TPalettePanel(QWidget* parent = nullptr);
+    explicit PalettePanel(QWidget* parent = nullptr);
 
     // UpdatePaletteStatus: the combo lists every palette's title with the current one
     // chosen, the label counts the current palette's colours, Remove Duplicates is enabled
     // while two swatches share a colour and Clear Palette while there is a swatch.
     void UpdateStatus();
     // "调色板是空的" for an empty palette, else "%d 颜色".
-    static QString ColorCountText(int Count);
+    static QString ColorCountText(int count);
 
     // Applies the view-mode table to the grid and presses the mode's button (0 list,
     // 1 compact list, 2 thumbnails; other values are ignored).
-    void ApplyViewMode(int Mode);
-    int ViewMode() const { return FViewMode; }
+    void ApplyViewMode(int mode);
+    int ViewMode() const { return m_viewMode; }
 
-    void SetToolbarVisible(bool Visible);
+    void SetToolbarVisible(bool visible);
     bool ToolbarVisible() const;
 
     // The parts, named as the form names them.
-    TCaptionBar* cbarColorPalette = nullptr;
-    QWidget* dxcPaletteToolbar = nullptr;
+    CaptionBar* cbarColorPalette = nullptr;
+    QWidget* toolbar = nullptr;
     QToolButton* btnPaletteEdit = nullptr;
     QToolButton* btnPaletteAdd = nullptr;
     QToolButton* btnPaletteDel = nullptr;
@@ -61,22 +61,22 @@ public:
     QToolButton* btnPaletteCompactList = nullptr;
     QToolButton* btnPaletteThn = nullptr;
     QComboBox* cbCurrentPalette = nullptr;
-    TAdvSwatchGrid* grdPalette = nullptr;
-    QWidget* dxcPaletteButtons = nullptr;
+    SwatchGrid* grdPalette = nullptr;
+    QWidget* buttonRow = nullptr;
     QLabel* lblColorCount = nullptr;
     QToolButton* btnPaletteColorPicker = nullptr;
     QToolButton* btnRemoveDuplicates = nullptr;
     QToolButton* btnClearPalette = nullptr;
-    TColorInspector* dxcColorInspector = nullptr;
+    ColorInspector* colorInspector = nullptr;
     // The caption bar's menu and the grid's context menu; the command set fills them.
     QMenu* popColorPalette = nullptr;
     QMenu* popSwatch = nullptr;
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FitListColumn();
 
-    int FViewMode = 0;
+    int m_viewMode = 0;
 };

@@ -28,78 +28,78 @@ int NumberOr(const QString& text, int fallback)
 
 }  // namespace
 
-QString ClipPrefix(int Kind)
+QString ClipPrefix(int kind)
 {
-    return Kind >= 0 && Kind < kClipKindCount ? Prefixes()[Kind] : QString();
+    return kind >= 0 && kind < kClipKindCount ? Prefixes()[kind] : QString();
 }
 
-QString ClipName(int Kind, int Number, TColor Color)
+QString ClipName(int kind, int number, Rgb color)
 {
-    const QString head = ClipPrefix(Kind) + QLatin1Char('_') + Number4(Number);
-    if (Kind == ckSwatch || Kind == ckFormula || Kind == ckSwatch2)
-        return head + QStringLiteral("_#") + Hex2(GetRValue(Color)) + Hex2(GetGValue(Color)) + Hex2(GetBValue(Color));
+    const QString head = ClipPrefix(kind) + QLatin1Char('_') + Number4(number);
+    if (kind == ckSwatch || kind == ckFormula || kind == ckSwatch2)
+        return head + QStringLiteral("_#") + Hex2(GetRValue(color)) + Hex2(GetGValue(color)) + Hex2(GetBValue(color));
     return head;
 }
 
-QString LessonClipName(int Number, const QString& Text)
+QString LessonClipName(int number, const QString& text)
 {
-    return ClipPrefix(ckLesson) + QLatin1Char('_') + Number4(Number) + QLatin1Char('_') + Text;
+    return ClipPrefix(ckLesson) + QLatin1Char('_') + Number4(number) + QLatin1Char('_') + text;
 }
 
-TClipName ParseClipName(const QString& Name)
+ParsedClipName ParseClipName(const QString& name)
 {
-    TClipName r;
-    const qsizetype sep = Name.indexOf(QLatin1Char('_'));
-    const QString prefix = sep < 0 ? Name : Name.left(sep);
+    ParsedClipName r;
+    const qsizetype sep = name.indexOf(QLatin1Char('_'));
+    const QString prefix = sep < 0 ? name : name.left(sep);
     const qsizetype kind = Prefixes().indexOf(prefix);
     if (kind < 0)
         return r;
-    r.Kind = static_cast<std::uint8_t>(kind);
-    const QString rest = sep < 0 ? QString() : Name.mid(sep + 1);
+    r.kind = static_cast<std::uint8_t>(kind);
+    const QString rest = sep < 0 ? QString() : name.mid(sep + 1);
     const qsizetype next = rest.indexOf(QLatin1Char('_'));
     const QString field = next < 0 ? rest : rest.left(next);
     const QString tail = next < 0 ? QString() : rest.mid(next + 1);
-    switch (r.Kind) {
+    switch (r.kind) {
     case ckSwatch:
     case ckFormula:
     case ckSwatch2:
-        r.Number = NumberOr(field, -1);
-        r.Color = HexToColor(tail, clSilver);
+        r.number = NumberOr(field, -1);
+        r.color = HexToColor(tail, clSilver);
         break;
     case ckCommand:
-        r.Number = NumberOr(field, -1);
+        r.number = NumberOr(field, -1);
         break;
     case ckLesson:
-        r.Number = NumberOr(field, -1);
-        r.Text = tail;
+        r.number = NumberOr(field, -1);
+        r.text = tail;
         break;
     default:  // "#C4": only the prefix counts
-        r.Number = 0;
+        r.number = 0;
         break;
     }
     return r;
 }
 
-TPageRequest ParsePageRequest(const QString& Argument)
+PageRequest ParsePageRequest(const QString& argument)
 {
-    TPageRequest r;
-    const qsizetype sep = Argument.indexOf(QLatin1Char('_'));
-    r.Number = NumberOr(sep < 0 ? Argument : Argument.left(sep), -1);
+    PageRequest r;
+    const qsizetype sep = argument.indexOf(QLatin1Char('_'));
+    r.number = NumberOr(sep < 0 ? argument : argument.left(sep), -1);
     if (sep >= 0)
-        r.Text = Argument.mid(sep + 1);
+        r.text = argument.mid(sep + 1);
     return r;
 }
 
-QString ClipNameFromAnswer(const QString& Answer)
+QString ClipNameFromAnswer(const QString& answer)
 {
     QString out;
-    out.reserve(Answer.size());
+    out.reserve(answer.size());
     qsizetype i = 0;
-    while (i < Answer.size()) {
-        if (Answer[i] == QLatin1Char('<')) {
-            const qsizetype close = Answer.indexOf(QLatin1Char('>'), i);
+    while (i < answer.size()) {
+        if (answer[i] == QLatin1Char('<')) {
+            const qsizetype close = answer.indexOf(QLatin1Char('>'), i);
             if (close >= 0) {
-                const QStringView tag = QStringView(Answer).mid(i, close - i + 1);
+                const QStringView tag = QStringView(answer).mid(i, close - i + 1);
                 if (tag.contains(QLatin1String("string"))) {
                     i = close + 1;
                     continue;
@@ -109,17 +109,17 @@ QString ClipNameFromAnswer(const QString& Answer)
                 continue;
             }
         }
-        out += Answer[i++];
+        out += answer[i++];
     }
     return out;
 }
 
-bool IsNoClip(const QString& Name) { return Name.isEmpty() || Name == QLatin1String("_"); }
+bool IsNoClip(const QString& name) { return name.isEmpty() || name == QLatin1String("_"); }
 
-QString GetClipNameAt(TMoviePlayer& Player, const QPoint& WidgetPos)
+QString GetClipNameAt(MoviePlayer& player, const QPoint& widgetPos)
 {
-    if (!Player.IsLoaded())
+    if (!player.IsLoaded())
         return QString();
-    Player.SendMouseMove(WidgetPos);
-    return ClipNameFromAnswer(Player.CallFunction(QString::fromLatin1(kGetClipNameRequest)));
+    player.SendMouseMove(widgetPos);
+    return ClipNameFromAnswer(player.CallFunction(QString::fromLatin1(kGetClipNameRequest)));
 }

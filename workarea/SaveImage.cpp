@@ -1,7 +1,7 @@
 #include "workarea/SaveImage.h"
 
 #include "movie/MoviePlayer.h"
-#include "workarea/PptBase.h"
+#include "workarea/Page.h"
 #include "workarea/Scene.h"
 
 #include <QBuffer>
@@ -22,18 +22,18 @@ QStringList SaveImageNameFilters()
         QStringLiteral("GIF (*.gif)")};
 }
 
-void ConfigureSaveImageDialog(QFileDialog& Dialog)
+void ConfigureSaveImageDialog(QFileDialog& dialog)
 {
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setNameFilters(SaveImageNameFilters());
-    Dialog.setDefaultSuffix(QString::fromLatin1(kSaveImageDefaultSuffix));
-    Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(SaveImageNameFilters());
+    dialog.setDefaultSuffix(QString::fromLatin1(kSaveImageDefaultSuffix));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
 }
 
-TSaveImageKind SaveImageKindOf(const QString& FileName)
+SaveImageKind SaveImageKindOf(const QString& fileName)
 {
-    const QString name = QFileInfo(FileName).fileName();
+    const QString name = QFileInfo(fileName).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return sikNone;
@@ -49,16 +49,16 @@ TSaveImageKind SaveImageKindOf(const QString& FileName)
     return sikNone;
 }
 
-TSaveImageKind SaveImage(
-    TfrmPptBase& Page, TMoviePlayer& Player, const QString& FileName, TColorTransfer* Transfer, TRichPalette* Matching)
+SaveImageKind SaveImage(
+    Page& page, MoviePlayer& player, const QString& fileName, ArtisticWheel* transfer, Palette* matching)
 {
-    const TSaveImageKind kind = SaveImageKindOf(FileName);
+    const SaveImageKind kind = SaveImageKindOf(fileName);
     switch (kind) {
     case sikNone: break;
-    case sikSwf: Page.BuildScene(&Player, kSaveImageSceneSize, FileName, Transfer, Matching); break;
+    case sikSwf: page.BuildScene(&player, kSaveImageSceneSize, fileName, transfer, matching); break;
     case sikBmp:
     case sikJpg:
-    case sikGif: SavePictureFile(Player.FrameImage(), FileName, kind); break;
+    case sikGif: SavePictureFile(player.FrameImage(), fileName, kind); break;
     }
     return kind;
 }
@@ -67,58 +67,58 @@ namespace {
 
 // Files and viewers expect an opaque picture; whatever shows through is composed on black
 // (the player paints its own background, so its pictures have none).
-QImage Opaque(const QImage& Picture)
+QImage Opaque(const QImage& picture)
 {
-    return Picture.convertToFormat(QImage::Format_RGB32);
+    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
 
-bool WriteBmp(const QImage& Picture, QIODevice& Device)
+bool WriteBmp(const QImage& picture, QIODevice& device)
 {
-    QImageWriter writer(&Device, "bmp");
-    return writer.write(Opaque(Picture).convertToFormat(QImage::Format_RGB888));
+    QImageWriter writer(&device, "bmp");
+    return writer.write(Opaque(picture).convertToFormat(QImage::Format_RGB888));
 }
 
-bool WriteJpeg(const QImage& Picture, QIODevice& Device, int Quality)
+bool WriteJpeg(const QImage& picture, QIODevice& device, int quality)
 {
-    QImageWriter writer(&Device, "jpeg");
-    writer.setQuality(Quality);
-    return writer.write(Opaque(Picture));
+    QImageWriter writer(&device, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(Opaque(picture));
 }
 
-bool WriteGif(const QImage& Picture, QIODevice& Device)
+bool WriteGif(const QImage& picture, QIODevice& device)
 {
-    const QByteArray bytes = EncodeGif(QuantizeImage(Picture, 256, true));
-    return !bytes.isEmpty() && Device.write(bytes) == bytes.size();
+    const QByteArray bytes = EncodeGif(QuantizeImage(picture, 256, true));
+    return !bytes.isEmpty() && device.write(bytes) == bytes.size();
 }
 
-void SavePictureFile(const QImage& Picture, const QString& FileName, TSaveImageKind Kind)
+void SavePictureFile(const QImage& pictureValue, const QString& fileName, SaveImageKind kind)
 {
-    QSaveFile file(FileName);
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw ESceneWriteError(QStringLiteral("Cannot create %1: %2").arg(FileName, file.errorString()));
+        throw ESceneWriteError(QStringLiteral("Cannot create %1: %2").arg(fileName, file.errorString()));
     bool written = false;
-    switch (Kind) {
-    case sikBmp: written = WriteBmp(Picture, file); break;
-    case sikJpg: written = WriteJpeg(Picture, file); break;
-    case sikGif: written = WriteGif(Picture, file); break;
+    switch (kind) {
+    case sikBmp: written = WriteBmp(pictureValue, file); break;
+    case sikJpg: written = WriteJpeg(pictureValue, file); break;
+    case sikGif: written = WriteGif(pictureValue, file); break;
     case sikNone:
     case sikSwf: break;
     }
     if (!written) {
         file.cancelWriting();
-        throw ESceneWriteError(QStringLiteral("Cannot write the picture to %1").arg(FileName));
+        throw ESceneWriteError(QStringLiteral("Cannot write the picture to %1").arg(fileName));
     }
     if (!file.commit())
-        throw ESceneWriteError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
+        throw ESceneWriteError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
 // ---- Colour reduction ----
 
 namespace {
 
-struct TRgb {
+struct RgbTriple {
     int r = 0, g = 0, b = 0;
 };
 
@@ -130,12 +130,12 @@ int CellOf(int r, int g, int b)
     return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
 }
 
-struct TCell {
+struct Cell {
     std::uint64_t count = 0;
     std::uint64_t r = 0, g = 0, b = 0; // sums of the exact channel values
 };
 
-struct TBox {
+struct Box {
     std::vector<int> cells; // non-empty cells inside
     std::uint64_t count = 0;
     std::array<int, 3> lo {}, hi {}; // channel ranges in cell units
@@ -148,42 +148,42 @@ struct TBox {
         }
         return axis;
     }
-    int Side(int Axis) const { return hi[Axis] - lo[Axis]; }
+    int Side(int axis) const { return hi[axis] - lo[axis]; }
 };
 
-int CellChannel(int Cell, int Axis)
+int CellChannel(int cell, int axis)
 {
-    return (Cell >> (10 - 5 * Axis)) & (kCellLevels - 1);
+    return (cell >> (10 - 5 * axis)) & (kCellLevels - 1);
 }
 
-void Shrink(TBox& Box, const std::vector<TCell>& Cells)
+void Shrink(Box& box, const std::vector<Cell>& cells)
 {
-    Box.count = 0;
-    Box.lo = {kCellLevels, kCellLevels, kCellLevels};
-    Box.hi = {-1, -1, -1};
-    for (const int c : Box.cells) {
-        Box.count += Cells[c].count;
+    box.count = 0;
+    box.lo = {kCellLevels, kCellLevels, kCellLevels};
+    box.hi = {-1, -1, -1};
+    for (const int c : box.cells) {
+        box.count += cells[c].count;
         for (int a = 0; a < 3; ++a) {
-            Box.lo[a] = std::min(Box.lo[a], CellChannel(c, a));
-            Box.hi[a] = std::max(Box.hi[a], CellChannel(c, a));
+            box.lo[a] = std::min(box.lo[a], CellChannel(c, a));
+            box.hi[a] = std::max(box.hi[a], CellChannel(c, a));
         }
     }
 }
 
-std::vector<TRgb> MedianCut(const std::vector<TCell>& Cells, int MaxColors)
+std::vector<RgbTriple> MedianCut(const std::vector<Cell>& cells, int maxColors)
 {
-    std::vector<TBox> boxes(1);
-    for (int c = 0; c < static_cast<int>(Cells.size()); ++c) {
-        if (Cells[c].count)
+    std::vector<Box> boxes(1);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+        if (cells[c].count)
             boxes[0].cells.push_back(c);
     }
-    Shrink(boxes[0], Cells);
-    while (static_cast<int>(boxes.size()) < MaxColors) {
+    Shrink(boxes[0], cells);
+    while (static_cast<int>(boxes.size()) < maxColors) {
         // The box with the most pixels over the widest range gives the largest errors.
         int pick = -1;
         double best = 0;
         for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
-            const TBox& box = boxes[i];
+            const Box& box = boxes[i];
             if (box.cells.size() < 2)
                 continue;
             const double score = static_cast<double>(box.count) * (box.Side(box.LongestAxis()) + 1);
@@ -194,7 +194,7 @@ std::vector<TRgb> MedianCut(const std::vector<TCell>& Cells, int MaxColors)
         }
         if (pick < 0)
             break;
-        TBox& box = boxes[pick];
+        Box& box = boxes[pick];
         const int axis = box.LongestAxis();
         std::sort(box.cells.begin(), box.cells.end(),
             [axis](int a, int b) { return CellChannel(a, axis) < CellChannel(b, axis); });
@@ -203,27 +203,27 @@ std::vector<TRgb> MedianCut(const std::vector<TCell>& Cells, int MaxColors)
         std::uint64_t running = 0;
         std::size_t split = 1;
         for (std::size_t i = 0; i + 1 < box.cells.size(); ++i) {
-            running += Cells[box.cells[i]].count;
+            running += cells[box.cells[i]].count;
             split = i + 1;
             if (running * 2 >= box.count)
                 break;
         }
-        TBox upper;
+        Box upper;
         upper.cells.assign(box.cells.begin() + static_cast<std::ptrdiff_t>(split), box.cells.end());
         box.cells.resize(split);
-        Shrink(box, Cells);
-        Shrink(upper, Cells);
+        Shrink(box, cells);
+        Shrink(upper, cells);
         boxes.push_back(std::move(upper));
     }
-    std::vector<TRgb> palette;
+    std::vector<RgbTriple> palette;
     palette.reserve(boxes.size());
-    for (const TBox& box : boxes) {
+    for (const Box& box : boxes) {
         std::uint64_t n = 0, r = 0, g = 0, b = 0;
         for (const int c : box.cells) {
-            n += Cells[c].count;
-            r += Cells[c].r;
-            g += Cells[c].g;
-            b += Cells[c].b;
+            n += cells[c].count;
+            r += cells[c].r;
+            g += cells[c].g;
+            b += cells[c].b;
         }
         if (n)
             palette.push_back({static_cast<int>((r + n / 2) / n), static_cast<int>((g + n / 2) / n),
@@ -234,17 +234,17 @@ std::vector<TRgb> MedianCut(const std::vector<TCell>& Cells, int MaxColors)
 
 // Nearest palette entry, remembered per cell of 6 bits per channel (the diffused values
 // are spread over the whole cube, so a full table would mostly go unused).
-class TNearest {
+class Nearest {
 public:
-    explicit TNearest(const std::vector<TRgb>& Palette)
-        : FPalette(Palette)
-        , FCache(1 << 18, -1)
+    explicit Nearest(const std::vector<RgbTriple>& palette)
+        : m_palette(palette)
+        , m_cache(1 << 18, -1)
     {
     }
     int operator()(int r, int g, int b)
     {
         const int key = ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2);
-        std::int16_t& slot = FCache[key];
+        std::int16_t& slot = m_cache[key];
         if (slot < 0)
             slot = static_cast<std::int16_t>(Search((r & ~3) + 2, (g & ~3) + 2, (b & ~3) + 2));
         return slot;
@@ -255,8 +255,8 @@ private:
     {
         int best = 0;
         int bestDistance = std::numeric_limits<int>::max();
-        for (int i = 0; i < static_cast<int>(FPalette.size()); ++i) {
-            const int dr = r - FPalette[i].r, dg = g - FPalette[i].g, db = b - FPalette[i].b;
+        for (int i = 0; i < static_cast<int>(m_palette.size()); ++i) {
+            const int dr = r - m_palette[i].r, dg = g - m_palette[i].g, db = b - m_palette[i].b;
             // Green counts most and blue least, roughly as the eye weighs them.
             const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
             if (d < bestDistance) {
@@ -266,25 +266,25 @@ private:
         }
         return best;
     }
-    const std::vector<TRgb>& FPalette;
-    std::vector<std::int16_t> FCache;
+    const std::vector<RgbTriple>& m_palette;
+    std::vector<std::int16_t> m_cache;
 };
 
-QVector<QRgb> ColorTable(const std::vector<TRgb>& Palette)
+QVector<QRgb> ColorTable(const std::vector<RgbTriple>& palette)
 {
     QVector<QRgb> table;
-    table.reserve(static_cast<qsizetype>(Palette.size()));
-    for (const TRgb& c : Palette)
+    table.reserve(static_cast<qsizetype>(palette.size()));
+    for (const RgbTriple& c : palette)
         table.push_back(qRgb(c.r, c.g, c.b));
     return table;
 }
 
 } // namespace
 
-QImage QuantizeImage(const QImage& Picture, int MaxColors, bool Dither)
+QImage QuantizeImage(const QImage& picture, int maxColors, bool dither)
 {
-    MaxColors = std::clamp(MaxColors, 2, 256);
-    const QImage source = Opaque(Picture);
+    maxColors = std::clamp(maxColors, 2, 256);
+    const QImage source = Opaque(picture);
     const int w = source.width(), h = source.height();
     QImage out(w, h, QImage::Format_Indexed8);
     if (source.isNull() || out.isNull())
@@ -292,19 +292,19 @@ QImage QuantizeImage(const QImage& Picture, int MaxColors, bool Dither)
 
     // Few enough colours: keep them exactly.
     QHash<QRgb, int> exact;
-    for (int y = 0; y < h && exact.size() <= MaxColors; ++y) {
+    for (int y = 0; y < h && exact.size() <= maxColors; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const QRgb c = line[x] | 0xFF000000u;
             if (!exact.contains(c)) {
                 const int index = static_cast<int>(exact.size());
                 exact.insert(c, index);
-                if (exact.size() > MaxColors)
+                if (exact.size() > maxColors)
                     break;
             }
         }
     }
-    if (exact.size() <= MaxColors) {
+    if (exact.size() <= maxColors) {
         QVector<QRgb> table(exact.size());
         for (auto it = exact.cbegin(); it != exact.cend(); ++it)
             table[it.value()] = it.key();
@@ -318,21 +318,21 @@ QImage QuantizeImage(const QImage& Picture, int MaxColors, bool Dither)
         return out;
     }
 
-    std::vector<TCell> cells(kCellLevels * kCellLevels * kCellLevels);
+    std::vector<Cell> cells(kCellLevels * kCellLevels * kCellLevels);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
-            TCell& cell = cells[CellOf(r, g, b)];
+            Cell& cell = cells[CellOf(r, g, b)];
             ++cell.count;
             cell.r += r;
             cell.g += g;
             cell.b += b;
         }
     }
-    const std::vector<TRgb> palette = MedianCut(cells, MaxColors);
+    const std::vector<RgbTriple> palette = MedianCut(cells, maxColors);
     out.setColorTable(ColorTable(palette));
-    TNearest nearest(palette);
+    Nearest nearest(palette);
 
     // Errors in sixteenths, for this row and the next, with a spare column at each end.
     std::vector<std::array<int, 3>> here(w + 2), below(w + 2);
@@ -342,7 +342,7 @@ QImage QuantizeImage(const QImage& Picture, int MaxColors, bool Dither)
         std::fill(below.begin(), below.end(), std::array<int, 3> {});
         for (int x = 0; x < w; ++x) {
             std::array<int, 3> want = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
-            if (Dither) {
+            if (dither) {
                 for (int a = 0; a < 3; ++a) {
                     // Round the sixteenths to nearest, symmetrically about zero.
                     const int e = here[x + 1][a];
@@ -351,9 +351,9 @@ QImage QuantizeImage(const QImage& Picture, int MaxColors, bool Dither)
             }
             const int index = nearest(want[0], want[1], want[2]);
             dest[x] = static_cast<uchar>(index);
-            if (!Dither)
+            if (!dither)
                 continue;
-            const TRgb& got = palette[index];
+            const RgbTriple& got = palette[index];
             const std::array<int, 3> error = {want[0] - got.r, want[1] - got.g, want[2] - got.b};
             for (int a = 0; a < 3; ++a) {
                 here[x + 2][a] += error[a] * 7;
@@ -372,31 +372,31 @@ QImage QuantizeImage(const QImage& Picture, int MaxColors, bool Dither)
 namespace {
 
 // Codes go out least significant bit first, packed into bytes.
-class TBitPacker {
+class BitPacker {
 public:
-    void Put(int Code, int Bits)
+    void Put(int code, int bits)
     {
-        FAccumulator |= static_cast<std::uint32_t>(Code) << FCount;
-        FCount += Bits;
-        while (FCount >= 8) {
-            FBytes.push_back(static_cast<char>(FAccumulator & 0xFF));
-            FAccumulator >>= 8;
-            FCount -= 8;
+        m_accumulator |= static_cast<std::uint32_t>(code) << m_count;
+        m_count += bits;
+        while (m_count >= 8) {
+            m_bytes.push_back(static_cast<char>(m_accumulator & 0xFF));
+            m_accumulator >>= 8;
+            m_count -= 8;
         }
     }
     QByteArray Finish()
     {
-        if (FCount > 0)
-            FBytes.push_back(static_cast<char>(FAccumulator & 0xFF));
-        FAccumulator = 0;
-        FCount = 0;
-        return FBytes;
+        if (m_count > 0)
+            m_bytes.push_back(static_cast<char>(m_accumulator & 0xFF));
+        m_accumulator = 0;
+        m_count = 0;
+        return m_bytes;
     }
 
 private:
-    QByteArray FBytes;
-    std::uint32_t FAccumulator = 0;
-    int FCount = 0;
+    QByteArray m_bytes;
+    std::uint32_t m_accumulator = 0;
+    int m_count = 0;
 };
 
 constexpr int kMaxCodes = 4096; // 12-bit codes
@@ -405,15 +405,15 @@ constexpr int kMaxCodes = 4096; // 12-bit codes
 // whenever the next free code no longer fits, and a clear code when all 4096 are taken.
 // The reader adds each table entry one code later than we do, so the width grows once
 // our next free code exceeds what the current width can hold.
-QByteArray LzwCompress(const uchar* Pixels, qsizetype Count, int MinCodeSize)
+QByteArray LzwCompress(const uchar* pixels, qsizetype count, int minCodeSize)
 {
-    const int clearCode = 1 << MinCodeSize;
+    const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
     // Table of strings: child[code * 256 + pixel] is the code of string(code) + pixel.
     std::vector<std::uint16_t> child(static_cast<std::size_t>(kMaxCodes) * 256, 0);
-    int codeSize = MinCodeSize + 1;
+    int codeSize = minCodeSize + 1;
     int nextCode = endCode + 1;
-    TBitPacker out;
+    BitPacker out;
     out.Put(clearCode, codeSize);
 
     auto emit = [&](int code) {
@@ -423,9 +423,9 @@ QByteArray LzwCompress(const uchar* Pixels, qsizetype Count, int MinCodeSize)
             ++codeSize;
     };
 
-    int prefix = Pixels[0];
-    for (qsizetype i = 1; i < Count; ++i) {
-        const int pixel = Pixels[i];
+    int prefix = pixels[0];
+    for (qsizetype i = 1; i < count; ++i) {
+        const int pixel = pixels[i];
         std::uint16_t& slot = child[static_cast<std::size_t>(prefix) * 256 + pixel];
         if (slot) {
             prefix = slot;
@@ -436,7 +436,7 @@ QByteArray LzwCompress(const uchar* Pixels, qsizetype Count, int MinCodeSize)
         if (nextCode == kMaxCodes) {
             out.Put(clearCode, codeSize);
             std::fill(child.begin(), child.end(), 0);
-            codeSize = MinCodeSize + 1;
+            codeSize = minCodeSize + 1;
             nextCode = endCode + 1;
         }
         prefix = pixel;
@@ -447,26 +447,26 @@ QByteArray LzwCompress(const uchar* Pixels, qsizetype Count, int MinCodeSize)
     return out.Finish();
 }
 
-void PutWord(QByteArray& Bytes, int Value)
+void PutWord(QByteArray& bytes, int value)
 {
-    Bytes.push_back(static_cast<char>(Value & 0xFF));
-    Bytes.push_back(static_cast<char>((Value >> 8) & 0xFF));
+    bytes.push_back(static_cast<char>(value & 0xFF));
+    bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
 } // namespace
 
-QByteArray EncodeGif(const QImage& Indexed)
+QByteArray EncodeGif(const QImage& indexed)
 {
-    if (Indexed.format() != QImage::Format_Indexed8 || Indexed.isNull() || Indexed.width() > 0xFFFF
-        || Indexed.height() > 0xFFFF)
+    if (indexed.format() != QImage::Format_Indexed8 || indexed.isNull() || indexed.width() > 0xFFFF
+        || indexed.height() > 0xFFFF)
         return {};
-    const QVector<QRgb> table = Indexed.colorTable();
+    const QVector<QRgb> table = indexed.colorTable();
     if (table.isEmpty() || table.size() > 256)
         return {};
     int bits = 1;
     while ((1 << bits) < table.size())
         ++bits;
-    const int w = Indexed.width(), h = Indexed.height();
+    const int w = indexed.width(), h = indexed.height();
 
     QByteArray gif("GIF89a");
     PutWord(gif, w);
@@ -491,7 +491,7 @@ QByteArray EncodeGif(const QImage& Indexed)
 
     std::vector<uchar> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
-        const uchar* line = Indexed.constScanLine(y);
+        const uchar* line = indexed.constScanLine(y);
         for (int x = 0; x < w; ++x)
             pixels[static_cast<std::size_t>(y) * w + x] = line[x] < table.size() ? line[x] : 0;
     }

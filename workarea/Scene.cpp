@@ -25,52 +25,52 @@ QSizeF MeasureWithFonts(const QString& text, const swf::TextStyle& style)
 
 }  // namespace
 
-TScene::TScene(QSizeF Size, bool ForPlayer, int Version) : FSize(Size), FForPlayer(ForPlayer)
+Scene::Scene(QSizeF size, bool forPlayer, int version) : m_size(size), m_forPlayer(forPlayer)
 {
-    if (Version <= 0)
-        Version = ForPlayer ? kPlayerVersion : kFileVersion;
-    FBuilder.CreateMovie(Size.width(), Size.height(), kFrameRate, Version);
+    if (version <= 0)
+        version = forPlayer ? kPlayerVersion : kFileVersion;
+    m_builder.CreateMovie(size.width(), size.height(), kFrameRate, version);
     if (HaveGui())
-        FBuilder.SetTextMeasurer(MeasureWithFonts);
+        m_builder.SetTextMeasurer(MeasureWithFonts);
     SetBackgroundColor(clWhite);
 }
 
-void TScene::SetBackgroundColor(TColor Color)
+void Scene::SetBackgroundColor(Rgb color)
 {
-    FBackground = ColorToRGB(Color);
-    FBuilder.SetBackgroundColor(swf::Rgba::FromColor(FBackground));
+    m_background = ColorToRGB(color);
+    m_builder.SetBackgroundColor(swf::Rgba::FromColor(m_background));
 }
 
-swf::Rgba TScene::DrawnColor(TColor Color, TColorVisionType VisionType, std::uint8_t Alpha)
+swf::Rgba Scene::DrawnColor(Rgb color, ColorVisionKind visionType, std::uint8_t alpha)
 {
-    return swf::Rgba::FromColor(SimulateColorVision(ColorToRGB(Color), VisionType), Alpha);
+    return swf::Rgba::FromColor(SimulateColorVision(ColorToRGB(color), visionType), alpha);
 }
 
-swf::Timeline& TScene::Parent()
+swf::Timeline& Scene::Parent()
 {
-    if (FSprites.empty())
-        return FBuilder;
-    return FSprites.back();
+    if (m_sprites.empty())
+        return m_builder;
+    return m_sprites.back();
 }
 
-std::uint16_t TScene::Place(std::uint16_t CharacterId, const swf::Placement& At)
+std::uint16_t Scene::Place(std::uint16_t characterId, const swf::Placement& at)
 {
-    return Parent().Place(CharacterId, At);
+    return Parent().Place(characterId, at);
 }
 
-std::uint16_t TScene::AddShape(const swf::ShapeBuilder& Shape, const swf::Placement& At)
+std::uint16_t Scene::AddShape(const swf::ShapeBuilder& shape, const swf::Placement& at)
 {
-    return Place(FBuilder.DefineShape(Shape), At);
+    return Place(m_builder.DefineShape(shape), at);
 }
 
-std::uint16_t TScene::AddShape(const swf::Path& Path, const swf::ShapeStyle& Style)
+std::uint16_t Scene::AddShape(const swf::Path& path, const swf::ShapeStyle& style)
 {
     swf::ShapeBuilder shape;
-    shape.Add(Path, Style);
+    shape.Add(path, style);
     return AddShape(shape);
 }
 
-std::vector<swf::ClipActionRecord> TScene::ClipActions(const QString& ClipName, int Version)
+std::vector<swf::ClipActionRecord> Scene::ClipActions(const QString& clipName, int version)
 {
     struct Event {
         std::uint32_t flag;
@@ -84,115 +84,115 @@ std::vector<swf::ClipActionRecord> TScene::ClipActions(const QString& ClipName, 
     std::vector<swf::ClipActionRecord> actions;
     actions.reserve(std::size(events));
     for (const Event& e : events)
-        actions.push_back(swf::FSCommandClipAction(e.flag, QString::fromLatin1(e.command), ClipName, Version));
+        actions.push_back(swf::FSCommandClipAction(e.flag, QString::fromLatin1(e.command), clipName, version));
     return actions;
 }
 
-std::uint16_t TScene::AddClip(const swf::ShapeBuilder& Shape, const QString& ClipName)
+std::uint16_t Scene::AddClip(const swf::ShapeBuilder& shapeValue, const QString& clipName)
 {
-    const std::uint16_t shape = FBuilder.DefineShape(Shape);
-    if (!FForPlayer)
+    const std::uint16_t shape = m_builder.DefineShape(shapeValue);
+    if (!m_forPlayer)
         return Place(shape);
     swf::Placement at;
-    at.name = ClipName;
-    at.clipActions = ClipActions(ClipName, Version());
-    return Place(FBuilder.WrapInSprite(shape), at);
+    at.name = clipName;
+    at.clipActions = ClipActions(clipName, Version());
+    return Place(m_builder.WrapInSprite(shape), at);
 }
 
-std::uint16_t TScene::AddClip(const swf::Path& Path, const swf::ShapeStyle& Style, const QString& ClipName)
+std::uint16_t Scene::AddClip(const swf::Path& path, const swf::ShapeStyle& style, const QString& clipName)
 {
     swf::ShapeBuilder shape;
-    shape.Add(Path, Style);
-    return AddClip(shape, ClipName);
+    shape.Add(path, style);
+    return AddClip(shape, clipName);
 }
 
-std::uint16_t TScene::AddText(const QString& Text, const swf::TextStyle& Style, const swf::Placement& At)
+std::uint16_t Scene::AddText(const QString& text, const swf::TextStyle& style, const swf::Placement& at)
 {
-    return Place(FBuilder.AddText(Text, Style).id, At);
+    return Place(m_builder.AddText(text, style).id, at);
 }
 
-QSizeF TScene::MeasureText(const QString& Text, const swf::TextStyle& Style) const
+QSizeF Scene::MeasureText(const QString& text, const swf::TextStyle& style) const
 {
-    return FBuilder.MeasureText(Text, Style);
+    return m_builder.MeasureText(text, style);
 }
 
-void TScene::BeginSprite() { FSprites.push_back(FBuilder.NewSprite()); }
+void Scene::BeginSprite() { m_sprites.push_back(m_builder.NewSprite()); }
 
-std::uint16_t TScene::EndSprite()
+std::uint16_t Scene::EndSprite()
 {
-    if (FSprites.empty())
+    if (m_sprites.empty())
         return 0;
-    swf::Timeline sprite = std::move(FSprites.back());
-    FSprites.pop_back();
-    return FBuilder.DefineSprite(std::move(sprite));
+    swf::Timeline sprite = std::move(m_sprites.back());
+    m_sprites.pop_back();
+    return m_builder.DefineSprite(std::move(sprite));
 }
 
-bool TScene::AddGetClipName(TClipNameVariant Variant)
+bool Scene::AddGetClipName(ClipNameVariant variant)
 {
-    if (Variant == TClipNameVariant::None || !FForPlayer || Version() < 8)
+    if (variant == ClipNameVariant::None || !m_forPlayer || Version() < 8)
         return false;
-    FBuilder.AddActions(swf::GetClipNameActions(Variant == TClipNameVariant::Detailed, Version()));
+    m_builder.AddActions(swf::GetClipNameActions(variant == ClipNameVariant::Detailed, Version()));
     return true;
 }
 
-const swf::Movie& TScene::Finish()
+const swf::Movie& Scene::Finish()
 {
     // A sprite left open would lose what was drawn into it; close it onto its parent.
-    while (!FSprites.empty())
+    while (!m_sprites.empty())
         Place(EndSprite());
-    return FBuilder.Finish();
+    return m_builder.Finish();
 }
 
-QByteArray TScene::FinishToBytes() { return swf::WriteMovie(Finish()); }
+QByteArray Scene::FinishToBytes() { return swf::WriteMovie(Finish()); }
 
-void TScene::FinishToFile(const QString& FileName)
+void Scene::FinishToFile(const QString& fileName)
 {
     QString error;
-    if (!swf::SaveMovie(Finish(), FileName, &error))
-        throw ESceneWriteError(error.isEmpty() ? QStringLiteral("Cannot write %1").arg(FileName) : error);
+    if (!swf::SaveMovie(Finish(), fileName, &error))
+        throw ESceneWriteError(error.isEmpty() ? QStringLiteral("Cannot write %1").arg(fileName) : error);
 }
 
-bool TScene::FinishToPlayer(TMoviePlayer& Player, int ScaleMode, int AlignMode)
+bool Scene::FinishToPlayer(MoviePlayer& player, int scaleMode, int alignMode)
 {
     const QByteArray bytes = FinishToBytes();
-    Player.SetScaleMode(ScaleMode);
-    Player.SetAlignMode(AlignMode);
-    Player.SetBackgroundColor(static_cast<int>(SwapRedBlue(FBackground)));
-    return Player.LoadMovie(0, bytes);
+    player.SetScaleMode(scaleMode);
+    player.SetAlignMode(alignMode);
+    player.SetBackgroundColor(static_cast<int>(SwapRedBlue(m_background)));
+    return player.LoadMovie(0, bytes);
 }
 
-bool TScene::Finish(TMoviePlayer* Player, const QString& FileName, int ScaleMode, int AlignMode)
+bool Scene::Finish(MoviePlayer* player, const QString& fileName, int scaleMode, int alignMode)
 {
-    if (!FileName.isEmpty()) {
-        FinishToFile(FileName);
+    if (!fileName.isEmpty()) {
+        FinishToFile(fileName);
         return false;
     }
-    if (Player)
-        FinishToPlayer(*Player, ScaleMode, AlignMode);
+    if (player)
+        FinishToPlayer(*player, scaleMode, alignMode);
     return true;
 }
 
-void DrawDefaultScene(TScene& Scene, const QString& ComponentName)
+void DrawDefaultScene(Scene& scene, const QString& componentName)
 {
     swf::TextStyle style;
     style.font = QStringLiteral("Trebuchet MS");
     style.size = 80;
     style.color = {255, 0, 0, 50};
     style.centred = true;
-    const QString text = ComponentName + QStringLiteral(" loaded");
-    const QSizeF box = Scene.MeasureText(text, style);
+    const QString text = componentName + QStringLiteral(" loaded");
+    const QSizeF box = scene.MeasureText(text, style);
     swf::Placement at;
-    at.x = Scene.Size().width() / 2;
-    at.y = (Scene.Size().height() - box.height()) / 2;
+    at.x = scene.Size().width() / 2;
+    at.y = (scene.Size().height() - box.height()) / 2;
     at.rotation = 35;
-    Scene.AddText(text, style, at);
+    scene.AddText(text, style, at);
 }
 
-bool BuildDefaultScene(TMoviePlayer* Player, QSize Size, const QString& FileName, const QString& ComponentName,
-                       TColor Background)
+bool BuildDefaultScene(MoviePlayer* player, QSize size, const QString& fileName, const QString& componentName,
+                       Rgb background)
 {
-    TScene scene(QSizeF(Size), FileName.isEmpty(), TScene::kFileVersion);
-    scene.SetBackgroundColor(Background);
-    DrawDefaultScene(scene, ComponentName);
-    return scene.Finish(Player, FileName, 0, 0);
+    Scene scene(QSizeF(size), fileName.isEmpty(), Scene::kFileVersion);
+    scene.SetBackgroundColor(background);
+    DrawDefaultScene(scene, componentName);
+    return scene.Finish(player, fileName, 0, 0);
 }

@@ -1,6 +1,6 @@
 #include "workarea/SceneRoutines.h"
 
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "workarea/ClipNames.h"
 #include "workarea/Scene.h"
 
@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kMaxPiece = 45.0;
-constexpr TColor kBeyondPalette = 0xCCCCCC;
+constexpr Rgb kBeyondPalette = 0xCCCCCC;
 // An outline colour of -1 means "no outline".
-constexpr TColor kNoOutline = static_cast<TColor>(-1);
+constexpr Rgb kNoOutline = static_cast<Rgb>(-1);
 
 QPointF OnCircle(QPointF c, double r, double deg)
 {
@@ -62,20 +62,20 @@ void RingSector(swf::Path& path, QPointF c, double start, double end, double out
 }
 
 // The swatch to draw at position `index`, or null past the palette's end.
-const TRichColor* SwatchAt(const TRichPalette& palette, int index)
+const Swatch* SwatchAt(const Palette& palette, int index)
 {
     return index >= 0 && index < palette.Count() ? palette.Colors(index) : nullptr;
 }
 
 struct SwatchLook {
-    TColor color = kBeyondPalette;
+    Rgb color = kBeyondPalette;
     std::uint8_t alpha = 255;
     std::intptr_t tag = 0;
 };
 
-swf::ShapeStyle SwatchStyle(TColorVisionType vision, const SwatchLook& look, TColor outline, double outlineWidth)
+swf::ShapeStyle SwatchStyle(ColorVisionKind vision, const SwatchLook& look, Rgb outline, double outlineWidth)
 {
-    swf::ShapeStyle style = swf::ShapeStyle::Filled(TScene::DrawnColor(look.color, vision, look.alpha));
+    swf::ShapeStyle style = swf::ShapeStyle::Filled(Scene::DrawnColor(look.color, vision, look.alpha));
     if (outlineWidth > 0 && outline != kNoOutline) {
         style.lineWidth = outlineWidth;
         style.lineColor = swf::Rgba::FromColor(ColorToRGB(outline), look.alpha);
@@ -83,7 +83,7 @@ swf::ShapeStyle SwatchStyle(TColorVisionType vision, const SwatchLook& look, TCo
     return style;
 }
 
-void AddSwatch(TScene& parent, const swf::Path& path, const swf::ShapeStyle& style, bool interactive, int number)
+void AddSwatch(Scene& parent, const swf::Path& path, const swf::ShapeStyle& style, bool interactive, int number)
 {
     if (interactive && parent.ForPlayer())
         parent.AddClip(path, style, ClipName(ckSwatch, number, style.fill->ToColor()));
@@ -93,39 +93,39 @@ void AddSwatch(TScene& parent, const swf::Path& path, const swf::ShapeStyle& sty
 
 }  // namespace
 
-void DrawRegularPolygon(swf::Path& Path, QPointF Centre, double Radius, double StartAngle, int Sides)
+void DrawRegularPolygon(swf::Path& path, QPointF centre, double radius, double startAngle, int sides)
 {
-    Sides = std::clamp(Sides, 2, 360);
-    const double step = 360.0 / Sides;
-    Path.MoveTo(OnCircle(Centre, Radius, StartAngle));
-    for (int k = 1; k < Sides; ++k)
-        Path.LineTo(OnCircle(Centre, Radius, StartAngle + k * step));
-    Path.Close();
+    sides = std::clamp(sides, 2, 360);
+    const double step = 360.0 / sides;
+    path.MoveTo(OnCircle(centre, radius, startAngle));
+    for (int k = 1; k < sides; ++k)
+        path.LineTo(OnCircle(centre, radius, startAngle + k * step));
+    path.Close();
 }
 
-int RingSectorPieces(double StartAngle, double EndAngle)
+int RingSectorPieces(double startAngle, double endAngle)
 {
-    return std::max(1, static_cast<int>(std::ceil(SectorSpan(StartAngle, EndAngle) / kMaxPiece - 1e-9)));
+    return std::max(1, static_cast<int>(std::ceil(SectorSpan(startAngle, endAngle) / kMaxPiece - 1e-9)));
 }
 
-void DrawRingSector(swf::Path& Path, QPointF Centre, double StartAngle, double EndAngle, double OuterRadius,
-                    double InnerRadius)
+void DrawRingSector(swf::Path& path, QPointF centre, double startAngle, double endAngle, double outerRadius,
+                    double innerRadius)
 {
-    RingSector(Path, Centre, StartAngle, EndAngle, OuterRadius, InnerRadius, false);
+    RingSector(path, centre, startAngle, endAngle, outerRadius, innerRadius, false);
 }
 
-void DrawDashedRect(swf::Path& Path, const QRectF& Rect, double DashLength, double GapLength)
+void DrawDashedRect(swf::Path& path, const QRectF& rect, double dashLength, double gapLength)
 {
-    const QRectF r = Rect.normalized();
-    if (DashLength <= 0.0) {
-        Path.MoveTo(r.topLeft());
-        Path.LineTo(r.topRight());
-        Path.LineTo(r.bottomRight());
-        Path.LineTo(r.bottomLeft());
-        Path.Close();
+    const QRectF r = rect.normalized();
+    if (dashLength <= 0.0) {
+        path.MoveTo(r.topLeft());
+        path.LineTo(r.topRight());
+        path.LineTo(r.bottomRight());
+        path.LineTo(r.bottomLeft());
+        path.Close();
         return;
     }
-    GapLength = std::max(0.0, GapLength);
+    gapLength = std::max(0.0, gapLength);
     const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
     for (int side = 0; side < 4; ++side) {
         const QPointF a = corners[side], b = corners[(side + 1) % 4];
@@ -133,81 +133,81 @@ void DrawDashedRect(swf::Path& Path, const QRectF& Rect, double DashLength, doub
         if (length <= 0.0)
             continue;
         const QPointF unit = (b - a) / length;
-        for (double at = 0.0; at < length; at += DashLength + GapLength) {
-            Path.MoveTo(a + unit * at);
-            Path.LineTo(a + unit * std::min(at + DashLength, length));
+        for (double at = 0.0; at < length; at += dashLength + gapLength) {
+            path.MoveTo(a + unit * at);
+            path.LineTo(a + unit * std::min(at + dashLength, length));
         }
     }
 }
 
-TRingSegment ColorRingSegment(bool Clockwise, double StartAngle, int Count, int Index)
+RingSegment ColorRingSegment(bool clockwise, double startAngle, int count, int index)
 {
-    const double step = 360.0 / std::max(1, Count);
-    if (Clockwise)
-        return {StartAngle - step / 2 + Index * step, StartAngle - step / 2 + (Index + 1) * step};
-    return {StartAngle + step / 2 - (Index + 1) * step, StartAngle + step / 2 - Index * step};
+    const double step = 360.0 / std::max(1, count);
+    if (clockwise)
+        return {startAngle - step / 2 + index * step, startAngle - step / 2 + (index + 1) * step};
+    return {startAngle + step / 2 - (index + 1) * step, startAngle + step / 2 - index * step};
 }
 
-void DrawColorRing(TScene& Parent, bool Clockwise, TColorVisionType VisionType, bool Interactive, TColor OutlineColor,
-                   int FirstIndex, const TRichPalette& Palette, int ShapeKind, double StartAngle, double BaseRim,
-                   double ExtraRim, double OutlineWidth, int Count, double OuterRadius, double InnerRadius,
-                   QPointF Centre)
+void DrawColorRing(Scene& parent, bool clockwise, ColorVisionKind visionType, bool interactive, Rgb outlineColor,
+                   int firstIndex, const Palette& palette, int shapeKind, double startAngle, double baseRim,
+                   double extraRim, double outlineWidth, int count, double outerRadius, double innerRadius,
+                   QPointF centre)
 {
-    const bool rims = ShapeKind == rsSector && ExtraRim > 0 && OutlineColor != kNoOutline;
-    for (int i = 0; i < Count; ++i) {
+    const bool rims = shapeKind == rsSector && extraRim > 0 && outlineColor != kNoOutline;
+    for (int i = 0; i < count; ++i) {
         SwatchLook look;
-        if (const TRichColor* swatch = SwatchAt(Palette, FirstIndex + i)) {
+        if (const Swatch* swatch = SwatchAt(palette, firstIndex + i)) {
             if (!swatch->Visible())
                 continue;
-            look = {swatch->Color(), swatch->Alpha(), swatch->Tag};
+            look = {swatch->Color(), swatch->Alpha(), swatch->tag};
         }
-        const TRingSegment seg = ColorRingSegment(Clockwise, StartAngle, Count, i);
-        const double outer = OuterRadius + static_cast<double>(look.tag);
+        const RingSegment seg = ColorRingSegment(clockwise, startAngle, count, i);
+        const double outer = outerRadius + static_cast<double>(look.tag);
         swf::Path path;
-        switch (ShapeKind) {
+        switch (shapeKind) {
         case rsDisc: {
-            const double middle = InnerRadius + (OuterRadius - InnerRadius) / 2;
-            const double radius = Round(middle * std::numbers::pi / Count * 0.9);
-            path = swf::Path::Circle(OnCircle(Centre, middle, seg.Centre()), radius);
+            const double middle = innerRadius + (outerRadius - innerRadius) / 2;
+            const double radius = Round(middle * std::numbers::pi / count * 0.9);
+            path = swf::Path::Circle(OnCircle(centre, middle, seg.Centre()), radius);
             break;
         }
         case rsSectorReversed:
-            RingSector(path, Centre, seg.First, seg.Second, outer, InnerRadius, true);
+            RingSector(path, centre, seg.first, seg.second, outer, innerRadius, true);
             break;
         default:
-            DrawRingSector(path, Centre, seg.First, seg.Second, outer, InnerRadius);
+            DrawRingSector(path, centre, seg.first, seg.second, outer, innerRadius);
             break;
         }
         if (path.IsEmpty())
             continue;
         if (rims && look.tag == 0) {
             swf::Path rim;
-            const double rimOuter = OuterRadius + ExtraRim + (i == 0 ? BaseRim : 0.0);
-            DrawRingSector(rim, Centre, seg.First, seg.Second, rimOuter, OuterRadius - 1);
-            Parent.AddShape(rim, swf::ShapeStyle::Filled(swf::Rgba::FromColor(ColorToRGB(OutlineColor), look.alpha)));
+            const double rimOuter = outerRadius + extraRim + (i == 0 ? baseRim : 0.0);
+            DrawRingSector(rim, centre, seg.first, seg.second, rimOuter, outerRadius - 1);
+            parent.AddShape(rim, swf::ShapeStyle::Filled(swf::Rgba::FromColor(ColorToRGB(outlineColor), look.alpha)));
         }
-        AddSwatch(Parent, path, SwatchStyle(VisionType, look, OutlineColor, OutlineWidth), Interactive && look.tag == 0,
-                  FirstIndex + i);
+        AddSwatch(parent, path, SwatchStyle(visionType, look, outlineColor, outlineWidth), interactive && look.tag == 0,
+                  firstIndex + i);
     }
 }
 
-void DrawColorDots(TScene& Parent, bool Clockwise, TColorVisionType VisionType, bool Interactive, TColor OutlineColor,
-                   int FirstIndex, const TRichPalette& Palette, double StartAngle, double OutlineWidth, int Count,
-                   double DotRadius, double RingRadius, QPointF Centre)
+void DrawColorDots(Scene& parent, bool clockwise, ColorVisionKind visionType, bool interactive, Rgb outlineColor,
+                   int firstIndex, const Palette& palette, double startAngle, double outlineWidth, int count,
+                   double dotRadius, double ringRadius, QPointF centre)
 {
-    if (Count <= 0 || DotRadius <= 0)
+    if (count <= 0 || dotRadius <= 0)
         return;
-    const double step = 360.0 / Count;
-    for (int i = 0; i < Count; ++i) {
+    const double step = 360.0 / count;
+    for (int i = 0; i < count; ++i) {
         SwatchLook look;
-        if (const TRichColor* swatch = SwatchAt(Palette, FirstIndex + i)) {
+        if (const Swatch* swatch = SwatchAt(palette, firstIndex + i)) {
             if (!swatch->Visible())
                 continue;
-            look = {swatch->Color(), swatch->Alpha(), swatch->Tag};
+            look = {swatch->Color(), swatch->Alpha(), swatch->tag};
         }
-        const double angle = Clockwise ? StartAngle + i * step : StartAngle - i * step;
-        const double width = OutlineWidth > 0 ? OutlineWidth + static_cast<double>(look.tag) : 0.0;
-        AddSwatch(Parent, swf::Path::Circle(OnCircle(Centre, RingRadius, angle), DotRadius),
-                  SwatchStyle(VisionType, look, OutlineColor, width), Interactive, FirstIndex + i);
+        const double angle = clockwise ? startAngle + i * step : startAngle - i * step;
+        const double width = outlineWidth > 0 ? outlineWidth + static_cast<double>(look.tag) : 0.0;
+        AddSwatch(parent, swf::Path::Circle(OnCircle(centre, ringRadius, angle), dotRadius),
+                  SwatchStyle(visionType, look, outlineColor, width), interactive, firstIndex + i);
     }
 }

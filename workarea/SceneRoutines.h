@@ -10,38 +10,38 @@
 #include "colour/ColorVision.h"
 #include "movie/SwfWriter.h"
 
-class TRichPalette;
-class TScene;
+class Palette;
+class Scene;
 
 // A closed polygon of Sides corners on the circle, the first at StartAngle. Fewer than 2
 // sides count as 2, more than 360 as 360.
-void DrawRegularPolygon(swf::Path& Path, QPointF Centre, double Radius, double StartAngle, int Sides);
+void DrawRegularPolygon(swf::Path& path, QPointF centre, double radius, double startAngle, int sides);
 
 // The annular sector from StartAngle forward (clockwise) to EndAngle; an end below the
 // start has 360° added, and a span beyond a full turn is one full turn. The arcs are
 // quadratic pieces of at most 45° each (span / 45 rounded up). An inner radius of 0 or
 // less makes a pie slice. A span of 0 draws nothing.
-void DrawRingSector(swf::Path& Path, QPointF Centre, double StartAngle, double EndAngle, double OuterRadius,
-                    double InnerRadius);
+void DrawRingSector(swf::Path& path, QPointF centre, double startAngle, double endAngle, double outerRadius,
+                    double innerRadius);
 // How many curve pieces DrawRingSector uses for each arc of that sector.
-int RingSectorPieces(double StartAngle, double EndAngle);
+int RingSectorPieces(double startAngle, double endAngle);
 
 // The outline of the rectangle as dashes, side by side from each corner clockwise; the
 // end of a side shorter than a dash is a shorter dash. Draw it with a line and no fill.
-void DrawDashedRect(swf::Path& Path, const QRectF& Rect, double DashLength, double GapLength);
+void DrawDashedRect(swf::Path& path, const QRectF& rect, double dashLength, double gapLength);
 
 // Where colour Index of a ring of Count colours lies: clockwise, segment i spans
 // [start - step/2 + i·step, start - step/2 + (i+1)·step]; counter-clockwise
 // [start + step/2 - (i+1)·step, start + step/2 - i·step], with step = 360 / Count, so the
 // colour is centred at start ± i·step.
-struct TRingSegment {
-    double First = 0, Second = 0;
-    double Centre() const { return (First + Second) / 2; }
+struct RingSegment {
+    double first = 0, second = 0;
+    double Centre() const { return (first + second) / 2; }
 };
-TRingSegment ColorRingSegment(bool Clockwise, double StartAngle, int Count, int Index);
+RingSegment ColorRingSegment(bool clockwise, double startAngle, int count, int index);
 
 // Shape kinds of DrawColorRing.
-enum TRingShapeKind { rsSector = 0, rsDisc = 1, rsSectorReversed = 2 };
+enum RingShapeKind { rsSector = 0, rsDisc = 1, rsSectorReversed = 2 };
 
 // Count colours of Palette from FirstIndex on (past its end: opaque light grey $CCCCCC),
 // invisible ones skipped, around Centre. Fills are the colour through the vision type's
@@ -55,15 +55,15 @@ enum TRingShapeKind { rsSector = 0, rsDisc = 1, rsSectorReversed = 2 };
 //  - kind 2: the segment's sector traced from its second angle back to its first.
 // With Interactive on, in a scene for the player, swatches with Tag 0 are "#SW" clips
 // numbered FirstIndex + i carrying the colour as drawn.
-void DrawColorRing(TScene& Parent, bool Clockwise, TColorVisionType VisionType, bool Interactive, TColor OutlineColor,
-                   int FirstIndex, const TRichPalette& Palette, int ShapeKind, double StartAngle, double BaseRim,
-                   double ExtraRim, double OutlineWidth, int Count, double OuterRadius, double InnerRadius,
-                   QPointF Centre);
+void DrawColorRing(Scene& parent, bool clockwise, ColorVisionKind visionType, bool interactive, Rgb outlineColor,
+                   int firstIndex, const Palette& palette, int shapeKind, double startAngle, double baseRim,
+                   double extraRim, double outlineWidth, int count, double outerRadius, double innerRadius,
+                   QPointF centre);
 
 // Count discs of DotRadius on the circle of RingRadius, colour i at StartAngle + i·360/Count
 // (minus for counter-clockwise), filled like DrawColorRing; the outline, when OutlineWidth
 // is above 0, is OutlineWidth + the swatch's Tag wide. With Interactive on, in a scene for
 // the player, every dot drawn is a "#SW" clip numbered FirstIndex + i.
-void DrawColorDots(TScene& Parent, bool Clockwise, TColorVisionType VisionType, bool Interactive, TColor OutlineColor,
-                   int FirstIndex, const TRichPalette& Palette, double StartAngle, double OutlineWidth, int Count,
-                   double DotRadius, double RingRadius, QPointF Centre);
+void DrawColorDots(Scene& parent, bool clockwise, ColorVisionKind visionType, bool interactive, Rgb outlineColor,
+                   int firstIndex, const Palette& palette, double startAngle, double outlineWidth, int count,
+                   double dotRadius, double ringRadius, QPointF centre);

@@ -8,13 +8,13 @@
 namespace {
 
 // Each sector spans its centre (n * 15 degrees) +/- 7.5 degrees; sector 24 is red again.
-struct TSectorName {
-    const char* Vivid;
-    const char* Dull;
-    const char* Temperature;
+struct SectorName {
+    const char* vivid;
+    const char* dull;
+    const char* temperature;
 };
 
-constexpr TSectorName kSectors[] = {
+constexpr SectorName kSectors[] = {
     {"red", "red", "warm"},
     {"橘红色", "红棕色", "warm"},
     {"橙色", "棕色", "warm"},
@@ -57,66 +57,66 @@ constexpr const char* kWhiteSuffix = " white";
 constexpr const char* kBlack = "black";
 constexpr const char* kWhite = "white";
 
-struct TNameInputs {
-    double H = 0, S = 0; // HSB hue in degrees, saturation 0..1
-    int S240 = 0, L240 = 0;
-    int Sector = 0;
+struct ColorNameInputs {
+    double h = 0, s = 0; // HSB hue in degrees, saturation 0..1
+    int s240 = 0, l240 = 0;
+    int sector = 0;
 };
 
-TNameInputs NameInputs(TColor color)
+ColorNameInputs NameInputs(Rgb color)
 {
     color = ColorToRGB(color);
-    TNameInputs in;
-    const THSB hsb =
+    ColorNameInputs in;
+    const HSB hsb =
         RGBToHSB(GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    in.H = hsb.H;
-    in.S = hsb.S;
-    const THSL240 hsl = ColorToHSL240(color);
-    in.S240 = hsl.S;
-    in.L240 = hsl.L;
+    in.h = hsb.h;
+    in.s = hsb.s;
+    const HSL240 hsl = ColorToHSL240(color);
+    in.s240 = hsl.s;
+    in.l240 = hsl.l;
     // RGBToHSB keeps the hue in [0, 360), so the sector is 0..24; the clamp keeps a
     // rounding slip from ever reading past the table.
-    const int n = Round(in.H / 15);
-    in.Sector = n < 0 ? 0 : (n >= kSectorCount ? kSectorCount - 1 : n);
+    const int n = Round(in.h / 15);
+    in.sector = n < 0 ? 0 : (n >= kSectorCount ? kSectorCount - 1 : n);
     return in;
 }
 
 } // namespace
 
-QString ColorTemperature(TColor color)
+QString ColorTemperature(Rgb color)
 {
-    return QString::fromUtf8(kSectors[NameInputs(color).Sector].Temperature);
+    return QString::fromUtf8(kSectors[NameInputs(color).sector].temperature);
 }
 
-QString ColorToName(TColor color)
+QString ColorToName(Rgb color)
 {
-    const TNameInputs in = NameInputs(color);
-    const TSectorName& sector = kSectors[in.Sector];
-    const QString t = QString::fromUtf8(sector.Temperature);
+    const ColorNameInputs in = NameInputs(color);
+    const SectorName& sector = kSectors[in.sector];
+    const QString t = QString::fromUtf8(sector.temperature);
 
-    const bool vivid = in.S240 >= 201 && in.L240 >= 101;
+    const bool vivid = in.s240 >= 201 && in.l240 >= 101;
     QString name;
     if (!vivid)
-        name = QString::fromUtf8(sector.Dull);
-    else if (in.Sector == kYellowSector && in.H >= kYellowGreenFrom)
+        name = QString::fromUtf8(sector.dull);
+    else if (in.sector == kYellowSector && in.h >= kYellowGreenFrom)
         name = QString::fromUtf8(kVividYellowGreen);
     else
-        name = QString::fromUtf8(sector.Vivid);
+        name = QString::fromUtf8(sector.vivid);
 
-    if (in.L240 < 110)
+    if (in.l240 < 110)
         name.prepend(QString::fromUtf8(kShadePrefix));
-    else if (in.L240 > 130)
+    else if (in.l240 > 130)
         name.prepend(QString::fromUtf8(kTintPrefix));
-    if (in.S240 < 110)
+    if (in.s240 < 110)
         name.prepend(QString::fromUtf8(kDesaturatedPrefix));
 
     // Each later rule overrides the earlier ones: near-greys by temperature, then the
     // extremes of lightness.
-    if (Round(in.S * 100) < 10)
+    if (Round(in.s * 100) < 10)
         name = t + QString::fromUtf8(kGraySuffix);
-    if (in.L240 < 20)
+    if (in.l240 < 20)
         name = QString::fromUtf8(kBlack);
-    if (in.L240 > 230)
-        name = in.L240 <= 237 ? t + QString::fromUtf8(kWhiteSuffix) : QString::fromUtf8(kWhite);
+    if (in.l240 > 230)
+        name = in.l240 <= 237 ? t + QString::fromUtf8(kWhiteSuffix) : QString::fromUtf8(kWhite);
     return name;
 }

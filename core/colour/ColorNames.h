@@ -7,7 +7,7 @@
 
 // A hue word with shade, tint and saturation qualifiers, or a temperature grey/white, or
 // "black" / "white". System colours are resolved with ColorToRGB first.
-QString ColorToName(TColor color);
+QString ColorToName(Rgb color);
 
 // "warm", "neutral" or "cold": the temperature of the colour's 15-degree hue sector.
-QString ColorTemperature(TColor color);
+QString ColorTemperature(Rgb color);

@@ -5,7 +5,7 @@
 namespace {
 
 // The classic Windows desktop scheme, indexed by system colour number.
-constexpr std::array<TColor, 31> kClassicSysColors = {
+constexpr std::array<Rgb, 31> kClassicSysColors = {
     RGB(212, 208, 200), // scroll bar
     RGB(58, 110, 165),  // desktop background
     RGB(10, 36, 106),   // active caption
@@ -39,13 +39,13 @@ constexpr std::array<TColor, 31> kClassicSysColors = {
     RGB(212, 208, 200), // menu bar
 };
 
-TSysColorResolver g_resolver = nullptr;
+SysColorResolver g_resolver = nullptr;
 
 } // namespace
 
-void SetSysColorResolver(TSysColorResolver resolver) { g_resolver = resolver; }
+void SetSysColorResolver(SysColorResolver resolver) { g_resolver = resolver; }
 
-TColor ColorToRGB(TColor color)
+Rgb ColorToRGB(Rgb color)
 {
     if (!IsSystemColor(color))
         return color & 0x00FFFFFF;

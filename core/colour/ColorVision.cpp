@@ -11,16 +11,16 @@ constexpr int kGridStep = 51;
 constexpr int kGridLevels = 6;
 constexpr int kGridColors = kGridLevels * kGridLevels * kGridLevels;
 
-struct TDichromatEntry {
-    std::uint32_t Prot, Deut, Trit; // 0xRRGGBB
+struct DichromatEntry {
+    std::uint32_t prot, deut, trit; // 0xRRGGBB
 };
 
-constexpr TDichromatEntry kDichromat[] = {
+constexpr DichromatEntry kDichromat[] = {
 #include "colour/ColorVisionTable.inc"
 };
 static_assert(std::size(kDichromat) == kGridColors, "one dichromat entry per web-safe colour");
 
-constexpr TColor FromRRGGBB(std::uint32_t v)
+constexpr Rgb FromRRGGBB(std::uint32_t v)
 {
     return RGB(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
                static_cast<int>(v & 0xFF));
@@ -28,26 +28,26 @@ constexpr TColor FromRRGGBB(std::uint32_t v)
 
 constexpr int GridIndex(int r, int g, int b) { return 36 * r + 6 * g + b; }
 
-using TVisionColumn = std::array<TColor, kGridColors>;
-using TVisionTable = std::array<TVisionColumn, kColorVisionTypeCount>;
+using VisionColumn = std::array<Rgb, kGridColors>;
+using VisionTable = std::array<VisionColumn, kColorVisionTypeCount>;
 
 // Every column is filled at compile time, so the table needs no start-up step and is
 // shared read-only by every control that simulates.
-constexpr TVisionTable BuildVisionTable()
+constexpr VisionTable BuildVisionTable()
 {
-    TVisionTable table{};
+    VisionTable table{};
     for (int ri = 0; ri < kGridLevels; ++ri) {
         for (int gi = 0; gi < kGridLevels; ++gi) {
             for (int bi = 0; bi < kGridLevels; ++bi) {
                 const int index = GridIndex(ri, gi, bi);
                 const int r = ri * kGridStep, g = gi * kGridStep, b = bi * kGridStep;
-                const TColor norm = RGB(r, g, b);
-                const TColor dichromat[3] = {FromRRGGBB(kDichromat[index].Prot),
-                                             FromRRGGBB(kDichromat[index].Deut),
-                                             FromRRGGBB(kDichromat[index].Trit)};
+                const Rgb norm = RGB(r, g, b);
+                const Rgb dichromat[3] = {FromRRGGBB(kDichromat[index].prot),
+                                             FromRRGGBB(kDichromat[index].deut),
+                                             FromRRGGBB(kDichromat[index].trit)};
                 table[cvtNorm][index] = norm;
                 for (int k = 0; k < 3; ++k) {
-                    const TColor d = dichromat[k];
+                    const Rgb d = dichromat[k];
                     table[cvtProt + k][index] = d;
                     // The anomalous trichromat sees halfway between normal and dichromat.
                     table[cvtProA + k][index] = RGB((r + GetRValue(d)) / 2, (g + GetGValue(d)) / 2,
@@ -66,17 +66,17 @@ constexpr TVisionTable BuildVisionTable()
     return table;
 }
 
-constexpr TVisionTable kVisionTable = BuildVisionTable();
+constexpr VisionTable kVisionTable = BuildVisionTable();
 
 // Where a channel byte sits on the grid: its nearest level, the level beside it on the
 // colour's side, and its distance from the nearest level (0..25).
-struct TChannelStep {
-    std::uint8_t Level, Neighbour, Distance;
+struct ChannelStep {
+    std::uint8_t level, neighbour, distance;
 };
 
-constexpr std::array<TChannelStep, 256> BuildChannelSteps()
+constexpr std::array<ChannelStep, 256> BuildChannelSteps()
 {
-    std::array<TChannelStep, 256> steps{};
+    std::array<ChannelStep, 256> steps{};
     for (int c = 0; c < 256; ++c) {
         // Nearest level; 51 is odd, so a byte never lies exactly halfway and plain
         // integer rounding agrees with ties-to-even.
@@ -89,7 +89,7 @@ constexpr std::array<TChannelStep, 256> BuildChannelSteps()
     return steps;
 }
 
-constexpr std::array<TChannelStep, 256> kChannelSteps = BuildChannelSteps();
+constexpr std::array<ChannelStep, 256> kChannelSteps = BuildChannelSteps();
 
 // Moves a table value e toward the neighbour's value f by distance / 51 and rounds to the
 // nearest integer. In integers: the exact value is (51e - d(e - f)) / 51, which lies
@@ -103,7 +103,7 @@ constexpr int Blend(int e, int f, int distance)
 
 } // namespace
 
-TColor SimulateColorVision(TColor color, TColorVisionType type)
+Rgb SimulateColorVision(Rgb color, ColorVisionKind type)
 {
     const unsigned kind = static_cast<unsigned>(type);
     if (kind == cvtNorm || kind >= static_cast<unsigned>(kColorVisionTypeCount))
@@ -111,15 +111,15 @@ TColor SimulateColorVision(TColor color, TColorVisionType type)
     if (color & 0xFF000000u)
         color = ColorToRGB(color);
 
-    const TChannelStep& r = kChannelSteps[GetRValue(color)];
-    const TChannelStep& g = kChannelSteps[GetGValue(color)];
-    const TChannelStep& b = kChannelSteps[GetBValue(color)];
-    const TVisionColumn& column = kVisionTable[kind];
-    const TColor e = column[GridIndex(r.Level, g.Level, b.Level)];
+    const ChannelStep& r = kChannelSteps[GetRValue(color)];
+    const ChannelStep& g = kChannelSteps[GetGValue(color)];
+    const ChannelStep& b = kChannelSteps[GetBValue(color)];
+    const VisionColumn& column = kVisionTable[kind];
+    const Rgb e = column[GridIndex(r.level, g.level, b.level)];
     // The neighbour moves in all three channels at once: the diagonal grid colour.
-    const TColor f = column[GridIndex(r.Neighbour, g.Neighbour, b.Neighbour)];
+    const Rgb f = column[GridIndex(r.neighbour, g.neighbour, b.neighbour)];
 
-    return RGB(Blend(GetRValue(e), GetRValue(f), r.Distance),
-               Blend(GetGValue(e), GetGValue(f), g.Distance),
-               Blend(GetBValue(e), GetBValue(f), b.Distance));
+    return RGB(Blend(GetRValue(e), GetRValue(f), r.distance),
+               Blend(GetGValue(e), GetGValue(f), g.distance),
+               Blend(GetBValue(e), GetBValue(f), b.distance));
 }

@@ -3,7 +3,7 @@
 
 #include "colour/ColorTypes.h"
 
-enum TColorVisionType {
+enum ColorVisionKind {
     cvtNorm, // normal vision
     cvtProt, // protanopia: no red cones
     cvtDeut, // deuteranopia: no green cones
@@ -20,4 +20,4 @@ constexpr int kColorVisionTypeCount = 9;
 // (a damaged setting), return the colour unchanged. System colours are resolved with
 // ColorToRGB before they are simulated; the result is always an RGB colour.
 // Allocates nothing; safe to call per pixel.
-TColor SimulateColorVision(TColor color, TColorVisionType type);
+Rgb SimulateColorVision(Rgb color, ColorVisionKind type);

@@ -19,7 +19,7 @@ namespace {
 // rather than wrapping into the neighbouring byte.
 int ToByte(double fraction) { return std::clamp(Round(fraction * 255.0), 0, 255); }
 
-TColor PackFractions(const TRGBf& c) { return RGB(ToByte(c.R), ToByte(c.G), ToByte(c.B)); }
+Rgb PackFractions(const RGBf& c) { return RGB(ToByte(c.r), ToByte(c.g), ToByte(c.b)); }
 
 double HslChannel(double m1, double m2, double x)
 {
@@ -40,30 +40,30 @@ QString Hex2(int byte) { return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLa
 
 } // namespace
 
-THSB RGBToHSB(double r, double g, double b)
+HSB RGBToHSB(double r, double g, double b)
 {
     const double mx = std::max({r, g, b});
     const double mn = std::min({r, g, b});
     const double delta = mx - mn;
-    THSB out;
-    out.B = mx;
-    out.S = mx == 0 ? 0 : delta / mx;
-    if (out.S == 0) {
-        out.H = 0;
+    HSB out;
+    out.b = mx;
+    out.s = mx == 0 ? 0 : delta / mx;
+    if (out.s == 0) {
+        out.h = 0;
         return out;
     }
     if (r == mx)
-        out.H = (g - b) * 60 / delta;
+        out.h = (g - b) * 60 / delta;
     else if (g == mx)
-        out.H = (b - r) * 60 / delta + 120;
+        out.h = (b - r) * 60 / delta + 120;
     else
-        out.H = (r - g) * 60 / delta + 240;
-    if (out.H < 0)
-        out.H += 360;
+        out.h = (r - g) * 60 / delta + 240;
+    if (out.h < 0)
+        out.h += 360;
     return out;
 }
 
-TRGBf HSBToRGB(double h, double s, double v)
+RGBf HSBToRGB(double h, double s, double v)
 {
     if (s == 0)
         return {v, v, v};
@@ -83,7 +83,7 @@ TRGBf HSBToRGB(double h, double s, double v)
     }
 }
 
-TColor HSBToColor(double h, double s, double v)
+Rgb HSBToColor(double h, double s, double v)
 {
     if (!std::isfinite(h))
         h = 0;
@@ -100,34 +100,34 @@ TColor HSBToColor(double h, double s, double v)
     return PackFractions(HSBToRGB(h, s, v));
 }
 
-THSB ColorToHSB(TColor color)
+HSB ColorToHSB(Rgb color)
 {
     return RGBToHSB(GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
 }
 
-THSL RGBToHSL(double r, double g, double b)
+HSL RGBToHSL(double r, double g, double b)
 {
     const double mx = std::max({r, g, b});
     const double mn = std::min({r, g, b});
-    THSL out;
-    out.L = (mx + mn) / 2;
+    HSL out;
+    out.l = (mx + mn) / 2;
     if (mx == mn)
         return out;
     const double delta = mx - mn;
-    out.S = out.L > 0.5 ? delta / (2 - mx - mn) : delta / (mx + mn);
+    out.s = out.l > 0.5 ? delta / (2 - mx - mn) : delta / (mx + mn);
     if (r == mx)
-        out.H = (g - b) / delta;
+        out.h = (g - b) / delta;
     else if (g == mx)
-        out.H = (b - r) / delta + 2;
+        out.h = (b - r) / delta + 2;
     else
-        out.H = (r - g) / delta + 4;
-    out.H /= 6;
-    if (out.H < 0)
-        out.H += 1;
+        out.h = (r - g) / delta + 4;
+    out.h /= 6;
+    if (out.h < 0)
+        out.h += 1;
     return out;
 }
 
-TRGBf HSLToRGB(double h, double s, double l)
+RGBf HSLToRGB(double h, double s, double l)
 {
     if (s == 0)
         return {l, l, l};
@@ -136,7 +136,7 @@ TRGBf HSLToRGB(double h, double s, double l)
     return {HslChannel(m1, m2, h + 1.0 / 3.0), HslChannel(m1, m2, h), HslChannel(m1, m2, h - 1.0 / 3.0)};
 }
 
-TColor HSLToColor(double h, double s, double l)
+Rgb HSLToColor(double h, double s, double l)
 {
     if (s == 0) {
         const int grey = ToByte(l);
@@ -145,33 +145,33 @@ TColor HSLToColor(double h, double s, double l)
     return PackFractions(HSLToRGB(h, s, l));
 }
 
-THSL ColorToHSL(TColor color)
+HSL ColorToHSL(Rgb color)
 {
     return RGBToHSL(GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
 }
 
-THSL240 ColorToHSL240(TColor color)
+HSL240 ColorToHSL240(Rgb color)
 {
-    const THSL hsl = ColorToHSL(color);
-    return {Round(hsl.H * 240), Round(hsl.S * 240), Round(hsl.L * 240)};
+    const HSL hsl = ColorToHSL(color);
+    return {Round(hsl.h * 240), Round(hsl.s * 240), Round(hsl.l * 240)};
 }
 
-TCMYK ColorToCMYK(TColor color)
+CMYK ColorToCMYK(Rgb color)
 {
-    TCMYK out;
-    out.C = Round(100 - GetRValue(color) * 100 / 255.0);
-    out.M = Round(100 - GetGValue(color) * 100 / 255.0);
-    out.Y = Round(100 - GetBValue(color) * 100 / 255.0);
-    out.K = std::min({out.C, out.M, out.Y});
-    if (out.K > 0) {
-        out.C -= out.K;
-        out.M -= out.K;
-        out.Y -= out.K;
+    CMYK out;
+    out.c = Round(100 - GetRValue(color) * 100 / 255.0);
+    out.m = Round(100 - GetGValue(color) * 100 / 255.0);
+    out.y = Round(100 - GetBValue(color) * 100 / 255.0);
+    out.k = std::min({out.c, out.m, out.y});
+    if (out.k > 0) {
+        out.c -= out.k;
+        out.m -= out.k;
+        out.y -= out.k;
     }
     return out;
 }
 
-TColor SwapRedBlue(TColor color)
+Rgb SwapRedBlue(Rgb color)
 {
     return (color & 0xFF00FF00u) | ((color & 0xFF) << 16) | ((color >> 16) & 0xFF);
 }
@@ -191,52 +191,52 @@ double WrapAngle(int sign, double angle)
     return x;
 }
 
-TColor WebSafeColor(TColor color)
+Rgb WebSafeColor(Rgb color)
 {
     auto snap = [](int c) { return Round(c / 51.0) * 51; };
     return RGB(snap(GetRValue(color)), snap(GetGValue(color)), snap(GetBValue(color)));
 }
 
-TColor WebSmartColor(TColor color)
+Rgb WebSmartColor(Rgb color)
 {
     auto snap = [](int c) { return Round(c / 17.0) * 17; };
     return RGB(snap(GetRValue(color)), snap(GetGValue(color)), snap(GetBValue(color)));
 }
 
-TColor AdjustColor(TColor color, int kind, double amount)
+Rgb AdjustColor(Rgb color, int kind, double amount)
 {
     color = ColorToRGB(color);
-    const THSB b = ColorToHSB(color);
-    const THSL l = ColorToHSL(color);
+    const HSB b = ColorToHSB(color);
+    const HSL l = ColorToHSL(color);
     switch (kind) {
     case akLightToDark:
-        return HSLToColor(l.H, l.S, 1 - amount);
+        return HSLToColor(l.h, l.s, 1 - amount);
     case akBrighter:
-        return HSBToColor(b.H, b.S, b.B + (1 - b.B) * amount);
+        return HSBToColor(b.h, b.s, b.b + (1 - b.b) * amount);
     case akLighter:
-        return HSBToColor(b.H, b.S - b.S * amount, b.B + (1 - b.B) * amount);
+        return HSBToColor(b.h, b.s - b.s * amount, b.b + (1 - b.b) * amount);
     case akLighterHSL:
-        return HSLToColor(l.H, l.S, l.L + (1 - l.L) * amount);
+        return HSLToColor(l.h, l.s, l.l + (1 - l.l) * amount);
     case akDarker:
-        return HSBToColor(b.H, b.S, b.B - b.B * amount);
+        return HSBToColor(b.h, b.s, b.b - b.b * amount);
     case akMoreSaturated:
-        if (b.S > 0)
-            return HSBToColor(b.H, b.S + (1 - b.S) * amount, b.B);
+        if (b.s > 0)
+            return HSBToColor(b.h, b.s + (1 - b.s) * amount, b.b);
         return color;
     case akLessSaturated:
-        return HSBToColor(b.H, b.S - b.S * amount, b.B - b.B * amount / 2);
+        return HSBToColor(b.h, b.s - b.s * amount, b.b - b.b * amount / 2);
     case akMoreSaturatedDarker:
-        if (b.S > 0)
-            return HSBToColor(b.H, b.S + (1 - b.S) * amount, b.B - b.B * amount);
-        return HSBToColor(b.H, b.S, b.B - b.B * amount);
+        if (b.s > 0)
+            return HSBToColor(b.h, b.s + (1 - b.s) * amount, b.b - b.b * amount);
+        return HSBToColor(b.h, b.s, b.b - b.b * amount);
     case akLessSaturatedLighter:
-        return HSLToColor(l.H, l.S - l.S * amount, l.L + (1 - l.L) * amount * 0.95);
+        return HSLToColor(l.h, l.s - l.s * amount, l.l + (1 - l.l) * amount * 0.95);
     case akCooler:
-        return HSBToColor(b.H + (240 - b.H) * amount, b.S, b.B);
+        return HSBToColor(b.h + (240 - b.h) * amount, b.s, b.b);
     case akWarmer:
-        if (b.H < 240)
-            return HSBToColor(b.H - b.H * amount, b.S, b.B);
-        return HSBToColor(b.H + (360 - b.H) * amount, b.S, b.B);
+        if (b.h < 240)
+            return HSBToColor(b.h - b.h * amount, b.s, b.b);
+        return HSBToColor(b.h + (360 - b.h) * amount, b.s, b.b);
     default:
         return color;
     }
@@ -254,13 +254,13 @@ QString ColorToHex(int r, int g, int b, bool withHash)
     return text;
 }
 
-QString ColorToFullHex(TColor color, bool withHash)
+QString ColorToFullHex(Rgb color, bool withHash)
 {
     const QString text = Hex2(GetRValue(color)) + Hex2(GetGValue(color)) + Hex2(GetBValue(color));
     return withHash ? QLatin1Char('#') + text : text;
 }
 
-QString ColorToText(TColorValueFmt format, int style, TColor color)
+QString ColorToText(ColorValueFmt format, int style, Rgb color)
 {
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     switch (format) {
@@ -277,8 +277,8 @@ QString ColorToText(TColorValueFmt format, int style, TColor color)
             return QStringLiteral("RGB:%1.%2.%3").arg(r).arg(g).arg(b);
         return QStringLiteral("R:%1 G:%2 B:%3").arg(r).arg(g).arg(b);
     case cfHSB: {
-        const THSB hsb = ColorToHSB(color);
-        const int h = Round(hsb.H), s = Round(hsb.S * 100), v = Round(hsb.B * 100);
+        const HSB hsb = ColorToHSB(color);
+        const int h = Round(hsb.h), s = Round(hsb.s * 100), v = Round(hsb.b * 100);
         if (style == 0)
             return QStringLiteral("%1-%2-%3").arg(h).arg(s).arg(v);
         if (style == 1)
@@ -286,12 +286,12 @@ QString ColorToText(TColorValueFmt format, int style, TColor color)
         return QStringLiteral("H:%1 S:%2 B:%3").arg(h).arg(s).arg(v);
     }
     case cfHSL: {
-        const THSL240 hsl = ColorToHSL240(color);
+        const HSL240 hsl = ColorToHSL240(color);
         if (style == 0)
-            return QStringLiteral("%1-%2-%3").arg(hsl.H).arg(hsl.S).arg(hsl.L);
+            return QStringLiteral("%1-%2-%3").arg(hsl.h).arg(hsl.s).arg(hsl.l);
         if (style == 1)
-            return QStringLiteral("HSL:%1.%2.%3").arg(hsl.H).arg(hsl.S).arg(hsl.L);
-        return QStringLiteral("H:%1 S:%2 L:%3").arg(hsl.H).arg(hsl.S).arg(hsl.L);
+            return QStringLiteral("HSL:%1.%2.%3").arg(hsl.h).arg(hsl.s).arg(hsl.l);
+        return QStringLiteral("H:%1 S:%2 L:%3").arg(hsl.h).arg(hsl.s).arg(hsl.l);
     }
     case cfCMYK:
         return QStringLiteral("--");
@@ -305,7 +305,7 @@ QString ColorToText(TColorValueFmt format, int style, TColor color)
     return QString();
 }
 
-TColor HexToColor(const QString& text, TColor defaultColor)
+Rgb HexToColor(const QString& text, Rgb defaultColor)
 {
     QString s = text;
     if (s.startsWith(QLatin1Char('#')))
@@ -324,33 +324,33 @@ TColor HexToColor(const QString& text, TColor defaultColor)
     }
     bool ok = false;
     const uint value = bgr.toUInt(&ok, 16);
-    return ok ? static_cast<TColor>(value) : defaultColor;
+    return ok ? static_cast<Rgb>(value) : defaultColor;
 }
 
-QString ColorToStatusRGB(TColor color)
+QString ColorToStatusRGB(Rgb color)
 {
     return QStringLiteral(" R:%1  G:%2  B:%3").arg(GetRValue(color)).arg(GetGValue(color)).arg(GetBValue(color));
 }
 
-QString ColorToStatusHSB(TColor color)
+QString ColorToStatusHSB(Rgb color)
 {
-    const THSB hsb = ColorToHSB(color);
-    return QStringLiteral(" H:%1  S:%2  B:%3").arg(Round(hsb.H)).arg(Round(hsb.S * 100)).arg(Round(hsb.B * 100));
+    const HSB hsb = ColorToHSB(color);
+    return QStringLiteral(" H:%1  S:%2  B:%3").arg(Round(hsb.h)).arg(Round(hsb.s * 100)).arg(Round(hsb.b * 100));
 }
 
-QString ColorToStatusHSL(TColor color)
+QString ColorToStatusHSL(Rgb color)
 {
-    const THSL240 hsl = ColorToHSL240(color);
-    return QStringLiteral(" H:%1  S:%2  L:%3").arg(hsl.H).arg(hsl.S).arg(hsl.L);
+    const HSL240 hsl = ColorToHSL240(color);
+    return QStringLiteral(" H:%1  S:%2  L:%3").arg(hsl.h).arg(hsl.s).arg(hsl.l);
 }
 
-QString ColorToStatusCMYK(TColor color)
+QString ColorToStatusCMYK(Rgb color)
 {
-    const TCMYK c = ColorToCMYK(color);
-    return QStringLiteral(" C:%1  M:%2  Y:%3  K:%4").arg(c.C).arg(c.M).arg(c.Y).arg(c.K);
+    const CMYK c = ColorToCMYK(color);
+    return QStringLiteral(" C:%1  M:%2  Y:%3  K:%4").arg(c.c).arg(c.m).arg(c.y).arg(c.k);
 }
 
-QString SwatchImageName(TColor color)
+QString SwatchImageName(Rgb color)
 {
     return QStringLiteral("sw") + Hex2(GetRValue(color)) + Hex2(GetGValue(color)) + Hex2(GetBValue(color)) +
            QStringLiteral(".gif");

@@ -1,5 +1,5 @@
 #pragma once
-// Colour models, adjustments and text forms of a TColor. All functions are pure apart
+// Colour models, adjustments and text forms of a Rgb. All functions are pure apart
 // from the two hexadecimal switches below.
 
 #include "colour/ColorTypes.h"
@@ -7,27 +7,27 @@
 #include <QString>
 
 // Hue in degrees (0 <= H < 360, 360 treated as 0), saturation and brightness 0..1.
-struct THSB {
-    double H = 0, S = 0, B = 0;
+struct HSB {
+    double h = 0, s = 0, b = 0;
 };
 // All three as fractions 0..1 (hue as a fraction of a full turn).
-struct THSL {
-    double H = 0, S = 0, L = 0;
+struct HSL {
+    double h = 0, s = 0, l = 0;
 };
 // The 0..240 scale of the classic Windows colour dialog.
-struct THSL240 {
-    int H = 0, S = 0, L = 0;
+struct HSL240 {
+    int h = 0, s = 0, l = 0;
 };
 // Naive CMYK percentages 0..100.
-struct TCMYK {
-    int C = 0, M = 0, Y = 0, K = 0;
+struct CMYK {
+    int c = 0, m = 0, y = 0, k = 0;
 };
 // Channel fractions 0..1.
-struct TRGBf {
-    double R = 0, G = 0, B = 0;
+struct RGBf {
+    double r = 0, g = 0, b = 0;
 };
 
-enum TColorValueFmt {
+enum ColorValueFmt {
     cfHex,
     cfRGB,
     cfHSB,
@@ -38,7 +38,7 @@ enum TColorValueFmt {
     cfVisualStudio
 };
 
-enum TAdjustKind {
+enum AdjustKind {
     akLightToDark = 0,
     akBrighter = 1,
     akLighter = 2,
@@ -56,45 +56,45 @@ enum TAdjustKind {
 extern bool HexShortHand;
 extern bool HexLowerCase;
 
-THSB RGBToHSB(double r, double g, double b);
-TRGBf HSBToRGB(double h, double s, double v);
-TColor HSBToColor(double h, double s, double v);
-THSB ColorToHSB(TColor color);
+HSB RGBToHSB(double r, double g, double b);
+RGBf HSBToRGB(double h, double s, double v);
+Rgb HSBToColor(double h, double s, double v);
+HSB ColorToHSB(Rgb color);
 
-THSL RGBToHSL(double r, double g, double b);
-TRGBf HSLToRGB(double h, double s, double l);
-TColor HSLToColor(double h, double s, double l);
-THSL ColorToHSL(TColor color);
-THSL240 ColorToHSL240(TColor color);
+HSL RGBToHSL(double r, double g, double b);
+RGBf HSLToRGB(double h, double s, double l);
+Rgb HSLToColor(double h, double s, double l);
+HSL ColorToHSL(Rgb color);
+HSL240 ColorToHSL240(Rgb color);
 
-TCMYK ColorToCMYK(TColor color);
+CMYK ColorToCMYK(Rgb color);
 
-// TColor (0x00BBGGRR) <-> packed 0x00RRGGBB; its own inverse.
-TColor SwapRedBlue(TColor color);
+// Rgb (0x00BBGGRR) <-> packed 0x00RRGGBB; its own inverse.
+Rgb SwapRedBlue(Rgb color);
 
 // sign is +1 or -1; the result lies in [0, 360).
 double WrapAngle(int sign, double angle);
 
-TColor WebSafeColor(TColor color);
-TColor WebSmartColor(TColor color);
+Rgb WebSafeColor(Rgb color);
+Rgb WebSmartColor(Rgb color);
 
-// kind is a TAdjustKind (0..10); amount normally 0..1. Unknown kinds return the colour.
-TColor AdjustColor(TColor color, int kind, double amount);
+// kind is a AdjustKind (0..10); amount normally 0..1. Unknown kinds return the colour.
+Rgb AdjustColor(Rgb color, int kind, double amount);
 
 QString ColorToHex(int r, int g, int b, bool withHash);
 // Always six upper-case digits, whatever the user's shorthand and letter-case settings:
 // for files, hints, drag texts and anything another program reads.
-QString ColorToFullHex(TColor color, bool withHash);
+QString ColorToFullHex(Rgb color, bool withHash);
 // style 0..2
-QString ColorToText(TColorValueFmt format, int style, TColor color);
-TColor HexToColor(const QString& text, TColor defaultColor);
+QString ColorToText(ColorValueFmt format, int style, Rgb color);
+Rgb HexToColor(const QString& text, Rgb defaultColor);
 
-QString ColorToStatusRGB(TColor color);
-QString ColorToStatusHSB(TColor color);
-QString ColorToStatusHSL(TColor color);
-QString ColorToStatusCMYK(TColor color);
+QString ColorToStatusRGB(Rgb color);
+QString ColorToStatusHSB(Rgb color);
+QString ColorToStatusHSL(Rgb color);
+QString ColorToStatusCMYK(Rgb color);
 
-QString SwatchImageName(TColor color);
+QString SwatchImageName(Rgb color);
 
 // The ten user-visible variation styles in menu order, and the adjustment kind of each.
 constexpr int kVariationStyleCount = 10;

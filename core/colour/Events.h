@@ -6,11 +6,11 @@
 
 class QString;
 
-class TObject {
+class EventSource {
 public:
-    virtual ~TObject() = default;
+    virtual ~EventSource() = default;
 };
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+using NotifyEvent = std::function<void(EventSource* sender)>;
 // A caption generated from a colour may be replaced by the handler.
-using TAutoCaptionEvent = std::function<void(TObject* Sender, QString& Caption)>;
+using AutoCaptionEvent = std::function<void(EventSource* sender, QString& caption)>;

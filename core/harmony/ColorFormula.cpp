@@ -19,7 +19,7 @@ QString WithoutBlanks(const QString& value)
     return out;
 }
 
-TFormulaBase ReadBase(const TXmlElement& node, const QString& name)
+FormulaBase ReadBase(const XmlElement& node, const QString& name)
 {
     const QString word = node.Attribute(name);
     if (word == QLatin1String("None"))
@@ -33,14 +33,14 @@ TFormulaBase ReadBase(const TXmlElement& node, const QString& name)
 
 // Formula files are hand-edited; a number that does not parse takes the default rather
 // than failing the whole file.
-int ReadInt(const TXmlElement& node, const QString& name, int defaultValue)
+int ReadInt(const XmlElement& node, const QString& name, int defaultValue)
 {
     bool ok = false;
     const int value = node.Attribute(name).trimmed().toInt(&ok, 10);
     return ok ? value : defaultValue;
 }
 
-bool ReadYes(const TXmlElement& node, const QString& name)
+bool ReadYes(const XmlElement& node, const QString& name)
 {
     return node.Attribute(name) == QLatin1String("Yes");
 }
@@ -68,7 +68,7 @@ double Clamp01(double x)
     return x > 1 ? 1 : x;
 }
 
-double BaseOffset(TFormulaBase base, double fromBase, double fromPrevious)
+double BaseOffset(FormulaBase base, double fromBase, double fromPrevious)
 {
     switch (base) {
     case fbBaseColor: return fromBase;
@@ -94,140 +94,140 @@ EFormulaReadError::EFormulaReadError() : std::runtime_error(kFormulaErrorText) {
 
 // ---------------------------------------------------------------------------------------
 
-void TColorFormulaElmt::SetTitle(const QString& Value) { FTitle = Value.trimmed(); }
-void TColorFormulaElmt::SetId(const QString& Value) { FId = WithoutBlanks(Value); }
-void TColorFormulaElmt::SetLink(const QString& Value) { FLink = WithoutBlanks(Value); }
+void ColorFormulaElement::SetTitle(const QString& value) { m_title = value.trimmed(); }
+void ColorFormulaElement::SetId(const QString& value) { m_id = WithoutBlanks(value); }
+void ColorFormulaElement::SetLink(const QString& value) { m_link = WithoutBlanks(value); }
 
-void TColorFormulaElmt::Assign(const TColorFormulaElmt& Source)
+void ColorFormulaElement::Assign(const ColorFormulaElement& source)
 {
-    if (&Source == this)
+    if (&source == this)
         return;
-    FTitle = Source.FTitle;
-    FDescription = Source.FDescription;
-    FId = Source.FId;
-    FLink = Source.FLink;
-    HueBase = Source.HueBase;
-    SatBase = Source.SatBase;
-    BrtBase = Source.BrtBase;
-    HueVal = Source.HueVal;
-    SatVal = Source.SatVal;
-    BrtVal = Source.BrtVal;
-    HueMin = Source.HueMin;
-    HueMax = Source.HueMax;
-    SatMin = Source.SatMin;
-    SatMax = Source.SatMax;
-    BrtMin = Source.BrtMin;
-    BrtMax = Source.BrtMax;
-    SatInv = Source.SatInv;
-    BrtInv = Source.BrtInv;
-    Color = Source.Color;
+    m_title = source.m_title;
+    m_description = source.m_description;
+    m_id = source.m_id;
+    m_link = source.m_link;
+    hueBase = source.hueBase;
+    satBase = source.satBase;
+    brtBase = source.brtBase;
+    hueVal = source.hueVal;
+    satVal = source.satVal;
+    brtVal = source.brtVal;
+    hueMin = source.hueMin;
+    hueMax = source.hueMax;
+    satMin = source.satMin;
+    satMax = source.satMax;
+    brtMin = source.brtMin;
+    brtMax = source.brtMax;
+    satInv = source.satInv;
+    brtInv = source.brtInv;
+    color = source.color;
 }
 
-void TColorFormulaElmt::LoadFromXml(const TXmlElement& node)
+void ColorFormulaElement::LoadFromXml(const XmlElement& node)
 {
     // Parse the words before touching anything, so a bad element leaves no trace.
-    const TFormulaBase hueBase = ReadBase(node, QStringLiteral("HueBase"));
-    const TFormulaBase satBase = ReadBase(node, QStringLiteral("SatBase"));
-    const TFormulaBase brtBase = ReadBase(node, QStringLiteral("BrtBase"));
+    const FormulaBase parsedHueBase = ReadBase(node, QStringLiteral("HueBase"));
+    const FormulaBase parsedSatBase = ReadBase(node, QStringLiteral("SatBase"));
+    const FormulaBase parsedBrtBase = ReadBase(node, QStringLiteral("BrtBase"));
 
     SetTitle(node.Attribute(QStringLiteral("Title")));
     SetDescription(node.Attribute(QStringLiteral("Description")));
     SetId(node.Attribute(QStringLiteral("Id")));
     SetLink(node.Attribute(QStringLiteral("Link")));
-    HueBase = hueBase;
-    SatBase = satBase;
-    BrtBase = brtBase;
-    HueVal = ReadInt(node, QStringLiteral("HueVal"), 0);
-    SatVal = ReadInt(node, QStringLiteral("SatVal"), 0);
-    BrtVal = ReadInt(node, QStringLiteral("BrtVal"), 0);
-    HueMin = ReadInt(node, QStringLiteral("HueMin"), 0);
-    SatMin = ReadInt(node, QStringLiteral("SatMin"), 0);
-    BrtMin = ReadInt(node, QStringLiteral("BrtMin"), 0);
-    HueMax = ReadInt(node, QStringLiteral("HueMax"), 360);
-    SatMax = ReadInt(node, QStringLiteral("SatMax"), 255);
-    BrtMax = ReadInt(node, QStringLiteral("BrtMax"), 255);
-    SatInv = ReadYes(node, QStringLiteral("SatInv"));
-    BrtInv = ReadYes(node, QStringLiteral("BrtInv"));
+    hueBase = parsedHueBase;
+    satBase = parsedSatBase;
+    brtBase = parsedBrtBase;
+    hueVal = ReadInt(node, QStringLiteral("HueVal"), 0);
+    satVal = ReadInt(node, QStringLiteral("SatVal"), 0);
+    brtVal = ReadInt(node, QStringLiteral("BrtVal"), 0);
+    hueMin = ReadInt(node, QStringLiteral("HueMin"), 0);
+    satMin = ReadInt(node, QStringLiteral("SatMin"), 0);
+    brtMin = ReadInt(node, QStringLiteral("BrtMin"), 0);
+    hueMax = ReadInt(node, QStringLiteral("HueMax"), 360);
+    satMax = ReadInt(node, QStringLiteral("SatMax"), 255);
+    brtMax = ReadInt(node, QStringLiteral("BrtMax"), 255);
+    satInv = ReadYes(node, QStringLiteral("SatInv"));
+    brtInv = ReadYes(node, QStringLiteral("BrtInv"));
 }
 
-bool TColorFormulaElmt::CopiesBaseColor() const
+bool ColorFormulaElement::CopiesBaseColor() const
 {
-    return HueBase == fbBaseColor && SatBase == fbBaseColor && BrtBase == fbBaseColor &&
-           HueVal == 0 && SatVal == 0 && BrtVal == 0 && HueMin == 0 && HueMax == 360 &&
-           SatMin == 0 && BrtMin == 0 && SatMax == 255 && BrtMax == 255;
+    return hueBase == fbBaseColor && satBase == fbBaseColor && brtBase == fbBaseColor &&
+           hueVal == 0 && satVal == 0 && brtVal == 0 && hueMin == 0 && hueMax == 360 &&
+           satMin == 0 && brtMin == 0 && satMax == 255 && brtMax == 255;
 }
 
 // ---------------------------------------------------------------------------------------
 
-TColorFormula::TColorFormula() = default;
-TColorFormula::~TColorFormula() = default;
+ColorFormula::ColorFormula() = default;
+ColorFormula::~ColorFormula() = default;
 
-TColorFormulaElmt* TColorFormula::Elements(int Index) const
+ColorFormulaElement* ColorFormula::Elements(int index) const
 {
-    if (Index < 0 || Index >= Count())
+    if (index < 0 || index >= Count())
         return nullptr;
-    return FElements[static_cast<size_t>(Index)].get();
+    return m_elements[static_cast<size_t>(index)].get();
 }
 
-TColorFormulaElmt* TColorFormula::AddElement()
+ColorFormulaElement* ColorFormula::AddElement()
 {
-    if (Count() >= FMaxElements)
+    if (Count() >= m_maxElements)
         return nullptr;
-    FElements.push_back(std::make_unique<TColorFormulaElmt>());
-    return FElements.back().get();
+    m_elements.push_back(std::make_unique<ColorFormulaElement>());
+    return m_elements.back().get();
 }
 
-void TColorFormula::Clear() { FElements.clear(); }
+void ColorFormula::Clear() { m_elements.clear(); }
 
-void TColorFormula::Assign(const TColorFormula& Source)
+void ColorFormula::Assign(const ColorFormula& source)
 {
-    if (&Source == this)
+    if (&source == this)
         return;
-    FTitle = Source.FTitle;
-    FDescription = Source.FDescription;
-    FMaxElements = Source.FMaxElements;
-    FTransferMode = Source.FTransferMode;
-    Pattern = Source.Pattern;
-    Ctls = Source.Ctls;
-    FBase = Source.FBase;
-    FElements.clear();
-    for (const auto& e : Source.FElements) {
-        auto copy = std::make_unique<TColorFormulaElmt>();
+    m_title = source.m_title;
+    m_description = source.m_description;
+    m_maxElements = source.m_maxElements;
+    m_transferMode = source.m_transferMode;
+    pattern = source.pattern;
+    ctls = source.ctls;
+    m_base = source.m_base;
+    m_elements.clear();
+    for (const auto& e : source.m_elements) {
+        auto copy = std::make_unique<ColorFormulaElement>();
         copy->Assign(*e);
-        FElements.push_back(std::move(copy));
+        m_elements.push_back(std::move(copy));
     }
     Recalculate();
 }
 
-void TColorFormula::SetBaseHSB(double hue, double saturation, double brightness)
+void ColorFormula::SetBaseHSB(double hue, double saturation, double brightness)
 {
-    FBase = HSBToRGB(NormalizeHue(hue), saturation, brightness);
+    m_base = HSBToRGB(NormalizeHue(hue), saturation, brightness);
     Recalculate();
 }
 
-void TColorFormula::Recalculate()
+void ColorFormula::Recalculate()
 {
-    const THSB base = RGBToHSB(FBase.R, FBase.G, FBase.B);
-    TRGBf previous = FBase;
-    for (const auto& e : FElements) {
-        const THSB prev = RGBToHSB(previous.R, previous.G, previous.B);
+    const HSB base = RGBToHSB(m_base.r, m_base.g, m_base.b);
+    RGBf previous = m_base;
+    for (const auto& e : m_elements) {
+        const HSB prev = RGBToHSB(previous.r, previous.g, previous.b);
 
-        double H = e->HueVal + BaseOffset(e->HueBase, base.H, prev.H);
-        double S = e->SatVal / 255.0 + BaseOffset(e->SatBase, base.S, prev.S);
-        double V = e->BrtVal / 255.0 + BaseOffset(e->BrtBase, base.B, prev.B);
+        double H = e->hueVal + BaseOffset(e->hueBase, base.h, prev.h);
+        double S = e->satVal / 255.0 + BaseOffset(e->satBase, base.s, prev.s);
+        double V = e->brtVal / 255.0 + BaseOffset(e->brtBase, base.b, prev.b);
 
         if (H >= 360)
             H -= 360;
         else if (H < 0)
             H += 360;
-        if (e->SatInv)
+        if (e->satInv)
             S = 1 - S;
-        if (e->BrtInv)
+        if (e->brtInv)
             V = 1 - V;
 
-        H = ClampTo(H, e->HueMin, e->HueMax);
-        S = ClampTo(S, e->SatMin / 255.0, e->SatMax / 255.0);
-        V = ClampTo(V, e->BrtMin / 255.0, e->BrtMax / 255.0);
+        H = ClampTo(H, e->hueMin, e->hueMax);
+        S = ClampTo(S, e->satMin / 255.0, e->satMax / 255.0);
+        V = ClampTo(V, e->brtMin / 255.0, e->brtMax / 255.0);
 
         // The file's clamps are trusted for shaping the colour but not for staying on the
         // circle and in 0..1: beyond those the conversions would produce a colour from a
@@ -236,118 +236,118 @@ void TColorFormula::Recalculate()
         S = Clamp01(S);
         V = Clamp01(V);
 
-        if (!FTransferMode)
-            e->Color = HSBToColor(H, S, V);
+        if (!m_transferMode)
+            e->color = HSBToColor(H, S, V);
         else if (e->CopiesBaseColor())
             // From the unclamped base, so a base lighter than the artistic wheel keeps
             // its brightness.
-            e->Color = FTransfer.ArtisticToColor(base.H, base.S, base.B, -1, -1, -1);
+            e->color = m_transfer.ArtisticToColor(base.h, base.s, base.b, -1, -1, -1);
         else
-            e->Color = FTransfer.ArtisticToColor(H, S, V, -1, -1, -1);
+            e->color = m_transfer.ArtisticToColor(H, S, V, -1, -1, -1);
 
         previous = HSBToRGB(H, S, V);
     }
-    if (OnFormulaChange)
-        OnFormulaChange(this);
+    if (onFormulaChange)
+        onFormulaChange(this);
 }
 
 // ---------------------------------------------------------------------------------------
 
-TColorFormulaList::TColorFormulaList() = default;
-TColorFormulaList::~TColorFormulaList() = default;
+ColorFormulaList::ColorFormulaList() = default;
+ColorFormulaList::~ColorFormulaList() = default;
 
-TColorFormula* TColorFormulaList::Items(int Index) const
+ColorFormula* ColorFormulaList::Items(int index) const
 {
-    if (Index < 0 || Index >= Count())
+    if (index < 0 || index >= Count())
         return nullptr;
-    return FItems[static_cast<size_t>(Index)].get();
+    return m_items[static_cast<size_t>(index)].get();
 }
 
-TColorFormula* TColorFormulaList::AddFormula()
+ColorFormula* ColorFormulaList::AddFormula()
 {
-    if (Count() >= FMaxElements)
+    if (Count() >= m_maxElements)
         return nullptr;
-    FItems.push_back(std::make_unique<TColorFormula>());
-    return FItems.back().get();
+    m_items.push_back(std::make_unique<ColorFormula>());
+    return m_items.back().get();
 }
 
-void TColorFormulaList::Clear() { FItems.clear(); }
+void ColorFormulaList::Clear() { m_items.clear(); }
 
-int TColorFormulaList::IndexOfTitle(const QString& title) const
+int ColorFormulaList::IndexOfTitle(const QString& title) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (FItems[static_cast<size_t>(i)]->Title() == title)
+        if (m_items[static_cast<size_t>(i)]->Title() == title)
             return i;
     return -1;
 }
 
-void TColorFormulaList::Assign(const TColorFormulaList& Source)
+void ColorFormulaList::Assign(const ColorFormulaList& source)
 {
-    if (&Source == this)
+    if (&source == this)
         return;
-    FTitle = Source.FTitle;
-    FDescription = Source.FDescription;
+    m_title = source.m_title;
+    m_description = source.m_description;
     Clear();
-    for (const auto& f : Source.FItems) {
-        TColorFormula* copy = AddFormula();
+    for (const auto& f : source.m_items) {
+        ColorFormula* copy = AddFormula();
         if (!copy)
             break;
         copy->Assign(*f);
     }
 }
 
-bool TColorFormulaList::LoadFromFile(const QString& fileName, bool append)
+bool ColorFormulaList::LoadFromFile(const QString& fileName, bool append)
 {
-    TXmlDocument document;
+    XmlDocument document;
     const bool loaded = document.LoadFromFile(fileName);
     return LoadFromDocument(loaded, document, append);
 }
 
-bool TColorFormulaList::LoadFromBytes(const QByteArray& data, bool append)
+bool ColorFormulaList::LoadFromBytes(const QByteArray& data, bool append)
 {
-    TXmlDocument document;
+    XmlDocument document;
     const bool loaded = document.LoadFromBytes(data);
     return LoadFromDocument(loaded, document, append);
 }
 
-bool TColorFormulaList::LoadFromDocument(bool loaded, const TXmlDocument& document, bool append)
+bool ColorFormulaList::LoadFromDocument(bool loaded, const XmlDocument& document, bool append)
 {
-    FLastError.clear();
+    m_lastError.clear();
     if (!append)
         Clear();
     if (!loaded || !document.Root()) {
-        FLastError = document.ErrorString();
-        if (FLastError.isEmpty())
-            FLastError = QStringLiteral("The formula file could not be read");
+        m_lastError = document.ErrorString();
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("The formula file could not be read");
         return false;
     }
-    const TXmlElement* root = document.Root();
+    const XmlElement* root = document.Root();
     if (root->Name() != QLatin1String("ColorFormulas"))
         return true;
 
     int formulaNumber = 0;
-    for (const TXmlElement* node : root->Children()) {
+    for (const XmlElement* node : root->Children()) {
         if (node->Name() != QLatin1String("Formula"))
             continue;
         ++formulaNumber;
-        TColorFormula* formula = AddFormula();
+        ColorFormula* formula = AddFormula();
         if (!formula) {
-            FLastError = QStringLiteral("More than %1 formulas in the file").arg(FMaxElements);
+            m_lastError = QStringLiteral("More than %1 formulas in the file").arg(m_maxElements);
             return false;
         }
         formula->SetTitle(node->Attribute(QStringLiteral("Title")));
         bool ok = false;
         const int pattern = node->Attribute(QStringLiteral("Pattern")).trimmed().toInt(&ok, 10);
-        formula->Pattern = ok ? pattern : 1;
+        formula->pattern = ok ? pattern : 1;
         const QString ctls = node->Attribute(QStringLiteral("Ctls"));
         std::uint8_t flags = 0;
         for (int k = 0; k < 6 && k < ctls.size(); ++k)
             if (ctls.at(k) == QLatin1Char('0'))
                 flags |= static_cast<std::uint8_t>(1u << k);
-        formula->Ctls = flags;
+        formula->ctls = flags;
 
         int elementNumber = 0;
-        for (const TXmlElement* child : node->Children()) {
+        for (const XmlElement* child : node->Children()) {
             if (child->Name() == QLatin1String("Description")) {
                 formula->SetDescription(child->Text());
             } else if (child->Name() == QLatin1String("Color")) {
@@ -358,17 +358,17 @@ bool TColorFormulaList::LoadFromDocument(bool loaded, const TXmlDocument& docume
                         .arg(formula->Title())
                         .arg(elementNumber);
                 };
-                TColorFormulaElmt element;
+                ColorFormulaElement element;
                 try {
                     element.LoadFromXml(*child);
                 } catch (const EFormulaReadError& error) {
-                    FLastError = QString::fromLatin1(error.what()) + where();
+                    m_lastError = QString::fromLatin1(error.what()) + where();
                     formula->Recalculate();
                     return false;
                 }
-                TColorFormulaElmt* added = formula->AddElement();
+                ColorFormulaElement* added = formula->AddElement();
                 if (!added) {
-                    FLastError = QStringLiteral("More than %1 colors in a formula")
+                    m_lastError = QStringLiteral("More than %1 colors in a formula")
                                      .arg(formula->MaxElements()) +
                                  where();
                     formula->Recalculate();

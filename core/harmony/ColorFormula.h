@@ -11,7 +11,7 @@
 #include "colour/ColorTypes.h"
 #include "colour/Colors.h"
 #include "colour/Events.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +21,8 @@
 #include <stdexcept>
 #include <vector>
 
-class TXmlDocument;
-class TXmlElement;
+class XmlDocument;
+class XmlElement;
 
 // Malformed attributes of a formula element. The file readers catch it and end the
 // load; it never leaves LoadFromFile.
@@ -32,146 +32,146 @@ public:
 };
 
 // What a component is relative to. In a file: "None", "BaseColor", "PreviousColor".
-enum TFormulaBase { fbNone = 0, fbBaseColor = 1, fbPreviousColor = 2 };
+enum FormulaBase { fbNone = 0, fbBaseColor = 1, fbPreviousColor = 2 };
 
-using TFormulaChangeEvent = TNotifyEvent;
+using FormulaChangeEvent = NotifyEvent;
 
-class TColorFormulaElmt : public TObject {
+class ColorFormulaElement : public EventSource {
 public:
     // Caption; blanks trimmed at both ends.
-    const QString& Title() const { return FTitle; }
-    void SetTitle(const QString& Value);
-    const QString& Description() const { return FDescription; }
-    void SetDescription(const QString& Value) { FDescription = Value; }
+    const QString& Title() const { return m_title; }
+    void SetTitle(const QString& value);
+    const QString& Description() const { return m_description; }
+    void SetDescription(const QString& value) { m_description = value; }
     // Identifiers, with every blank removed.
-    const QString& Id() const { return FId; }
-    void SetId(const QString& Value);
-    const QString& Link() const { return FLink; }
-    void SetLink(const QString& Value);
+    const QString& Id() const { return m_id; }
+    void SetId(const QString& value);
+    const QString& Link() const { return m_link; }
+    void SetLink(const QString& value);
 
-    TFormulaBase HueBase = fbNone;
-    TFormulaBase SatBase = fbNone;
-    TFormulaBase BrtBase = fbNone;
+    FormulaBase hueBase = fbNone;
+    FormulaBase satBase = fbNone;
+    FormulaBase brtBase = fbNone;
     // Value or offset: hue in degrees, saturation and brightness on 0..255.
-    int HueVal = 0;
-    int SatVal = 255;
-    int BrtVal = 255;
+    int hueVal = 0;
+    int satVal = 255;
+    int brtVal = 255;
     // Clamps, same units.
-    int HueMin = 0;
-    int HueMax = 360;
-    int SatMin = 0;
-    int SatMax = 255;
-    int BrtMin = 0;
-    int BrtMax = 255;
+    int hueMin = 0;
+    int hueMax = 360;
+    int satMin = 0;
+    int satMax = 255;
+    int brtMin = 0;
+    int brtMax = 255;
     // Invert the component (x becomes 1 - x) before clamping.
-    bool SatInv = false;
-    bool BrtInv = false;
-    // The colour computed by the last TColorFormula::Recalculate.
-    TColor Color = clBlack;
+    bool satInv = false;
+    bool brtInv = false;
+    // The colour computed by the last ColorFormula::Recalculate.
+    Rgb color = clBlack;
 
     // Copies every field, the computed colour included.
-    void Assign(const TColorFormulaElmt& Source);
+    void Assign(const ColorFormulaElement& source);
     // Reads the attributes of a "Color" element. The three base words come first and
     // must each be exactly "None", "BaseColor" or "PreviousColor"; anything else,
     // absence included, throws EFormulaReadError and leaves this element untouched.
     // Numbers that are missing or malformed take their defaults.
-    void LoadFromXml(const TXmlElement& node);
+    void LoadFromXml(const XmlElement& node);
 
     // True for the element that reproduces the base colour unchanged (every base the
     // base colour, every value 0, every clamp at its full range).
     bool CopiesBaseColor() const;
 
 private:
-    QString FTitle;
-    QString FDescription;
-    QString FId;
-    QString FLink;
+    QString m_title;
+    QString m_description;
+    QString m_id;
+    QString m_link;
 };
 
-class TColorFormula : public TObject {
+class ColorFormula : public EventSource {
 public:
-    TColorFormula();
-    ~TColorFormula() override;
-    TColorFormula(const TColorFormula&) = delete;
-    TColorFormula& operator=(const TColorFormula&) = delete;
+    ColorFormula();
+    ~ColorFormula() override;
+    ColorFormula(const ColorFormula&) = delete;
+    ColorFormula& operator=(const ColorFormula&) = delete;
 
-    const QString& Title() const { return FTitle; }
-    void SetTitle(const QString& Value) { FTitle = Value; }
-    const QString& Description() const { return FDescription; }
-    void SetDescription(const QString& Value) { FDescription = Value; }
+    const QString& Title() const { return m_title; }
+    void SetTitle(const QString& value) { m_title = value; }
+    const QString& Description() const { return m_description; }
+    void SetDescription(const QString& value) { m_description = value; }
     // Most elements AddElement will create (16 unless changed).
-    int MaxElements() const { return FMaxElements; }
-    void SetMaxElements(int Value) { FMaxElements = Value; }
+    int MaxElements() const { return m_maxElements; }
+    void SetMaxElements(int value) { m_maxElements = value; }
     // True: the formula works in the artistic space of the painter's wheel, and the base
     // triple given to SetBaseHSB is artistic. False: plain HSB throughout.
-    bool TransferMode() const { return FTransferMode; }
-    void SetTransferMode(bool Value) { FTransferMode = Value; }
+    bool TransferMode() const { return m_transferMode; }
+    void SetTransferMode(bool value) { m_transferMode = value; }
 
     // As read from the file: the preferred shape style (1 when not given) and six
     // flags, bit k set when character k of "Ctls" is "0".
-    int Pattern = 1;
-    std::uint8_t Ctls = 0;
+    int pattern = 1;
+    std::uint8_t ctls = 0;
 
-    int Count() const { return static_cast<int>(FElements.size()); }
+    int Count() const { return static_cast<int>(m_elements.size()); }
     // nullptr outside 0..Count-1.
-    TColorFormulaElmt* Elements(int Index) const;
+    ColorFormulaElement* Elements(int index) const;
     // A new element at the end, or nullptr once MaxElements elements exist.
-    TColorFormulaElmt* AddElement();
+    ColorFormulaElement* AddElement();
     void Clear();
 
     // Copies texts, settings, every element and the base colour, then recalculates.
-    void Assign(const TColorFormula& Source);
+    void Assign(const ColorFormula& source);
 
     // Stores the base colour (hue in degrees, saturation 0..1, brightness 0..1 in plain
     // HSB, possibly above 1 in artistic space) and recalculates.
     void SetBaseHSB(double hue, double saturation, double brightness);
     // The base colour as red, green and blue fractions; an artistic brightness above 1
     // shows as fractions above 1, which is how it survives until Recalculate.
-    TRGBf BaseColor() const { return FBase; }
+    RGBf BaseColor() const { return m_base; }
 
-    // Computes every element's Color in order, then fires OnFormulaChange.
+    // Computes every element's Color in order, then fires onFormulaChange.
     void Recalculate();
 
-    const TColorTransfer& Transfer() const { return FTransfer; }
+    const ArtisticWheel& Transfer() const { return m_transfer; }
 
-    TFormulaChangeEvent OnFormulaChange;
+    FormulaChangeEvent onFormulaChange;
 
 private:
-    QString FTitle;
-    QString FDescription;
-    int FMaxElements = 16;
-    bool FTransferMode = true;
-    TRGBf FBase{1.0, 0.8, 0.0};
-    TColorTransfer FTransfer;
-    std::vector<std::unique_ptr<TColorFormulaElmt>> FElements;
+    QString m_title;
+    QString m_description;
+    int m_maxElements = 16;
+    bool m_transferMode = true;
+    RGBf m_base{1.0, 0.8, 0.0};
+    ArtisticWheel m_transfer;
+    std::vector<std::unique_ptr<ColorFormulaElement>> m_elements;
 };
 
-class TColorFormulaList : public TObject {
+class ColorFormulaList : public EventSource {
 public:
-    TColorFormulaList();
-    ~TColorFormulaList() override;
-    TColorFormulaList(const TColorFormulaList&) = delete;
-    TColorFormulaList& operator=(const TColorFormulaList&) = delete;
+    ColorFormulaList();
+    ~ColorFormulaList() override;
+    ColorFormulaList(const ColorFormulaList&) = delete;
+    ColorFormulaList& operator=(const ColorFormulaList&) = delete;
 
-    const QString& Title() const { return FTitle; }
-    void SetTitle(const QString& Value) { FTitle = Value; }
-    const QString& Description() const { return FDescription; }
-    void SetDescription(const QString& Value) { FDescription = Value; }
+    const QString& Title() const { return m_title; }
+    void SetTitle(const QString& value) { m_title = value; }
+    const QString& Description() const { return m_description; }
+    void SetDescription(const QString& value) { m_description = value; }
     // Most formulas AddFormula will create (255 unless changed).
-    int MaxElements() const { return FMaxElements; }
-    void SetMaxElements(int Value) { FMaxElements = Value; }
+    int MaxElements() const { return m_maxElements; }
+    void SetMaxElements(int value) { m_maxElements = value; }
 
-    int Count() const { return static_cast<int>(FItems.size()); }
+    int Count() const { return static_cast<int>(m_items.size()); }
     // nullptr outside 0..Count-1.
-    TColorFormula* Items(int Index) const;
+    ColorFormula* Items(int index) const;
     // A new empty formula at the end, or nullptr once MaxElements formulas exist.
-    TColorFormula* AddFormula();
+    ColorFormula* AddFormula();
     void Clear();
     // Position of the first formula with exactly this title, -1 if none.
     int IndexOfTitle(const QString& title) const;
 
     // Copies title, description and every formula.
-    void Assign(const TColorFormulaList& Source);
+    void Assign(const ColorFormulaList& source);
 
     // Reads a formula file; unless append the list is emptied first. Any error (missing
     // or malformed file, a malformed element, too many elements or formulas) ends the
@@ -180,14 +180,14 @@ public:
     bool LoadFromFile(const QString& fileName, bool append);
     bool LoadFromBytes(const QByteArray& data, bool append);
     // What ended the last load early, with where; empty after a clean load.
-    const QString& LastError() const { return FLastError; }
+    const QString& LastError() const { return m_lastError; }
 
 private:
-    bool LoadFromDocument(bool loaded, const TXmlDocument& document, bool append);
+    bool LoadFromDocument(bool loaded, const XmlDocument& document, bool append);
 
-    QString FTitle;
-    QString FDescription;
-    int FMaxElements = 255;
-    QString FLastError;
-    std::vector<std::unique_ptr<TColorFormula>> FItems;
+    QString m_title;
+    QString m_description;
+    int m_maxElements = 255;
+    QString m_lastError;
+    std::vector<std::unique_ptr<ColorFormula>> m_items;
 };

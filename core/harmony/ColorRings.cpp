@@ -2,8 +2,8 @@
 // repeated ring after ring with a stronger variation each time.
 
 #include "colour/Colors.h"
-#include "harmony/ColorTransfer.h"
-#include "palette/RichColor.h"
+#include "harmony/ArtisticWheel.h"
+#include "palette/Palette.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ double RingAmount(int kind, int r, int rings, double strength)
 
 } // namespace
 
-void TRichPalette::AddColorRings(int segments, int rings, bool reverse, int kind,
+void Palette::AddColorRings(int segments, int rings, bool reverse, int kind,
                                  double strength, double hue, double saturation,
-                                 double brightness, bool artistic, TColorTransfer* transfer)
+                                 double brightness, bool artistic, ArtisticWheel* transfer)
 {
     // The page redraws once for the whole set of rings, not once per swatch.
     BeginUpdate();
@@ -32,7 +32,7 @@ void TRichPalette::AddColorRings(int segments, int rings, bool reverse, int kind
             const int r = reverse ? n : rings - 1 - n;
             const double amount = RingAmount(kind, r, rings, strength);
             for (int i = 0; i < segments; ++i) {
-                const TColor color =
+                const Rgb color =
                     HueCircleColor(transfer, artistic, segments, i, hue, saturation, brightness);
                 // No vision simulation here: the scene applies it as it draws.
                 Add()->SetColor(AdjustColor(color, kind, amount));

@@ -1,7 +1,7 @@
 #include "palette/PaletteFiles.h"
 
 #include "colour/Colors.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "palette/TextCodec.h"
 #include "palette/XmlDoc.h"
 
@@ -20,14 +20,14 @@ const QString kMsgUnsupported = QStringLiteral("Unsupported file format");
 const QString kMsgReadError = QStringLiteral("Error during file read");
 
 // The colour of a swatch whose hex text cannot be read.
-constexpr TColor kDefaultSwatchColor = 0xC0C0C0;
+constexpr Rgb kDefaultSwatchColor = 0xC0C0C0;
 
-TPaletteFileResult Failure(TPaletteFileError error, const QString& message, const QString& detail)
+PaletteFileResult Failure(PaletteFileError error, const QString& message, const QString& detail)
 {
-    TPaletteFileResult result;
-    result.Error = error;
-    result.Message = message;
-    result.Detail = detail;
+    PaletteFileResult result;
+    result.error = error;
+    result.message = message;
+    result.detail = detail;
     return result;
 }
 
@@ -45,11 +45,11 @@ QString LegacyNotReadMessage(const QString& fileName)
 // way a reader adding straight into the target would have left it: each appended
 // palette made current in turn. A failed read never gets here, so the target changes
 // only when everything was read.
-void AppendPalettes(TRichPaletteList& target, const TRichPaletteList& read)
+void AppendPalettes(PaletteCollection& target, const PaletteCollection& read)
 {
     target.BeginUpdate();
     for (int i = 0; i < read.Count(); ++i) {
-        TRichPalette* palette = target.Add(QString(), true);
+        Palette* palette = target.Add(QString(), true);
         palette->Assign(*read.Items(i));
     }
     target.EndUpdate();
@@ -73,28 +73,28 @@ QByteArray ReadUpTo(QIODevice& device, qint64 limit)
 
 // Slurps a file for the readers, refusing what no palette file could be.
 std::optional<QByteArray> ReadWholeFile(
-    const QString& fileName, TPaletteFileResult& failure, const QString& unreadableMessage)
+    const QString& fileName, PaletteFileResult& failure, const QString& unreadableMessage)
 {
     const QFileInfo info(fileName);
     if (!info.exists()) {
         failure
-            = Failure(TPaletteFileError::FileNotFound, QString(), QStringLiteral("'%1' does not exist").arg(fileName));
+            = Failure(PaletteFileError::FileNotFound, QString(), QStringLiteral("'%1' does not exist").arg(fileName));
         return std::nullopt;
     }
     QFile file(fileName);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        failure = Failure(TPaletteFileError::Unreadable, unreadableMessage,
+        failure = Failure(PaletteFileError::Unreadable, unreadableMessage,
             QStringLiteral("cannot open '%1': %2").arg(fileName, file.errorString()));
         return std::nullopt;
     }
     QByteArray data = ReadUpTo(file, kMaxPaletteFileSize);
     if (file.error() != QFileDevice::NoError) {
-        failure = Failure(TPaletteFileError::Unreadable, unreadableMessage,
+        failure = Failure(PaletteFileError::Unreadable, unreadableMessage,
             QStringLiteral("cannot read '%1': %2").arg(fileName, file.errorString()));
         return std::nullopt;
     }
     if (data.size() > kMaxPaletteFileSize) {
-        failure = Failure(TPaletteFileError::Unreadable, unreadableMessage,
+        failure = Failure(PaletteFileError::Unreadable, unreadableMessage,
             QStringLiteral("'%1' is larger than %2 bytes").arg(fileName).arg(kMaxPaletteFileSize));
         return std::nullopt;
     }
@@ -105,26 +105,26 @@ std::optional<QByteArray> ReadWholeFile(
 // Little-endian primitives over bytes held in memory, so every length can be checked
 // against what remains before anything is allocated.
 
-class TByteReader {
+class ByteReader {
 public:
-    explicit TByteReader(const QByteArray& data)
-        : FData(data)
+    explicit ByteReader(const QByteArray& data)
+        : m_data(data)
     {
     }
 
-    qsizetype Pos() const { return FPos; }
-    qsizetype Remaining() const { return FData.size() - FPos; }
-    bool Short() const { return FShort; }
+    qsizetype Pos() const { return m_pos; }
+    qsizetype Remaining() const { return m_data.size() - m_pos; }
+    bool Short() const { return m_short; }
     // What was being read when the data ran out.
-    const QString& ShortField() const { return FShortField; }
-    qsizetype ShortOffset() const { return FShortOffset; }
+    const QString& ShortField() const { return m_shortField; }
+    qsizetype ShortOffset() const { return m_shortOffset; }
 
     bool Int32(qint32& value, const char* field)
     {
         if (!Need(4, field))
             return false;
-        value = qFromLittleEndian<qint32>(FData.constData() + FPos);
-        FPos += 4;
+        value = qFromLittleEndian<qint32>(m_data.constData() + m_pos);
+        m_pos += 4;
         return true;
     }
 
@@ -132,8 +132,8 @@ public:
     {
         if (!Need(2, field))
             return false;
-        value = qFromLittleEndian<quint16>(FData.constData() + FPos);
-        FPos += 2;
+        value = qFromLittleEndian<quint16>(m_data.constData() + m_pos);
+        m_pos += 2;
         return true;
     }
 
@@ -141,8 +141,8 @@ public:
     {
         if (!Need(1, field))
             return false;
-        value = static_cast<quint8>(FData.at(FPos));
-        FPos += 1;
+        value = static_cast<quint8>(m_data.at(m_pos));
+        m_pos += 1;
         return true;
     }
 
@@ -190,51 +190,51 @@ private:
             return true;
         if (!Need(n, field))
             return false;
-        bytes = FData.mid(FPos, static_cast<qsizetype>(n));
-        FPos += static_cast<qsizetype>(n);
+        bytes = m_data.mid(m_pos, static_cast<qsizetype>(n));
+        m_pos += static_cast<qsizetype>(n);
         return true;
     }
 
     bool MarkShort(const char* field)
     {
-        if (!FShort) {
-            FShort = true;
-            FShortField = QString::fromLatin1(field);
-            FShortOffset = FPos;
+        if (!m_short) {
+            m_short = true;
+            m_shortField = QString::fromLatin1(field);
+            m_shortOffset = m_pos;
         }
         return false;
     }
 
-    const QByteArray& FData;
-    qsizetype FPos = 0;
-    bool FShort = false;
-    QString FShortField;
-    qsizetype FShortOffset = 0;
+    const QByteArray& m_data;
+    qsizetype m_pos = 0;
+    bool m_short = false;
+    QString m_shortField;
+    qsizetype m_shortOffset = 0;
 };
 
-class TByteWriter {
+class ByteWriter {
 public:
     void Int32(qint32 value)
     {
         char bytes[4];
         qToLittleEndian<qint32>(value, bytes);
-        FData.append(bytes, 4);
+        m_data.append(bytes, 4);
     }
     void String32(const QString& text)
     {
         const QByteArray bytes = EncodeFileText(text);
         Int32(static_cast<qint32>(bytes.size()));
-        FData.append(bytes);
+        m_data.append(bytes);
     }
-    QByteArray& Data() { return FData; }
+    QByteArray& Data() { return m_data; }
 
 private:
-    QByteArray FData;
+    QByteArray m_data;
 };
 
-TPaletteFileResult Truncated(const TByteReader& reader)
+PaletteFileResult Truncated(const ByteReader& reader)
 {
-    return Failure(TPaletteFileError::Truncated, kMsgReadError,
+    return Failure(PaletteFileError::Truncated, kMsgReadError,
         QStringLiteral("data ends inside %1 at offset %2").arg(reader.ShortField()).arg(reader.ShortOffset()));
 }
 
@@ -245,7 +245,7 @@ constexpr qint64 kMinPalette100 = 3 * 4 + 4 + 4;
 constexpr qint64 kMinSwatch100 = 4 + 3 * 4;
 
 // Reads the body that follows the format number into list; false on a short read.
-bool ReadBody(TByteReader& in, int format, TRichPaletteList& list, qint32& itemIndex)
+bool ReadBody(ByteReader& in, int format, PaletteCollection& list, qint32& itemIndex)
 {
     const bool f200 = format == kCollectionFormat;
     qint32 paletteCount = 0;
@@ -263,7 +263,7 @@ bool ReadBody(TByteReader& in, int format, TRichPaletteList& list, qint32& itemI
         if (!in.Int32(displayMode, "palette view mode") || !in.Int32(swatchCount, "swatch count")
             || !in.Fits(swatchCount, f200 ? kMinSwatch200 : kMinSwatch100, "swatch count"))
             return false;
-        TRichPalette* palette = list.Add(QString(), true);
+        Palette* palette = list.Add(QString(), true);
         palette->SetTitle(title);
         palette->SetDescription(description);
         palette->SetURL(url);
@@ -280,10 +280,10 @@ bool ReadBody(TByteReader& in, int format, TRichPaletteList& list, qint32& itemI
             if (!in.Int32(color, "swatch colour") || !in.String32(caption, "swatch caption")
                 || !in.String32(cssClass, "swatch CSS class") || !in.String32(swatchDescription, "swatch description"))
                 return false;
-            TRichColor* swatch = palette->Add();
+            Swatch* swatch = palette->Add();
             if (f200)
                 swatch->SetAutoCaption((autoCaption & 1) != 0);
-            swatch->SetColor(static_cast<TColor>(color));
+            swatch->SetColor(static_cast<Rgb>(color));
             // An auto-captioned swatch was stored with its generated text; reading that
             // back would freeze it, so it keeps following the current caption format.
             if (!f200 || !swatch->AutoCaption())
@@ -295,14 +295,14 @@ bool ReadBody(TByteReader& in, int format, TRichPaletteList& list, qint32& itemI
     return true;
 }
 
-void WriteBody(TByteWriter& out, int format, const TRichPaletteList& list)
+void WriteBody(ByteWriter& out, int format, const PaletteCollection& list)
 {
     const bool f200 = format == kCollectionFormat;
     out.Int32(format);
     out.Int32(list.ItemIndex());
     out.Int32(list.Count());
     for (int p = 0; p < list.Count(); ++p) {
-        const TRichPalette* palette = list.Items(p);
+        const Palette* palette = list.Items(p);
         out.String32(palette->Title());
         out.String32(palette->Description());
         out.String32(palette->URL());
@@ -313,7 +313,7 @@ void WriteBody(TByteWriter& out, int format, const TRichPaletteList& list)
         out.Int32(palette->DisplayMode());
         out.Int32(palette->Count());
         for (int s = 0; s < palette->Count(); ++s) {
-            const TRichColor* swatch = palette->Colors(s);
+            const Swatch* swatch = palette->Colors(s);
             if (f200)
                 out.Int32(swatch->AutoCaption() ? 1 : 0);
             out.Int32(static_cast<qint32>(swatch->Color()));
@@ -328,7 +328,7 @@ void WriteBody(TByteWriter& out, int format, const TRichPaletteList& list)
 // among them (an index the file does not have leaves the last palette read current). A
 // collection with no palette at all gets one empty palette, since the document is never
 // without a current palette.
-void Commit(TRichPaletteList& target, const TRichPaletteList& read, qint32 itemIndex)
+void Commit(PaletteCollection& target, const PaletteCollection& read, qint32 itemIndex)
 {
     const int first = target.Count();
     AppendPalettes(target, read);
@@ -339,15 +339,15 @@ void Commit(TRichPaletteList& target, const TRichPaletteList& read, qint32 itemI
 }
 
 // Format number and body, shared by the file and the stream.
-TPaletteFileResult ReadFormatAndBody(TByteReader& in, TRichPaletteList& list, bool acceptOld)
+PaletteFileResult ReadFormatAndBody(ByteReader& in, PaletteCollection& list, bool acceptOld)
 {
     qint32 format = 0;
     if (!in.Int32(format, "format number"))
         return Truncated(in);
     if (format != kCollectionFormat && !(acceptOld && format == kCollectionFormatOld))
         return Failure(
-            TPaletteFileError::UnknownFormat, QString(), QStringLiteral("unknown collection format %1").arg(format));
-    TRichPaletteList read;
+            PaletteFileError::UnknownFormat, QString(), QStringLiteral("unknown collection format %1").arg(format));
+    PaletteCollection read;
     read.SetAutoCaption(list.AutoCaption());
     qint32 itemIndex = -1;
     if (!ReadBody(in, format, read, itemIndex))
@@ -361,104 +361,104 @@ TPaletteFileResult ReadFormatAndBody(TByteReader& in, TRichPaletteList& list, bo
 // ---------------------------------------------------------------------------------
 // Binary collection file and stream
 
-TPaletteFileResult ReadCollectionData(TRichPaletteList& List, const QByteArray& Data)
+PaletteFileResult ReadCollectionData(PaletteCollection& list, const QByteArray& data)
 {
-    TByteReader in(Data);
+    ByteReader in(data);
     QByteArray signature;
     // Empty, garbage and foreign files all end here: whatever is not our signature,
     // including a length running past the end, is another format.
     if (!in.Bytes32(signature, "signature") || signature != kCollectionSignature)
-        return Failure(TPaletteFileError::UnsupportedFormat, kMsgUnsupported, QStringLiteral("no Korvel signature"));
-    return ReadFormatAndBody(in, List, true);
+        return Failure(PaletteFileError::UnsupportedFormat, kMsgUnsupported, QStringLiteral("no Korvel signature"));
+    return ReadFormatAndBody(in, list, true);
 }
 
-TPaletteFileResult ReadCollectionFile(TRichPaletteList& List, const QString& FileName)
+PaletteFileResult ReadCollectionFile(PaletteCollection& list, const QString& fileName)
 {
-    TPaletteFileResult failure;
-    const std::optional<QByteArray> data = ReadWholeFile(FileName, failure, kMsgReadError);
+    PaletteFileResult failure;
+    const std::optional<QByteArray> data = ReadWholeFile(fileName, failure, kMsgReadError);
     if (!data)
         return failure;
-    TPaletteFileResult result = ReadCollectionData(List, *data);
-    if (!result && !result.Detail.isEmpty())
-        result.Detail = QStringLiteral("'%1': %2").arg(FileName, result.Detail);
+    PaletteFileResult result = ReadCollectionData(list, *data);
+    if (!result && !result.detail.isEmpty())
+        result.detail = QStringLiteral("'%1': %2").arg(fileName, result.detail);
     return result;
 }
 
-QByteArray CollectionFileBytes(const TRichPaletteList& List, int Format)
+QByteArray CollectionFileBytes(const PaletteCollection& list, int format)
 {
-    if (Format != kCollectionFormat && Format != kCollectionFormatOld)
+    if (format != kCollectionFormat && format != kCollectionFormatOld)
         return QByteArray();
-    TByteWriter out;
+    ByteWriter out;
     out.String32(QString::fromLatin1(kCollectionSignature));
-    WriteBody(out, Format, List);
+    WriteBody(out, format, list);
     return out.Data();
 }
 
-TPaletteFileResult WriteCollectionFile(const TRichPaletteList& List, const QString& FileName, int Format)
+PaletteFileResult WriteCollectionFile(const PaletteCollection& list, const QString& fileName, int formatValue)
 {
-    const QByteArray bytes = CollectionFileBytes(List, Format);
+    const QByteArray bytes = CollectionFileBytes(list, formatValue);
     if (bytes.isEmpty())
-        return Failure(TPaletteFileError::WriteFailed, QString(),
-            QStringLiteral("no writer for collection format %1").arg(Format));
-    return WriteFileWithBackup(FileName, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+        return Failure(PaletteFileError::WriteFailed, QString(),
+            QStringLiteral("no writer for collection format %1").arg(formatValue));
+    return WriteFileWithBackup(fileName, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
-QByteArray CollectionStreamBytes(const TRichPaletteList& List)
+QByteArray CollectionStreamBytes(const PaletteCollection& list)
 {
-    TByteWriter out;
-    WriteBody(out, kCollectionFormat, List);
+    ByteWriter out;
+    WriteBody(out, kCollectionFormat, list);
     return out.Data();
 }
 
-bool WriteCollectionStream(QIODevice& Stream, const TRichPaletteList& List)
+bool WriteCollectionStream(QIODevice& stream, const PaletteCollection& list)
 {
-    const QByteArray bytes = CollectionStreamBytes(List);
-    return Stream.write(bytes) == bytes.size();
+    const QByteArray bytes = CollectionStreamBytes(list);
+    return stream.write(bytes) == bytes.size();
 }
 
-TPaletteFileResult ReadCollectionStream(QIODevice& Stream, TRichPaletteList& List)
+PaletteFileResult ReadCollectionStream(QIODevice& streamValue, PaletteCollection& list)
 {
-    const qint64 start = Stream.pos();
-    const QByteArray data = ReadUpTo(Stream, kMaxPaletteFileSize);
+    const qint64 start = streamValue.pos();
+    const QByteArray data = ReadUpTo(streamValue, kMaxPaletteFileSize);
     if (data.size() > kMaxPaletteFileSize)
-        return Failure(TPaletteFileError::Unreadable, kMsgReadError, QStringLiteral("collection stream too large"));
-    TByteReader in(data);
-    TPaletteFileResult result = ReadFormatAndBody(in, List, false);
-    if (!Stream.isSequential())
-        Stream.seek(start + in.Pos());
+        return Failure(PaletteFileError::Unreadable, kMsgReadError, QStringLiteral("collection stream too large"));
+    ByteReader in(data);
+    PaletteFileResult result = ReadFormatAndBody(in, list, false);
+    if (!streamValue.isSequential())
+        streamValue.seek(start + in.Pos());
     return result;
 }
 
 // ---------------------------------------------------------------------------------
 // XML collection file
 
-TPaletteFileResult ReadXmlCollectionData(TRichPaletteList& List, const QByteArray& Data, const QString& FileName)
+PaletteFileResult ReadXmlCollectionData(PaletteCollection& list, const QByteArray& data, const QString& fileName)
 {
-    TXmlDocument doc;
-    if (!doc.LoadFromBytes(Data))
-        return Failure(TPaletteFileError::NotXml, NoPalettesMessage(FileName), doc.ErrorString());
+    XmlDocument doc;
+    if (!doc.LoadFromBytes(data))
+        return Failure(PaletteFileError::NotXml, NoPalettesMessage(fileName), doc.ErrorString());
 
-    TPaletteFileResult result;
-    TRichPaletteList read;
-    read.SetAutoCaption(List.AutoCaption());
-    const TXmlElement* root = doc.Root();
+    PaletteFileResult result;
+    PaletteCollection read;
+    read.SetAutoCaption(list.AutoCaption());
+    const XmlElement* root = doc.Root();
     if (root->Name() == u"RichColorCollection") {
         bool ok = false;
         const int fileFormat = root->Attribute(QStringLiteral("FileFormat")).toInt(&ok);
-        result.Beep = !ok || fileFormat != 3;
+        result.beep = !ok || fileFormat != 3;
         for (int i = 0; i < root->ChildCount(); ++i) {
-            const TXmlElement* node = root->Child(i);
+            const XmlElement* node = root->Child(i);
             if (node->Name() != u"RichPalette")
                 continue;
-            TRichPalette* palette = read.Add(QStringLiteral("Palette %1").arg(i), true);
-            for (const TXmlElement* item : node->Children()) {
+            Palette* palette = read.Add(QStringLiteral("Palette %1").arg(i), true);
+            for (const XmlElement* item : node->Children()) {
                 if (item->Name() == u"Title") {
                     palette->SetTitle(item->Text());
                 } else if (item->Name() == u"Description") {
                     palette->SetDescription(item->Text());
                 } else if (item->Name() == u"RichColor") {
-                    TRichColor* swatch = palette->Add();
-                    for (const TXmlElement* field : item->Children()) {
+                    Swatch* swatch = palette->Add();
+                    for (const XmlElement* field : item->Children()) {
                         if (field->Name() == u"RGB")
                             swatch->SetColor(HexToColor(field->Text(), kDefaultSwatchColor));
                         else if (field->Name() == u"Name")
@@ -471,88 +471,88 @@ TPaletteFileResult ReadXmlCollectionData(TRichPaletteList& List, const QByteArra
         }
     }
     if (read.Count() == 0) {
-        TPaletteFileResult failure = Failure(TPaletteFileError::NoPalettes, NoPalettesMessage(FileName),
+        PaletteFileResult failure = Failure(PaletteFileError::NoPalettes, NoPalettesMessage(fileName),
             QStringLiteral("no RichPalette element under <%1>").arg(root->Name()));
-        failure.Beep = result.Beep;
+        failure.beep = result.beep;
         return failure;
     }
-    AppendPalettes(List, read);
-    List.SetItemIndex(List.Count() - read.Count());
+    AppendPalettes(list, read);
+    list.SetItemIndex(list.Count() - read.Count());
     return result;
 }
 
-TPaletteFileResult ReadXmlCollection(TRichPaletteList& List, const QString& FileName)
+PaletteFileResult ReadXmlCollection(PaletteCollection& list, const QString& fileName)
 {
-    TPaletteFileResult failure;
-    const std::optional<QByteArray> data = ReadWholeFile(FileName, failure, NoPalettesMessage(FileName));
+    PaletteFileResult failure;
+    const std::optional<QByteArray> data = ReadWholeFile(fileName, failure, NoPalettesMessage(fileName));
     if (!data)
         return failure;
-    return ReadXmlCollectionData(List, *data, FileName);
+    return ReadXmlCollectionData(list, *data, fileName);
 }
 
-QByteArray XmlCollectionBytes(const TRichPaletteList& List, const QString& Version, const QString& GeneratorName)
+QByteArray XmlCollectionBytes(const PaletteCollection& list, const QString& version, const QString& generatorName)
 {
-    TXmlDocument doc(QStringLiteral("RichColorCollection"));
+    XmlDocument doc(QStringLiteral("RichColorCollection"));
     doc.SetEncoding(QStringLiteral("windows-1252"));
     doc.SetCompact(true);
-    TXmlElement* root = doc.Root();
+    XmlElement* root = doc.Root();
     root->SetAttribute(QStringLiteral("FileFormat"), QStringLiteral("3"));
-    TXmlElement* generator = root->AppendChild(QStringLiteral("Generator"));
-    generator->AppendChild(QStringLiteral("Name"))->SetText(GeneratorName);
-    generator->AppendChild(QStringLiteral("Version"))->SetText(Version);
-    for (int p = 0; p < List.Count(); ++p) {
-        const TRichPalette* palette = List.Items(p);
-        TXmlElement* node = root->AppendChild(QStringLiteral("RichPalette"));
+    XmlElement* generator = root->AppendChild(QStringLiteral("Generator"));
+    generator->AppendChild(QStringLiteral("Name"))->SetText(generatorName);
+    generator->AppendChild(QStringLiteral("Version"))->SetText(version);
+    for (int p = 0; p < list.Count(); ++p) {
+        const Palette* palette = list.Items(p);
+        XmlElement* node = root->AppendChild(QStringLiteral("RichPalette"));
         node->SetAttribute(QStringLiteral("ID"), QString::number(p + 1));
         if (!palette->Title().isEmpty())
             node->AppendChild(QStringLiteral("Title"))->SetText(palette->Title());
         if (!palette->Description().isEmpty())
             node->AppendChild(QStringLiteral("Description"))->SetText(palette->Description());
         for (int s = 0; s < palette->Count(); ++s) {
-            const TRichColor* swatch = palette->Colors(s);
-            TXmlElement* item = node->AppendChild(QStringLiteral("RichColor"));
+            const Swatch* swatch = palette->Colors(s);
+            XmlElement* item = node->AppendChild(QStringLiteral("RichColor"));
             item->SetAttribute(QStringLiteral("ID"), QString::number(s + 1));
             item->AppendChild(QStringLiteral("Name"))->SetText(swatch->Caption());
             if (!swatch->Description().isEmpty())
                 item->AppendChild(QStringLiteral("Description"))->SetText(swatch->Description());
-            const TColor c = swatch->Color();
+            const Rgb c = swatch->Color();
             item->AppendChild(QStringLiteral("RGB"))->SetText(ColorToFullHex(c, true));
         }
     }
     return doc.SaveToBytes();
 }
 
-TPaletteFileResult WriteXmlCollection(
-    const TRichPaletteList& List, const QString& FileName, const QString& Version, const QString& GeneratorName)
+PaletteFileResult WriteXmlCollection(
+    const PaletteCollection& list, const QString& fileName, const QString& version, const QString& generatorName)
 {
-    const QByteArray bytes = XmlCollectionBytes(List, Version, GeneratorName);
+    const QByteArray bytes = XmlCollectionBytes(list, version, generatorName);
     if (bytes.isEmpty())
         return Failure(
-            TPaletteFileError::WriteFailed, QString(), QStringLiteral("XML collection could not be encoded"));
-    return WriteFileWithBackup(FileName, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+            PaletteFileError::WriteFailed, QString(), QStringLiteral("XML collection could not be encoded"));
+    return WriteFileWithBackup(fileName, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
 // ---------------------------------------------------------------------------------
 // Legacy palette file
 
-TPaletteFileResult ReadLegacyPalettesData(TRichPaletteList& List, const QByteArray& Data, const QString& FileName)
+PaletteFileResult ReadLegacyPalettesData(PaletteCollection& list, const QByteArray& data, const QString& fileName)
 {
-    TXmlDocument doc;
-    if (!doc.LoadFromBytes(Data))
-        return Failure(TPaletteFileError::NotXml, LegacyNotReadMessage(FileName), doc.ErrorString());
-    TRichPaletteList read;
-    read.SetAutoCaption(List.AutoCaption());
-    const TXmlElement* root = doc.Root();
+    XmlDocument doc;
+    if (!doc.LoadFromBytes(data))
+        return Failure(PaletteFileError::NotXml, LegacyNotReadMessage(fileName), doc.ErrorString());
+    PaletteCollection read;
+    read.SetAutoCaption(list.AutoCaption());
+    const XmlElement* root = doc.Root();
     if (root->Name() == u"KorvelFile") {
         for (int i = 0; i < root->ChildCount(); ++i) {
-            const TXmlElement* scheme = root->Child(i);
+            const XmlElement* scheme = root->Child(i);
             if (scheme->Name() != u"ColorScheme")
                 continue;
             const QString title = scheme->Attribute(QStringLiteral("Title"));
-            TRichPalette* palette = read.Add(title.isEmpty() ? QStringLiteral("Palette %1").arg(i) : title, true);
-            for (const TXmlElement* item : scheme->Children()) {
+            Palette* palette = read.Add(title.isEmpty() ? QStringLiteral("Palette %1").arg(i) : title, true);
+            for (const XmlElement* item : scheme->Children()) {
                 if (item->Name() == u"Color") {
-                    TRichColor* swatch = palette->Add();
+                    Swatch* swatch = palette->Add();
                     const QString caption = item->Attribute(QStringLiteral("Caption"));
                     if (!caption.isEmpty())
                         swatch->SetCaption(caption);
@@ -567,44 +567,44 @@ TPaletteFileResult ReadLegacyPalettesData(TRichPaletteList& List, const QByteArr
         }
     }
     if (read.Count() == 0)
-        return Failure(TPaletteFileError::NoPalettes, LegacyNotReadMessage(FileName),
+        return Failure(PaletteFileError::NoPalettes, LegacyNotReadMessage(fileName),
             QStringLiteral("no ColorScheme element under <%1>").arg(root->Name()));
-    AppendPalettes(List, read);
-    List.SetItemIndex(List.Count() - read.Count());
+    AppendPalettes(list, read);
+    list.SetItemIndex(list.Count() - read.Count());
     return {};
 }
 
-TPaletteFileResult ReadLegacyPalettes(TRichPaletteList& List, const QString& FileName)
+PaletteFileResult ReadLegacyPalettes(PaletteCollection& list, const QString& fileName)
 {
-    TPaletteFileResult failure;
-    const std::optional<QByteArray> data = ReadWholeFile(FileName, failure, LegacyNotReadMessage(FileName));
+    PaletteFileResult failure;
+    const std::optional<QByteArray> data = ReadWholeFile(fileName, failure, LegacyNotReadMessage(fileName));
     if (!data)
         return failure;
-    return ReadLegacyPalettesData(List, *data, FileName);
+    return ReadLegacyPalettesData(list, *data, fileName);
 }
 
 // ---------------------------------------------------------------------------------
 // Color Schemer palette
 
-TPaletteFileResult ReadColorSchemerData(TRichPalette& Palette, const QByteArray& Data, const QString& FileName)
+PaletteFileResult ReadColorSchemerData(Palette& palette, const QByteArray& data, const QString& fileName)
 {
-    TByteReader in(Data);
+    ByteReader in(data);
     quint16 version = 0;
     // A file too short to hold the version reads version 0, another format.
     if (!in.UInt16(version, "version") || version != 3)
-        return Failure(TPaletteFileError::UnsupportedFormat, kMsgUnsupported,
+        return Failure(PaletteFileError::UnsupportedFormat, kMsgUnsupported,
             QStringLiteral("Color Schemer version %1").arg(version));
 
     // Filled in a copy, handed over whole at the end.
-    TRichPalette read;
-    read.Assign(Palette);
+    Palette read;
+    read.Assign(palette);
     quint16 count = 0;
     qint32 ignored = 0;
     if (!in.UInt16(count, "colour count") || !in.Int32(ignored, "header")
         || !in.Fits(count, 4 + 4 + 3 + 1 + 1, "colour count"))
         return Truncated(in);
-    read.SetTitle(QFileInfo(FileName).completeBaseName());
-    read.SetDescription(QStringLiteral("Colors imported from %1").arg(FileName));
+    read.SetTitle(QFileInfo(fileName).completeBaseName());
+    read.SetDescription(QStringLiteral("Colors imported from %1").arg(fileName));
     for (int i = 0; i < count; ++i) {
         QString caption;
         quint8 r = 0, g = 0, b = 0, flag = 0;
@@ -612,63 +612,63 @@ TPaletteFileResult ReadColorSchemerData(TRichPalette& Palette, const QByteArray&
             || !in.Byte(g, "green") || !in.Byte(b, "blue") || !in.Skip8String("colour note")
             || !in.Byte(flag, "colour flag"))
             return Truncated(in);
-        TRichColor* swatch = read.Add();
-        swatch->SetColor(static_cast<TColor>(r + g * 256 + b * 65536));
+        Swatch* swatch = read.Add();
+        swatch->SetColor(static_cast<Rgb>(r + g * 256 + b * 65536));
         swatch->SetCaption(caption);
     }
-    Palette.Assign(read);
+    palette.Assign(read);
     return {};
 }
 
-TPaletteFileResult ReadColorSchemer(TRichPalette& Palette, const QString& FileName)
+PaletteFileResult ReadColorSchemer(Palette& palette, const QString& fileName)
 {
-    TPaletteFileResult failure;
-    const std::optional<QByteArray> data = ReadWholeFile(FileName, failure, kMsgReadError);
+    PaletteFileResult failure;
+    const std::optional<QByteArray> data = ReadWholeFile(fileName, failure, kMsgReadError);
     if (!data)
         return failure;
-    return ReadColorSchemerData(Palette, *data, FileName);
+    return ReadColorSchemerData(palette, *data, fileName);
 }
 
 // ---------------------------------------------------------------------------------
 // Writing with a backup
 
-QString BackupFileName(const QString& FileName)
+QString BackupFileName(const QString& fileName)
 {
-    const qsizetype slash = FileName.lastIndexOf(u'/');
-    const qsizetype dot = FileName.lastIndexOf(u'.');
-    const QString base = dot > slash ? FileName.left(dot) : FileName;
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString base = dot > slash ? fileName.left(dot) : fileName;
     return base + QStringLiteral(".bak");
 }
 
-TPaletteFileResult WriteFileWithBackup(const QString& FileName, const std::function<bool(QIODevice&)>& Write)
+PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::function<bool(QIODevice&)>& writeValue)
 {
-    const QString backup = BackupFileName(FileName);
+    const QString backup = BackupFileName(fileName);
     // A target that is itself named ".bak" is its own backup; the replace below still
     // never leaves it half written.
-    const bool useBackup = QFileInfo(backup).absoluteFilePath() != QFileInfo(FileName).absoluteFilePath();
-    if (useBackup && QFileInfo::exists(FileName)) {
+    const bool useBackup = QFileInfo(backup).absoluteFilePath() != QFileInfo(fileName).absoluteFilePath();
+    if (useBackup && QFileInfo::exists(fileName)) {
         if (QFileInfo::exists(backup))
             QFile::remove(backup);
         // A copy rather than a move, so the target keeps its good content until the new
         // one is complete.
-        QFile::copy(FileName, backup);
+        QFile::copy(fileName, backup);
     }
 
-    QSaveFile file(FileName);
+    QSaveFile file(fileName);
     // Unbuffered, so a refused write shows in the count write() returns: with a buffer,
     // Qt 6.4 flushes at commit, loses the error there and commits a cut-off file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Failure(TPaletteFileError::WriteFailed, QString(),
-            QStringLiteral("cannot create '%1': %2").arg(FileName, file.errorString()));
-    if (!Write(file) || file.error() != QFileDevice::NoError) {
+        return Failure(PaletteFileError::WriteFailed, QString(),
+            QStringLiteral("cannot create '%1': %2").arg(fileName, file.errorString()));
+    if (!writeValue(file) || file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return Failure(
-            TPaletteFileError::WriteFailed, QString(), QStringLiteral("cannot write '%1': %2").arg(FileName, reason));
+            PaletteFileError::WriteFailed, QString(), QStringLiteral("cannot write '%1': %2").arg(fileName, reason));
     }
     if (!file.commit())
-        return Failure(TPaletteFileError::WriteFailed, QString(),
-            QStringLiteral("cannot write '%1': %2").arg(FileName, file.errorString()));
+        return Failure(PaletteFileError::WriteFailed, QString(),
+            QStringLiteral("cannot write '%1': %2").arg(fileName, file.errorString()));
     if (useBackup)
         QFile::remove(backup);
     return {};

@@ -4,7 +4,7 @@
 // (".xml"), the legacy palette file (".kvf", read only) and Color Schemer palettes
 // (".cs", read only).
 //
-// The core shows no message boxes. Every reader returns a TPaletteFileResult carrying
+// The core shows no message boxes. Every reader returns a PaletteFileResult carrying
 // the user-facing text the shell shows (empty when nothing is to be shown) and fills
 // its target only on success: it reads into a collection of its own and appends that
 // to the target at the end, so a failed read leaves the target exactly as it was.
@@ -18,10 +18,10 @@
 #include <functional>
 
 class QIODevice;
-class TRichPalette;
-class TRichPaletteList;
+class Palette;
+class PaletteCollection;
 
-enum class TPaletteFileError {
+enum class PaletteFileError {
     None,
     FileNotFound, // nothing read, nothing to show
     Unreadable, // could not be opened or read, or implausibly large
@@ -33,17 +33,17 @@ enum class TPaletteFileError {
     WriteFailed
 };
 
-struct TPaletteFileResult {
-    TPaletteFileError Error = TPaletteFileError::None;
+struct PaletteFileResult {
+    PaletteFileError error = PaletteFileError::None;
     // The text the shell shows in a message box, as the program words it; empty when
     // the failure is silent (missing file, unknown format number).
-    QString Message;
+    QString message;
     // Context for the log and the status bar: field, offset, system error.
-    QString Detail;
+    QString detail;
     // An XML collection with an unexpected FileFormat is still read, after a beep.
-    bool Beep = false;
+    bool beep = false;
 
-    bool Ok() const { return Error == TPaletteFileError::None; }
+    bool Ok() const { return error == PaletteFileError::None; }
     explicit operator bool() const { return Ok(); }
 };
 
@@ -58,59 +58,59 @@ inline constexpr qint64 kMaxPaletteFileSize = 64 * 1024 * 1024;
 
 // Reads a format-200 or format-100 file and appends its palettes to List (each one
 // made current as it comes), then selects the stored current index.
-TPaletteFileResult ReadCollectionFile(TRichPaletteList& List, const QString& FileName);
+PaletteFileResult ReadCollectionFile(PaletteCollection& list, const QString& fileName);
 // The same from the file's bytes (signature, format number, body).
-TPaletteFileResult ReadCollectionData(TRichPaletteList& List, const QByteArray& Data);
+PaletteFileResult ReadCollectionData(PaletteCollection& list, const QByteArray& data);
 
 // Format 200 or 100; any other number writes nothing and fails. The previous file is
 // kept as ".bak" beside the target while writing and removed after a good write; the
 // target itself is replaced only by a completely written file.
-TPaletteFileResult WriteCollectionFile(
-    const TRichPaletteList& List, const QString& FileName, int Format = kCollectionFormat);
+PaletteFileResult WriteCollectionFile(
+    const PaletteCollection& list, const QString& fileName, int format = kCollectionFormat);
 // The whole file's bytes; empty for an unknown format.
-QByteArray CollectionFileBytes(const TRichPaletteList& List, int Format = kCollectionFormat);
+QByteArray CollectionFileBytes(const PaletteCollection& list, int format = kCollectionFormat);
 
 // --- Collection stream between running copies --------------------------------------
 
 // The int32 200 followed by the format-200 body (no signature). Returns whether every
 // byte was written.
-bool WriteCollectionStream(QIODevice& Stream, const TRichPaletteList& List);
-QByteArray CollectionStreamBytes(const TRichPaletteList& List);
+bool WriteCollectionStream(QIODevice& stream, const PaletteCollection& list);
+QByteArray CollectionStreamBytes(const PaletteCollection& list);
 // Reads the format number itself; anything but 200 is ignored (UnknownFormat, List
 // untouched). Leaves a seekable Stream positioned after the body.
-TPaletteFileResult ReadCollectionStream(QIODevice& Stream, TRichPaletteList& List);
+PaletteFileResult ReadCollectionStream(QIODevice& stream, PaletteCollection& list);
 
 // --- XML collection file (".xml") ---------------------------------------------------
 
 // Reads RichPalette elements as palettes (the first becomes current). FileName also
 // fills the message of a file without palettes.
-TPaletteFileResult ReadXmlCollection(TRichPaletteList& List, const QString& FileName);
-TPaletteFileResult ReadXmlCollectionData(TRichPaletteList& List, const QByteArray& Data, const QString& FileName);
+PaletteFileResult ReadXmlCollection(PaletteCollection& list, const QString& fileName);
+PaletteFileResult ReadXmlCollectionData(PaletteCollection& list, const QByteArray& data, const QString& fileName);
 // Version is the generator's version text (major.minorrelease), GeneratorName the
 // program's name. Declared encoding windows-1252, compact; characters outside that
 // code page are written as character references. Same ".bak" rule as the binary file.
-TPaletteFileResult WriteXmlCollection(
-    const TRichPaletteList& List, const QString& FileName, const QString& Version, const QString& GeneratorName);
-QByteArray XmlCollectionBytes(const TRichPaletteList& List, const QString& Version, const QString& GeneratorName);
+PaletteFileResult WriteXmlCollection(
+    const PaletteCollection& list, const QString& fileName, const QString& version, const QString& generatorName);
+QByteArray XmlCollectionBytes(const PaletteCollection& list, const QString& version, const QString& generatorName);
 
 // --- Legacy palette file (".kvf") ----------------------------------------------------
 
-TPaletteFileResult ReadLegacyPalettes(TRichPaletteList& List, const QString& FileName);
-TPaletteFileResult ReadLegacyPalettesData(TRichPaletteList& List, const QByteArray& Data, const QString& FileName);
+PaletteFileResult ReadLegacyPalettes(PaletteCollection& list, const QString& fileName);
+PaletteFileResult ReadLegacyPalettesData(PaletteCollection& list, const QByteArray& data, const QString& fileName);
 
 // --- Color Schemer palette (".cs") -----------------------------------------------------
 
 // Fills a palette the caller has added: its title becomes the file name without folder
 // and extension, its description names the full path, and every colour is appended.
-TPaletteFileResult ReadColorSchemer(TRichPalette& Palette, const QString& FileName);
-TPaletteFileResult ReadColorSchemerData(TRichPalette& Palette, const QByteArray& Data, const QString& FileName);
+PaletteFileResult ReadColorSchemer(Palette& palette, const QString& fileName);
+PaletteFileResult ReadColorSchemerData(Palette& palette, const QByteArray& data, const QString& fileName);
 
 // --- Writing with a backup ------------------------------------------------------------
 
 // FileName with its extension replaced by ".bak" (appended when there is none).
-QString BackupFileName(const QString& FileName);
+QString BackupFileName(const QString& fileName);
 // Keeps a copy of an existing FileName as its ".bak", lets Write fill a temporary file
 // beside it and puts that in place of FileName only when Write returned true and every
 // byte reached the disk. On success the ".bak" is removed; on failure FileName is
 // untouched and the ".bak" stays.
-TPaletteFileResult WriteFileWithBackup(const QString& FileName, const std::function<bool(QIODevice&)>& Write);
+PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::function<bool(QIODevice&)>& write);

@@ -7,54 +7,54 @@
 
 namespace {
 
-template <typename Snap> void SnapColors(TRichPalette& Palette, Snap snap)
+template <typename Snap> void SnapColors(Palette& palette, Snap snap)
 {
-    Palette.BeginUpdate();
-    for (int i = 0; i < Palette.Count(); ++i) {
-        TRichColor* swatch = Palette.Colors(i);
+    palette.BeginUpdate();
+    for (int i = 0; i < palette.Count(); ++i) {
+        Swatch* swatch = palette.Colors(i);
         swatch->SetColor(snap(swatch->Color()));
     }
-    Palette.EndUpdate();
+    palette.EndUpdate();
 }
 
-void AppendCopy(const TRichPalette& Source, TRichPalette& Dest, int Position)
+void AppendCopy(const Palette& source, Palette& dest, int position)
 {
-    if (Position < 0 || Position >= Source.Count())
+    if (position < 0 || position >= source.Count())
         return;
     // Read before adding: Source and Dest may be the same palette.
-    const TRichColor* from = Source.Colors(Position);
-    TRichColor* to = Dest.Add();
+    const Swatch* from = source.Colors(position);
+    Swatch* to = dest.Add();
     to->Assign(*from);
 }
 
 } // namespace
 
-bool IsSimilarColor(TColor Color1, TColor Color2, const TSimilarityLimits& Limits)
+bool IsSimilarColor(Rgb color1, Rgb color2, const SimilarityLimits& limits)
 {
-    const THSB a = ColorToHSB(Color1);
-    const THSB b = ColorToHSB(Color2);
-    return Round(std::fabs(a.H - b.H)) <= Limits.Hue && Round(std::fabs(a.S - b.S) * 100) <= Limits.Sat
-        && Round(std::fabs(a.B - b.B) * 100) <= Limits.Brt;
+    const HSB a = ColorToHSB(color1);
+    const HSB b = ColorToHSB(color2);
+    return Round(std::fabs(a.h - b.h)) <= limits.hue && Round(std::fabs(a.s - b.s) * 100) <= limits.sat
+        && Round(std::fabs(a.b - b.b) * 100) <= limits.brt;
 }
 
-void RemoveSimilarColors(const TRichPalette& Source, TRichPalette& Dest, int Hue, int Sat, int Brt)
+void RemoveSimilarColors(const Palette& source, Palette& dest, int hue, int sat, int brt)
 {
-    const TSimilarityLimits limits {Hue, Sat, Brt};
-    TRichPalette filtered;
-    filtered.SetTitle(Source.Title());
-    filtered.SetDescription(Source.Description());
-    filtered.SetAuthor(Source.Author());
-    filtered.SetKeywords(Source.Keywords());
-    filtered.SetURL(Source.URL());
-    filtered.SetAutoCaption(Source.AutoCaption());
-    filtered.SetDisplayMode(Source.DisplayMode());
+    const SimilarityLimits limits {hue, sat, brt};
+    Palette filtered;
+    filtered.SetTitle(source.Title());
+    filtered.SetDescription(source.Description());
+    filtered.SetAuthor(source.Author());
+    filtered.SetKeywords(source.Keywords());
+    filtered.SetURL(source.URL());
+    filtered.SetAutoCaption(source.AutoCaption());
+    filtered.SetDisplayMode(source.DisplayMode());
 
-    std::vector<TColor> kept;
-    for (int i = 0; i < Source.Count(); ++i) {
-        const TRichColor* swatch = Source.Colors(i);
-        const TColor color = swatch->Color();
+    std::vector<Rgb> kept;
+    for (int i = 0; i < source.Count(); ++i) {
+        const Swatch* swatch = source.Colors(i);
+        const Rgb color = swatch->Color();
         bool similar = false;
-        for (TColor k : kept) {
+        for (Rgb k : kept) {
             if (IsSimilarColor(k, color, limits)) {
                 similar = true;
                 break;
@@ -65,79 +65,79 @@ void RemoveSimilarColors(const TRichPalette& Source, TRichPalette& Dest, int Hue
         kept.push_back(color);
         filtered.Add()->Assign(*swatch);
     }
-    Dest.Assign(filtered);
+    dest.Assign(filtered);
 }
 
-void SnapToWebSafe(TRichPalette& Palette)
+void SnapToWebSafe(Palette& palette)
 {
-    SnapColors(Palette, WebSafeColor);
+    SnapColors(palette, WebSafeColor);
 }
 
-void SnapToWebSmart(TRichPalette& Palette)
+void SnapToWebSmart(Palette& palette)
 {
-    SnapColors(Palette, WebSmartColor);
+    SnapColors(palette, WebSmartColor);
 }
 
-void ClearFromIndex(TRichPalette& Palette, int Index)
+void ClearFromIndex(Palette& palette, int index)
 {
-    if (Index < 0 || Index >= Palette.Count())
+    if (index < 0 || index >= palette.Count())
         return;
-    Palette.BeginUpdate();
-    while (Index < Palette.Count())
-        Palette.Delete(Index);
-    Palette.EndUpdate();
+    palette.BeginUpdate();
+    while (index < palette.Count())
+        palette.Delete(index);
+    palette.EndUpdate();
 }
 
-void AppendColorRow(const TRichPalette& Source, TRichPalette& Dest, int Number, int Columns)
+void AppendColorRow(const Palette& sourceValue, Palette& dest, int number, int columns)
 {
-    if (Columns <= 0 || Number < 0)
+    if (columns <= 0 || number < 0)
         return;
-    const int k = Number % Columns;
-    const int r = Number / Columns;
+    const int k = number % columns;
+    const int r = number / columns;
     // Positions are those of the source as it was, should Source and Dest be one palette.
-    const int count = Source.Count();
-    Dest.BeginUpdate();
-    for (int i = 0; i < Columns; ++i) {
-        const int p = (i + k) % Columns + Columns * r;
+    const int count = sourceValue.Count();
+    dest.BeginUpdate();
+    for (int i = 0; i < columns; ++i) {
+        const int p = (i + k) % columns + columns * r;
         if (p < count)
-            AppendCopy(Source, Dest, p);
+            AppendCopy(sourceValue, dest, p);
     }
-    Dest.EndUpdate();
+    dest.EndUpdate();
 }
 
-void AppendColorColumn(const TRichPalette& Source, TRichPalette& Dest, int Number, int Rows, int Columns)
+void AppendColorColumn(const Palette& source, Palette& dest, int number, int rows, int columns)
 {
-    if (Columns <= 0 || Number < 0)
+    if (columns <= 0 || number < 0)
         return;
-    const int k = Number % Columns;
-    const int count = Source.Count();
-    Dest.BeginUpdate();
-    for (int row = Rows - 1; row >= 0; --row) {
-        const int p = Columns * row + k;
+    const int k = number % columns;
+    const int count = source.Count();
+    dest.BeginUpdate();
+    for (int row = rows - 1; row >= 0; --row) {
+        const int p = columns * row + k;
         if (p < count)
-            AppendCopy(Source, Dest, p);
+            AppendCopy(source, dest, p);
     }
-    Dest.EndUpdate();
+    dest.EndUpdate();
 }
 
-void AppendEnabledColors(const TRichPalette& Source, TRichPalette& Dest)
+void AppendEnabledColors(const Palette& source, Palette& dest)
 {
-    const int count = Source.Count();
-    Dest.BeginUpdate();
+    const int count = source.Count();
+    dest.BeginUpdate();
     for (int i = 0; i < count; ++i)
-        if (Source.Colors(i)->Enabled())
-            AppendCopy(Source, Dest, i);
-    Dest.EndUpdate();
+        if (source.Colors(i)->Enabled())
+            AppendCopy(source, dest, i);
+    dest.EndUpdate();
 }
 
-QString NewPaletteTitle(int PaletteCount)
+QString NewPaletteTitle(int paletteCount)
 {
-    return QStringLiteral("Palette %1").arg(PaletteCount + 1);
+    return QStringLiteral("Palette %1").arg(paletteCount + 1);
 }
 
-QString DuplicatePaletteTitle(const QString& Title)
+QString DuplicatePaletteTitle(const QString& title)
 {
-    if (Title.isEmpty())
+    if (title.isEmpty())
         return QStringLiteral("Copy of palette");
-    return QStringLiteral("Copy of %1").arg(Title);
+    return QStringLiteral("Copy of %1").arg(title);
 }

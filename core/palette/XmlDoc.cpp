@@ -13,123 +13,123 @@
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
-// TXmlElement
+// XmlElement
 
-TXmlElement::TXmlElement(const QString& name)
-    : FName(name)
+XmlElement::XmlElement(const QString& name)
+    : m_name(name)
 {
 }
 
-TXmlElement::~TXmlElement()
+XmlElement::~XmlElement()
 {
     // Tear the subtree down level by level, so a deep tree cannot exhaust the stack
     // through recursive destructors.
-    std::vector<std::unique_ptr<TXmlElement>> pending;
-    pending.swap(FChildren);
+    std::vector<std::unique_ptr<XmlElement>> pending;
+    pending.swap(m_children);
     while (!pending.empty()) {
-        std::unique_ptr<TXmlElement> node = std::move(pending.back());
+        std::unique_ptr<XmlElement> node = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : node->FChildren)
+        for (auto& child : node->m_children)
             pending.push_back(std::move(child));
-        node->FChildren.clear();
+        node->m_children.clear();
     }
 }
 
-TXmlElement* TXmlElement::Child(int index) const
+XmlElement* XmlElement::Child(int index) const
 {
     if (index < 0 || index >= ChildCount())
         return nullptr;
-    return FChildren[static_cast<size_t>(index)].get();
+    return m_children[static_cast<size_t>(index)].get();
 }
 
-QList<TXmlElement*> TXmlElement::Children() const
+QList<XmlElement*> XmlElement::Children() const
 {
-    QList<TXmlElement*> result;
+    QList<XmlElement*> result;
     result.reserve(ChildCount());
-    for (const auto& child : FChildren)
+    for (const auto& child : m_children)
         result.append(child.get());
     return result;
 }
 
-TXmlElement* TXmlElement::FirstChild(const QString& name) const
+XmlElement* XmlElement::FirstChild(const QString& name) const
 {
-    for (const auto& child : FChildren)
-        if (child->FName == name)
+    for (const auto& child : m_children)
+        if (child->m_name == name)
             return child.get();
     return nullptr;
 }
 
-QList<TXmlElement*> TXmlElement::ChildrenNamed(const QString& name) const
+QList<XmlElement*> XmlElement::ChildrenNamed(const QString& name) const
 {
-    QList<TXmlElement*> result;
-    for (const auto& child : FChildren)
-        if (child->FName == name)
+    QList<XmlElement*> result;
+    for (const auto& child : m_children)
+        if (child->m_name == name)
             result.append(child.get());
     return result;
 }
 
-QString TXmlElement::Attribute(const QString& name) const
+QString XmlElement::Attribute(const QString& name) const
 {
-    for (const auto& attribute : FAttributes)
+    for (const auto& attribute : m_attributes)
         if (attribute.first == name)
             return attribute.second;
     return QString();
 }
 
-bool TXmlElement::HasAttribute(const QString& name) const
+bool XmlElement::HasAttribute(const QString& name) const
 {
     return std::any_of(
-        FAttributes.begin(), FAttributes.end(), [&](const QPair<QString, QString>& a) { return a.first == name; });
+        m_attributes.begin(), m_attributes.end(), [&](const QPair<QString, QString>& a) { return a.first == name; });
 }
 
-void TXmlElement::SetAttribute(const QString& name, const QString& value)
+void XmlElement::SetAttribute(const QString& name, const QString& value)
 {
-    for (auto& attribute : FAttributes) {
+    for (auto& attribute : m_attributes) {
         if (attribute.first == name) {
             attribute.second = value;
             return;
         }
     }
-    FAttributes.append({name, value});
+    m_attributes.append({name, value});
 }
 
-void TXmlElement::SetText(const QString& text)
+void XmlElement::SetText(const QString& text)
 {
-    FText = text;
+    m_text = text;
 }
 
-TXmlElement* TXmlElement::AppendChild(const QString& name)
+XmlElement* XmlElement::AppendChild(const QString& name)
 {
-    auto child = std::make_unique<TXmlElement>(name);
-    child->FParent = this;
-    FChildren.push_back(std::move(child));
-    return FChildren.back().get();
+    auto child = std::make_unique<XmlElement>(name);
+    child->m_parent = this;
+    m_children.push_back(std::move(child));
+    return m_children.back().get();
 }
 
-void TXmlElement::RemoveAllChildren()
+void XmlElement::RemoveAllChildren()
 {
-    std::vector<std::unique_ptr<TXmlElement>> doomed;
-    doomed.swap(FChildren);
+    std::vector<std::unique_ptr<XmlElement>> doomed;
+    doomed.swap(m_children);
     // Destroyed here, iteratively, by each element's destructor.
 }
 
 namespace {
 
-std::unique_ptr<TXmlElement> CloneTree(const TXmlElement& source)
+std::unique_ptr<XmlElement> CloneTree(const XmlElement& source)
 {
     // Breadth-first with an explicit queue: no recursion, and the copy is complete
     // before it is attached anywhere, so copying into the source's own subtree
     // cannot chase its own tail.
-    auto root = std::make_unique<TXmlElement>(source.Name());
-    std::vector<std::pair<const TXmlElement*, TXmlElement*>> queue {{&source, root.get()}};
+    auto root = std::make_unique<XmlElement>(source.Name());
+    std::vector<std::pair<const XmlElement*, XmlElement*>> queue {{&source, root.get()}};
     for (size_t i = 0; i < queue.size(); ++i) {
-        const TXmlElement* from = queue[i].first;
-        TXmlElement* to = queue[i].second;
+        const XmlElement* from = queue[i].first;
+        XmlElement* to = queue[i].second;
         for (const auto& attribute : from->Attributes())
             to->SetAttribute(attribute.first, attribute.second);
         to->SetText(from->Text());
         for (int c = 0; c < from->ChildCount(); ++c) {
-            const TXmlElement* child = from->Child(c);
+            const XmlElement* child = from->Child(c);
             queue.emplace_back(child, to->AppendChild(child->Name()));
         }
     }
@@ -138,55 +138,55 @@ std::unique_ptr<TXmlElement> CloneTree(const TXmlElement& source)
 
 } // namespace
 
-TXmlElement* TXmlElement::AppendCopy(const TXmlElement& source)
+XmlElement* XmlElement::AppendCopy(const XmlElement& source)
 {
-    std::unique_ptr<TXmlElement> copy = CloneTree(source);
-    copy->FParent = this;
-    FChildren.push_back(std::move(copy));
-    return FChildren.back().get();
+    std::unique_ptr<XmlElement> copy = CloneTree(source);
+    copy->m_parent = this;
+    m_children.push_back(std::move(copy));
+    return m_children.back().get();
 }
 
 // ---------------------------------------------------------------------------
-// TXmlDocument: reading
+// XmlDocument: reading
 
-TXmlDocument::TXmlDocument() = default;
+XmlDocument::XmlDocument() = default;
 
-TXmlDocument::TXmlDocument(const QString& rootName)
+XmlDocument::XmlDocument(const QString& rootName)
 {
     CreateRoot(rootName);
 }
 
-TXmlDocument::~TXmlDocument() = default;
+XmlDocument::~XmlDocument() = default;
 
-TXmlElement* TXmlDocument::CreateRoot(const QString& name)
+XmlElement* XmlDocument::CreateRoot(const QString& name)
 {
-    FRoot = std::make_unique<TXmlElement>(name);
-    return FRoot.get();
+    m_root = std::make_unique<XmlElement>(name);
+    return m_root.get();
 }
 
-QString TXmlDocument::RootName() const
+QString XmlDocument::RootName() const
 {
-    return FRoot ? FRoot->Name() : QString();
+    return m_root ? m_root->Name() : QString();
 }
 
-bool TXmlDocument::Fail(TXmlError error, const QString& text) const
+bool XmlDocument::Fail(XmlError error, const QString& text) const
 {
-    FError = error;
-    FErrorString = text;
+    m_error = error;
+    m_errorString = text;
     return false;
 }
 
-bool TXmlDocument::LoadFromFile(const QString& fileName)
+bool XmlDocument::LoadFromFile(const QString& fileName)
 {
-    FRoot.reset();
+    m_root.reset();
     QFileInfo info(fileName);
     if (!info.exists())
-        return Fail(TXmlError::FileNotFound, QStringLiteral("'%1' does not exist").arg(fileName));
+        return Fail(XmlError::FileNotFound, QStringLiteral("'%1' does not exist").arg(fileName));
     if (!info.isFile())
-        return Fail(TXmlError::Unreadable, QStringLiteral("'%1' is not a file").arg(fileName));
+        return Fail(XmlError::Unreadable, QStringLiteral("'%1' is not a file").arg(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(TXmlError::Unreadable, file.errorString());
+        return Fail(XmlError::Unreadable, file.errorString());
     return LoadFromDevice(&file);
 }
 
@@ -210,16 +210,16 @@ QByteArray ReadUpTo(QIODevice& device, qint64 limit)
 
 } // namespace
 
-bool TXmlDocument::LoadFromDevice(QIODevice* device)
+bool XmlDocument::LoadFromDevice(QIODevice* device)
 {
-    FRoot.reset();
+    m_root.reset();
     if (!device || !device->isReadable())
-        return Fail(TXmlError::Unreadable, QStringLiteral("device not readable"));
+        return Fail(XmlError::Unreadable, QStringLiteral("device not readable"));
     const QByteArray data = ReadUpTo(*device, kMaxFileSize);
     if (data.size() > kMaxFileSize)
-        return Fail(TXmlError::Unreadable, QStringLiteral("document larger than %1 bytes").arg(kMaxFileSize));
+        return Fail(XmlError::Unreadable, QStringLiteral("document larger than %1 bytes").arg(kMaxFileSize));
     if (auto* file = qobject_cast<QFileDevice*>(device); file && file->error() != QFileDevice::NoError)
-        return Fail(TXmlError::Unreadable, file->errorString());
+        return Fail(XmlError::Unreadable, file->errorString());
     return LoadFromBytes(data);
 }
 
@@ -252,21 +252,21 @@ bool IsBlank(const QString& text)
 
 } // namespace
 
-bool TXmlDocument::LoadFromBytes(const QByteArray& data)
+bool XmlDocument::LoadFromBytes(const QByteArray& data)
 {
-    FRoot.reset();
-    FError = TXmlError::None;
-    FErrorString.clear();
+    m_root.reset();
+    m_error = XmlError::None;
+    m_errorString.clear();
     if (data.size() > kMaxFileSize)
-        return Fail(TXmlError::Unreadable, QStringLiteral("document larger than %1 bytes").arg(kMaxFileSize));
+        return Fail(XmlError::Unreadable, QStringLiteral("document larger than %1 bytes").arg(kMaxFileSize));
     if (data.trimmed().isEmpty())
-        return Fail(TXmlError::Empty, QStringLiteral("empty document"));
+        return Fail(XmlError::Empty, QStringLiteral("empty document"));
 
     const QString declared = DeclaredEncoding(data);
     if (!declared.isEmpty()) {
         QStringDecoder probe(declared.toLatin1().constData());
         if (!probe.isValid())
-            return Fail(TXmlError::UnknownEncoding, QStringLiteral("unknown encoding '%1'").arg(declared));
+            return Fail(XmlError::UnknownEncoding, QStringLiteral("unknown encoding '%1'").arg(declared));
     }
 
     QXmlStreamReader reader(data);
@@ -274,20 +274,20 @@ bool TXmlDocument::LoadFromBytes(const QByteArray& data)
     // no entity resolver is installed, and their references are dropped below.
     reader.setEntityExpansionLimit(kEntityExpansionLimit);
 
-    std::unique_ptr<TXmlElement> root;
-    std::vector<TXmlElement*> stack;
+    std::unique_ptr<XmlElement> root;
+    std::vector<XmlElement*> stack;
     bool rootClosed = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         switch (token) {
         case QXmlStreamReader::StartElement: {
             if (static_cast<int>(stack.size()) >= kMaxDepth)
-                return Fail(TXmlError::TooDeep,
+                return Fail(XmlError::TooDeep,
                     QStringLiteral("elements nested deeper than %1 (line %2)").arg(kMaxDepth).arg(reader.lineNumber()));
             const QString name = reader.qualifiedName().toString();
-            TXmlElement* element;
+            XmlElement* element;
             if (stack.empty()) {
-                root = std::make_unique<TXmlElement>(name);
+                root = std::make_unique<XmlElement>(name);
                 element = root.get();
             } else {
                 element = stack.back()->AppendChild(name);
@@ -299,7 +299,7 @@ bool TXmlDocument::LoadFromBytes(const QByteArray& data)
             break;
         }
         case QXmlStreamReader::EndElement: {
-            TXmlElement* element = stack.back();
+            XmlElement* element = stack.back();
             // Indentation between child elements is layout, not text.
             if (element->ChildCount() > 0 && IsBlank(element->Text()))
                 element->SetText(QString());
@@ -310,7 +310,7 @@ bool TXmlDocument::LoadFromBytes(const QByteArray& data)
         }
         case QXmlStreamReader::Characters:
             if (!stack.empty())
-                stack.back()->FText += reader.text();
+                stack.back()->m_text += reader.text();
             break;
         default:
             // Declarations, comments, processing instructions, the DTD and unresolved
@@ -324,21 +324,21 @@ bool TXmlDocument::LoadFromBytes(const QByteArray& data)
             = QStringLiteral(" (line %1, column %2)").arg(reader.lineNumber()).arg(reader.columnNumber());
         // Qt reports an exceeded expansion limit as a plain well-formedness error.
         if (reader.errorString().contains(QLatin1String("expansion limit"), Qt::CaseInsensitive))
-            return Fail(TXmlError::EntityLimit, reader.errorString() + where);
+            return Fail(XmlError::EntityLimit, reader.errorString() + where);
         if (!root && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            return Fail(TXmlError::NoRoot, reader.errorString() + where);
-        return Fail(TXmlError::NotWellFormed, reader.errorString() + where);
+            return Fail(XmlError::NoRoot, reader.errorString() + where);
+        return Fail(XmlError::NotWellFormed, reader.errorString() + where);
     }
     if (!root || !rootClosed)
-        return Fail(TXmlError::NoRoot, QStringLiteral("no root element"));
+        return Fail(XmlError::NoRoot, QStringLiteral("no root element"));
 
-    FRoot = std::move(root);
-    FEncoding = declared.isEmpty() ? QStringLiteral("UTF-8") : declared;
+    m_root = std::move(root);
+    m_encoding = declared.isEmpty() ? QStringLiteral("UTF-8") : declared;
     return true;
 }
 
 // ---------------------------------------------------------------------------
-// TXmlDocument: writing
+// XmlDocument: writing
 
 namespace {
 
@@ -370,15 +370,15 @@ QString XmlSafe(const QString& text)
     return result;
 }
 
-void WriteElement(QXmlStreamWriter& writer, const TXmlElement& element)
+void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
 {
     // Iterative so a deep tree built in code cannot overflow the stack.
     struct Frame {
-        const TXmlElement* element;
+        const XmlElement* element;
         int next;
     };
     std::vector<Frame> stack;
-    auto open = [&](const TXmlElement* e) {
+    auto open = [&](const XmlElement* e) {
         writer.writeStartElement(e->Name());
         for (const auto& attribute : e->Attributes())
             writer.writeAttribute(attribute.first, XmlSafe(attribute.second));
@@ -390,7 +390,7 @@ void WriteElement(QXmlStreamWriter& writer, const TXmlElement& element)
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next < top.element->ChildCount()) {
-            const TXmlElement* child = top.element->Child(top.next++);
+            const XmlElement* child = top.element->Child(top.next++);
             open(child);
         } else {
             writer.writeEndElement();
@@ -407,34 +407,34 @@ bool IsUnicodeEncoding(const QString& name)
 
 } // namespace
 
-QByteArray TXmlDocument::SaveToBytes() const
+QByteArray XmlDocument::SaveToBytes() const
 {
-    FError = TXmlError::None;
-    FErrorString.clear();
-    if (!FRoot) {
-        Fail(TXmlError::WriteFailed, QStringLiteral("no root element"));
+    m_error = XmlError::None;
+    m_errorString.clear();
+    if (!m_root) {
+        Fail(XmlError::WriteFailed, QStringLiteral("no root element"));
         return QByteArray();
     }
-    const QByteArray encodingName = FEncoding.toLatin1();
+    const QByteArray encodingName = m_encoding.toLatin1();
     QStringEncoder encoder(encodingName.constData());
     if (!encoder.isValid()) {
-        Fail(TXmlError::UnknownEncoding, QStringLiteral("unknown encoding '%1'").arg(FEncoding));
+        Fail(XmlError::UnknownEncoding, QStringLiteral("unknown encoding '%1'").arg(m_encoding));
         return QByteArray();
     }
 
     QString body;
     {
         QXmlStreamWriter writer(&body);
-        writer.setAutoFormatting(!FCompact);
+        writer.setAutoFormatting(!m_compact);
         writer.setAutoFormattingIndent(2);
-        WriteElement(writer, *FRoot);
+        WriteElement(writer, *m_root);
     }
 
     // The writer leaves a carriage return in text as it is, and a reader turns CR LF into
     // LF; a reference keeps it. Characters the target encoding lacks become numeric
     // references too, since an encoder would silently put a substitute byte in their
     // place. Outside text and attribute values the writer only emits ASCII.
-    const bool unicode = IsUnicodeEncoding(FEncoding);
+    const bool unicode = IsUnicodeEncoding(m_encoding);
     QHash<char32_t, bool> encodable;
     auto canEncode = [&](char32_t code) {
         auto it = encodable.constFind(code);
@@ -454,8 +454,8 @@ QByteArray TXmlDocument::SaveToBytes() const
     };
     QString text;
     text.reserve(body.size() + 64);
-    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(FEncoding);
-    if (!FCompact)
+    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(m_encoding);
+    if (!m_compact)
         text += u'\n';
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body.at(i);
@@ -479,30 +479,30 @@ QByteArray TXmlDocument::SaveToBytes() const
             text += QStringLiteral("&#%1;").arg(static_cast<quint32>(code));
         i += width - 1;
     }
-    if (!FCompact)
+    if (!m_compact)
         text += u'\n';
 
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
-        Fail(TXmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(FEncoding));
+        Fail(XmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(m_encoding));
         return QByteArray();
     }
     return bytes;
 }
 
-bool TXmlDocument::SaveToDevice(QIODevice* device) const
+bool XmlDocument::SaveToDevice(QIODevice* device) const
 {
     const QByteArray bytes = SaveToBytes();
     if (bytes.isEmpty())
         return false;
     if (!device || !device->isWritable())
-        return Fail(TXmlError::WriteFailed, QStringLiteral("device not writable"));
+        return Fail(XmlError::WriteFailed, QStringLiteral("device not writable"));
     if (device->write(bytes) != bytes.size())
-        return Fail(TXmlError::WriteFailed, device->errorString());
+        return Fail(XmlError::WriteFailed, device->errorString());
     return true;
 }
 
-bool TXmlDocument::SaveToFile(const QString& fileName) const
+bool XmlDocument::SaveToFile(const QString& fileName) const
 {
     const QByteArray bytes = SaveToBytes();
     if (bytes.isEmpty())
@@ -511,12 +511,12 @@ bool TXmlDocument::SaveToFile(const QString& fileName) const
     // Unbuffered: a buffered save file flushes at commit and, in Qt 6.4, commits a
     // cut-off file when that flush fails. Written directly, the short count shows.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fail(TXmlError::WriteFailed, file.errorString());
+        return Fail(XmlError::WriteFailed, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return Fail(TXmlError::WriteFailed, file.errorString());
+        return Fail(XmlError::WriteFailed, file.errorString());
     }
     if (!file.commit())
-        return Fail(TXmlError::WriteFailed, file.errorString());
+        return Fail(XmlError::WriteFailed, file.errorString());
     return true;
 }

@@ -17,7 +17,7 @@
 
 class QIODevice;
 
-enum class TXmlError {
+enum class XmlError {
     None,
     FileNotFound, // no such file
     Unreadable, // exists but cannot be opened or read, or too large
@@ -30,69 +30,69 @@ enum class TXmlError {
     WriteFailed
 };
 
-class TXmlElement {
+class XmlElement {
 public:
-    explicit TXmlElement(const QString& name);
-    ~TXmlElement();
-    TXmlElement(const TXmlElement&) = delete;
-    TXmlElement& operator=(const TXmlElement&) = delete;
+    explicit XmlElement(const QString& name);
+    ~XmlElement();
+    XmlElement(const XmlElement&) = delete;
+    XmlElement& operator=(const XmlElement&) = delete;
 
-    const QString& Name() const { return FName; }
-    TXmlElement* Parent() const { return FParent; }
+    const QString& Name() const { return m_name; }
+    XmlElement* Parent() const { return m_parent; }
 
     // Child elements in document order.
-    int ChildCount() const { return static_cast<int>(FChildren.size()); }
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
     // nullptr outside 0..ChildCount()-1.
-    TXmlElement* Child(int index) const;
-    QList<TXmlElement*> Children() const;
+    XmlElement* Child(int index) const;
+    QList<XmlElement*> Children() const;
     // First child with exactly this name, or nullptr.
-    TXmlElement* FirstChild(const QString& name) const;
+    XmlElement* FirstChild(const QString& name) const;
     // All children with exactly this name, in order.
-    QList<TXmlElement*> ChildrenNamed(const QString& name) const;
+    QList<XmlElement*> ChildrenNamed(const QString& name) const;
 
     // An absent attribute reads as empty text; callers apply their own defaults.
     QString Attribute(const QString& name) const;
     bool HasAttribute(const QString& name) const;
     // Attributes in the order they were read or first set.
-    const QList<QPair<QString, QString>>& Attributes() const { return FAttributes; }
+    const QList<QPair<QString, QString>>& Attributes() const { return m_attributes; }
     // Replaces the value in place when present, else appends.
     void SetAttribute(const QString& name, const QString& value);
 
     // The element's own character data (CDATA included). White space that only
     // separates child elements is not text.
-    const QString& Text() const { return FText; }
+    const QString& Text() const { return m_text; }
     void SetText(const QString& text);
 
     // Appends a new empty child and returns it (owned by this element).
-    TXmlElement* AppendChild(const QString& name);
+    XmlElement* AppendChild(const QString& name);
     void RemoveAllChildren();
     // Appends a deep copy of source (name, attributes, text, whole subtree) as the
     // last child of this element and returns the copy. source may belong to another
     // document; copying an element under its own subtree is safe (the source is
     // copied as it was before the call).
-    TXmlElement* AppendCopy(const TXmlElement& source);
+    XmlElement* AppendCopy(const XmlElement& source);
 
 private:
-    friend class TXmlDocument;
-    QString FName;
-    QString FText;
-    QList<QPair<QString, QString>> FAttributes;
-    std::vector<std::unique_ptr<TXmlElement>> FChildren;
-    TXmlElement* FParent = nullptr;
+    friend class XmlDocument;
+    QString m_name;
+    QString m_text;
+    QList<QPair<QString, QString>> m_attributes;
+    std::vector<std::unique_ptr<XmlElement>> m_children;
+    XmlElement* m_parent = nullptr;
 };
 
-class TXmlDocument {
+class XmlDocument {
 public:
-    TXmlDocument();
+    XmlDocument();
     // A new document whose root element has this name.
-    explicit TXmlDocument(const QString& rootName);
-    ~TXmlDocument();
-    TXmlDocument(const TXmlDocument&) = delete;
-    TXmlDocument& operator=(const TXmlDocument&) = delete;
+    explicit XmlDocument(const QString& rootName);
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
 
     // Replaces the whole tree with a single empty root element.
-    TXmlElement* CreateRoot(const QString& name);
-    TXmlElement* Root() const { return FRoot.get(); }
+    XmlElement* CreateRoot(const QString& name);
+    XmlElement* Root() const { return m_root.get(); }
     // Empty when there is no root.
     QString RootName() const;
 
@@ -102,21 +102,21 @@ public:
     bool LoadFromBytes(const QByteArray& data);
     bool LoadFromDevice(QIODevice* device);
 
-    TXmlError Error() const { return FError; }
+    XmlError Error() const { return m_error; }
     // For logs and messages: what went wrong and where (line, column).
-    QString ErrorString() const { return FErrorString; }
+    QString ErrorString() const { return m_errorString; }
 
     // The encoding named in the XML declaration: set by a load (the declared name,
     // "UTF-8" when none was declared), used by the writers. New documents: "UTF-8".
     // Any name ICU knows may be given; text the encoding cannot hold is written as
     // numeric character references, so nothing is lost.
-    QString Encoding() const { return FEncoding; }
-    void SetEncoding(const QString& encoding) { FEncoding = encoding; }
+    QString Encoding() const { return m_encoding; }
+    void SetEncoding(const QString& encoding) { m_encoding = encoding; }
 
     // Compact output puts elements one after another without indentation or line
     // breaks; otherwise children are indented by two blanks. Default: indented.
-    bool Compact() const { return FCompact; }
-    void SetCompact(bool compact) { FCompact = compact; }
+    bool Compact() const { return m_compact; }
+    void SetCompact(bool compact) { m_compact = compact; }
 
     // The declaration, then the tree. Empty bytes when there is no root or the
     // encoding is unknown.
@@ -131,10 +131,10 @@ public:
     static constexpr int kEntityExpansionLimit = 4096;
 
 private:
-    bool Fail(TXmlError error, const QString& text) const;
-    std::unique_ptr<TXmlElement> FRoot;
-    QString FEncoding = QStringLiteral("UTF-8");
-    bool FCompact = false;
-    mutable TXmlError FError = TXmlError::None;
-    mutable QString FErrorString;
+    bool Fail(XmlError error, const QString& text) const;
+    std::unique_ptr<XmlElement> m_root;
+    QString m_encoding = QStringLiteral("UTF-8");
+    bool m_compact = false;
+    mutable XmlError m_error = XmlError::None;
+    mutable QString m_errorString;
 };

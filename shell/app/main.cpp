@@ -1,5 +1,5 @@
 // Korvel: one running copy per program file, then the main window until it closes.
-#include "shell/Main.h"
+#include "shell/MainWindow.h"
 #include "pickers/SysColors.h"
 #include "shell/base/CommandLine.h"
 #include "shell/base/Logging.h"
@@ -15,28 +15,28 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brightfold"));
     QApplication::setApplicationName(QStringLiteral("Korvel4"));
 
-    TStartOptions options;
-    options.CommandLine = ParseCommandLine(app.arguments().mid(1));
-    options.CtrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    EnableDiagnosticLog(options.CommandLine.Debug);
+    StartOptions options;
+    options.commandLine = ParseCommandLine(app.arguments().mid(1));
+    options.ctrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    EnableDiagnosticLog(options.commandLine.debug);
 
     // A second start of the same program file hands its file to the first copy and ends
     // without a window.
-    TSingleInstance instance(InstanceNamesFor(QApplication::applicationFilePath()));
-    if (instance.Start(options.CommandLine.FileName) != TInstanceRole::First)
+    SingleInstance instance(InstanceNamesFor(QApplication::applicationFilePath()));
+    if (instance.Start(options.commandLine.fileName) != InstanceRole::First)
         return 0;
 
     InstallSysColorResolver();
-    TfrmMain window(options);
-    instance.OnActivate = [&window](const QString& FileName) {
+    MainWindow window(options);
+    instance.onActivate = [&window](const QString& fileName) {
         if (window.isMinimized())
             window.showNormal();
         window.raise();
         window.activateWindow();
-        window.OpenFileFromOutside(FileName);
+        window.OpenFileFromOutside(fileName);
     };
     window.show();
-    if (options.CommandLine.QuitAfterShow)
+    if (options.commandLine.quitAfterShow)
         QTimer::singleShot(0, &window, [&window] {
             // Painted once, as a user would first see it, then closed the ordinary way.
             window.repaint();

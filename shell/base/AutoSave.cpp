@@ -8,26 +8,26 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString AutoSaveFilePath(const QString& AutoSaveFolder)
+QString AutoSaveFilePath(const QString& autoSaveFolder)
 {
-    return IncludeTrailingSlash(AutoSaveFolder) + QString::fromLatin1(kAutoSaveFileName);
+    return IncludeTrailingSlash(autoSaveFolder) + QString::fromLatin1(kAutoSaveFileName);
 }
 
-QString AutoSaveBackupFilePath(const QString& AutoSaveFolder)
+QString AutoSaveBackupFilePath(const QString& autoSaveFolder)
 {
-    return IncludeTrailingSlash(AutoSaveFolder) + QString::fromLatin1(kAutoSaveBackupFileName);
+    return IncludeTrailingSlash(autoSaveFolder) + QString::fromLatin1(kAutoSaveBackupFileName);
 }
 
 // Replaces Target by a copy of Source, never leaving Target half written.
-static bool CopyOver(const QString& Source, const QString& Target)
+static bool CopyOver(const QString& source, const QString& target)
 {
-    QFile in(Source);
+    QFile in(source);
     if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxPaletteFileSize)
         return false;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
-    QSaveFile out(Target);
+    QSaveFile out(target);
     // Unbuffered, so a refused write shows in the count write() returns.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
@@ -38,50 +38,50 @@ static bool CopyOver(const QString& Source, const QString& Target)
     return out.commit();
 }
 
-TPaletteFileResult WriteAutoSave(const TRichPaletteList& List, const QString& AutoSaveFolder)
+PaletteFileResult WriteAutoSave(const PaletteCollection& list, const QString& autoSaveFolder)
 {
-    QDir().mkpath(AutoSaveFolder);
-    const QString saved = AutoSaveFilePath(AutoSaveFolder);
-    const QString backup = AutoSaveBackupFilePath(AutoSaveFolder);
+    QDir().mkpath(autoSaveFolder);
+    const QString saved = AutoSaveFilePath(autoSaveFolder);
+    const QString backup = AutoSaveBackupFilePath(autoSaveFolder);
     // The previous autosave becomes the backup. A copy rather than a move, so the
     // autosave stays in place until the new one is complete; if the copy fails the old
     // backup stays, which is still a collection the user had.
     if (QFileInfo::exists(saved) && !CopyOver(saved, backup))
         qCWarning(lcKorvelShell) << "could not keep" << saved << "as" << backup;
-    TPaletteFileResult result = WriteCollectionFile(List, saved, kCollectionFormat);
+    PaletteFileResult result = WriteCollectionFile(list, saved, kCollectionFormat);
     if (!result)
-        qCWarning(lcKorvelShell) << "autosave failed:" << result.Detail;
+        qCWarning(lcKorvelShell) << "autosave failed:" << result.detail;
     return result;
 }
 
-QString AutoSaveFileToOpen(const QString& AutoSaveFolder)
+QString AutoSaveFileToOpen(const QString& autoSaveFolder)
 {
-    const QString saved = AutoSaveFilePath(AutoSaveFolder);
+    const QString saved = AutoSaveFilePath(autoSaveFolder);
     if (QFileInfo::exists(saved))
         return saved;
-    const QString backup = AutoSaveBackupFilePath(AutoSaveFolder);
+    const QString backup = AutoSaveBackupFilePath(autoSaveFolder);
     if (QFileInfo::exists(backup))
         return backup;
     return QString();
 }
 
-TAutoSaveRead ReadAutoSave(TRichPaletteList& List, const QString& AutoSaveFolder)
+AutoSaveRead ReadAutoSave(PaletteCollection& list, const QString& autoSaveFolder)
 {
-    TAutoSaveRead read;
-    const QString saved = AutoSaveFilePath(AutoSaveFolder);
-    const QString backup = AutoSaveBackupFilePath(AutoSaveFolder);
+    AutoSaveRead read;
+    const QString saved = AutoSaveFilePath(autoSaveFolder);
+    const QString backup = AutoSaveBackupFilePath(autoSaveFolder);
     if (QFileInfo::exists(saved)) {
-        read.FileName = saved;
-        read.Result = ReadCollectionFile(List, saved);
-        if (read.Result || !QFileInfo::exists(backup))
+        read.fileName = saved;
+        read.result = ReadCollectionFile(list, saved);
+        if (read.result || !QFileInfo::exists(backup))
             return read;
-        qCWarning(lcKorvelShell) << "autosave unreadable, reading its backup:" << read.Result.Detail;
+        qCWarning(lcKorvelShell) << "autosave unreadable, reading its backup:" << read.result.detail;
     } else if (!QFileInfo::exists(backup)) {
-        read.Result.Error = TPaletteFileError::FileNotFound;
+        read.result.error = PaletteFileError::FileNotFound;
         return read;
     }
-    read.FileName = backup;
-    read.FromBackup = true;
-    read.Result = ReadCollectionFile(List, backup);
+    read.fileName = backup;
+    read.fromBackup = true;
+    read.result = ReadCollectionFile(list, backup);
     return read;
 }

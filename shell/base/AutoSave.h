@@ -11,32 +11,32 @@
 
 #include <QString>
 
-class TRichPaletteList;
+class PaletteCollection;
 
 inline constexpr char kAutoSaveFileName[] = "Saved Palette.kvfc";
 inline constexpr char kAutoSaveBackupFileName[] = "Backup of Saved Palette.kvfc";
 
-QString AutoSaveFilePath(const QString& AutoSaveFolder);
-QString AutoSaveBackupFilePath(const QString& AutoSaveFolder);
+QString AutoSaveFilePath(const QString& autoSaveFolder);
+QString AutoSaveBackupFilePath(const QString& autoSaveFolder);
 
 // Turns the present autosave into the backup (replacing the old backup), then writes List
 // as "Saved Palette.kvfc" (collection format 200). The folder is created when missing.
 // When there is no autosave yet the backup is left as it is.
-TPaletteFileResult WriteAutoSave(const TRichPaletteList& List, const QString& AutoSaveFolder);
+PaletteFileResult WriteAutoSave(const PaletteCollection& list, const QString& autoSaveFolder);
 
 // The file to reopen at start: the autosave, or its backup when the autosave is missing
 // (a run killed between the two steps above); "" when neither exists.
-QString AutoSaveFileToOpen(const QString& AutoSaveFolder);
+QString AutoSaveFileToOpen(const QString& autoSaveFolder);
 
-struct TAutoSaveRead {
-    TPaletteFileResult Result;
+struct AutoSaveRead {
+    PaletteFileResult result;
     // The file that was read, "" when there was none.
-    QString FileName;
+    QString fileName;
     // The backup was read because the autosave was missing or could not be read.
-    bool FromBackup = false;
+    bool fromBackup = false;
 };
 
 // Reads the autosave into List (appending, as the collection reader does), falling back
 // to the backup when the autosave is missing or unreadable. With neither file, Result is
 // FileNotFound and List is untouched.
-TAutoSaveRead ReadAutoSave(TRichPaletteList& List, const QString& AutoSaveFolder);
+AutoSaveRead ReadAutoSave(PaletteCollection& list, const QString& autoSaveFolder);

@@ -8,45 +8,45 @@ static const QStringList& KnownSwitches()
     return words;
 }
 
-static bool Exists(const TFileExists& FileExists, const QString& Path)
+static bool Exists(const FileExistsFn& fileExists, const QString& path)
 {
-    return FileExists ? FileExists(Path) : QFileInfo::exists(Path);
+    return fileExists ? fileExists(path) : QFileInfo::exists(path);
 }
 
 // The word after the switch's leading "-", "--" or "/".
-static QString SwitchWord(const QString& Argument)
+static QString SwitchWord(const QString& argument)
 {
-    if (Argument.startsWith(QStringLiteral("--")))
-        return Argument.mid(2);
-    return Argument.mid(1);
+    if (argument.startsWith(QStringLiteral("--")))
+        return argument.mid(2);
+    return argument.mid(1);
 }
 
-bool IsSwitchArgument(const QString& Argument, const TFileExists& FileExists)
+bool IsSwitchArgument(const QString& argument, const FileExistsFn& fileExists)
 {
-    if (Argument.startsWith(u'-'))
+    if (argument.startsWith(u'-'))
         return true;
-    if (!Argument.startsWith(u'/'))
+    if (!argument.startsWith(u'/'))
         return false;
-    const QString word = Argument.mid(1);
+    const QString word = argument.mid(1);
     if (KnownSwitches().contains(word, Qt::CaseInsensitive))
         return true;
-    return !word.isEmpty() && !word.contains(u'/') && !Exists(FileExists, Argument);
+    return !word.isEmpty() && !word.contains(u'/') && !Exists(fileExists, argument);
 }
 
-TCommandLine ParseCommandLine(const QStringList& Arguments, const TFileExists& FileExists)
+CommandLine ParseCommandLine(const QStringList& arguments, const FileExistsFn& fileExists)
 {
-    TCommandLine result;
-    for (const QString& argument : Arguments) {
+    CommandLine result;
+    for (const QString& argument : arguments) {
         if ((argument.startsWith(u'-') || argument.startsWith(u'/'))
             && SwitchWord(argument).compare(u"Debug", Qt::CaseInsensitive) == 0)
-            result.Debug = true;
+            result.debug = true;
         if (argument == QStringLiteral("--quit-after-show"))
-            result.QuitAfterShow = true;
+            result.quitAfterShow = true;
     }
-    if (!Arguments.isEmpty()) {
-        const QString& first = Arguments.first();
-        if (!first.isEmpty() && !IsSwitchArgument(first, FileExists))
-            result.FileName = first;
+    if (!arguments.isEmpty()) {
+        const QString& first = arguments.first();
+        if (!first.isEmpty() && !IsSwitchArgument(first, fileExists))
+            result.fileName = first;
     }
     return result;
 }

@@ -12,20 +12,20 @@
 
 #include <functional>
 
-struct TCommandLine {
+struct CommandLine {
     // "-Debug", "/Debug" or "--debug", in any letter case, anywhere on the line.
-    bool Debug = false;
+    bool debug = false;
     // "--quit-after-show": show the main window once, then end as at any exit, so start-up
     // can be timed from outside.
-    bool QuitAfterShow = false;
+    bool quitAfterShow = false;
     // The first argument when it is not empty and not a switch; "" otherwise.
-    QString FileName;
+    QString fileName;
 };
 
-using TFileExists = std::function<bool(const QString& Path)>;
+using FileExistsFn = std::function<bool(const QString& path)>;
 
 // Whether Argument is a switch rather than a file.
-bool IsSwitchArgument(const QString& Argument, const TFileExists& FileExists = {});
+bool IsSwitchArgument(const QString& argument, const FileExistsFn& fileExists = {});
 
 // Arguments without the program name. FileExists defaults to asking the file system.
-TCommandLine ParseCommandLine(const QStringList& Arguments, const TFileExists& FileExists = {});
+CommandLine ParseCommandLine(const QStringList& arguments, const FileExistsFn& fileExists = {});

@@ -4,36 +4,36 @@
 #include "shell/base/KorvelSettings.h"
 #include "shell/base/SettingsStore.h"
 
-void TImageExtractSettings::Load(QSettings& Store, const QString& KeyPath)
+void ImageExtractSettings::Load(QSettings& store, const QString& keyPath)
 {
-    const TSettingsKey key(Store, SettingsGroupOfKeyPath(KeyPath));
-    ClientHeight = key.ReadInteger(QStringLiteral("ClientHeight"), ClientHeight);
-    ClientWidth = key.ReadInteger(QStringLiteral("ClientWidth"), ClientWidth);
+    const SettingsKey key(store, SettingsGroupOfKeyPath(keyPath));
+    clientHeight = key.ReadInteger(QStringLiteral("ClientHeight"), clientHeight);
+    clientWidth = key.ReadInteger(QStringLiteral("ClientWidth"), clientWidth);
     const QString highlight = key.ReadString(QStringLiteral("HighlightColor"), QString());
     if (IsNonNegativeHexNumber(highlight))
-        HighlightColor = HexToColor(highlight, clSilver);
+        highlightColor = HexToColor(highlight, clSilver);
 }
 
-void TImageExtractSettings::Save(QSettings& Store, const QString& KeyPath) const
+void ImageExtractSettings::Save(QSettings& store, const QString& keyPath) const
 {
-    TSettingsKey key(Store, SettingsGroupOfKeyPath(KeyPath));
-    key.WriteInteger(QStringLiteral("ClientHeight"), ClientHeight);
-    key.WriteInteger(QStringLiteral("ClientWidth"), ClientWidth);
-    key.WriteString(QStringLiteral("HighlightColor"), ColorToStoredHex(HighlightColor));
+    SettingsKey key(store, SettingsGroupOfKeyPath(keyPath));
+    key.WriteInteger(QStringLiteral("ClientHeight"), clientHeight);
+    key.WriteInteger(QStringLiteral("ClientWidth"), clientWidth);
+    key.WriteString(QStringLiteral("HighlightColor"), ColorToStoredHex(highlightColor));
 }
 
-void TSwatchInfoSettings::Load(QSettings& Store, const QString& KeyPath)
+void SwatchInfoSettings::Load(QSettings& store, const QString& keyPath)
 {
-    const TSettingsKey key(Store, SettingsGroupOfKeyPath(KeyPath));
+    const SettingsKey key(store, SettingsGroupOfKeyPath(keyPath));
     if (!key.Exists())
         return;
-    ShowColorControls = key.ReadBool(QStringLiteral("ShowColorControls"), ShowColorControls);
-    ShowInfo = key.ReadBool(QStringLiteral("ShowInfo"), ShowInfo);
+    showColorControls = key.ReadBool(QStringLiteral("ShowColorControls"), showColorControls);
+    showInfo = key.ReadBool(QStringLiteral("ShowInfo"), showInfo);
 }
 
-void TSwatchInfoSettings::Save(QSettings& Store, const QString& KeyPath) const
+void SwatchInfoSettings::Save(QSettings& store, const QString& keyPath) const
 {
-    TSettingsKey key(Store, SettingsGroupOfKeyPath(KeyPath));
-    key.WriteBool(QStringLiteral("ShowColorControls"), ShowColorControls);
-    key.WriteBool(QStringLiteral("ShowInfo"), ShowInfo);
+    SettingsKey key(store, SettingsGroupOfKeyPath(keyPath));
+    key.WriteBool(QStringLiteral("ShowColorControls"), showColorControls);
+    key.WriteBool(QStringLiteral("ShowInfo"), showInfo);
 }

@@ -10,25 +10,25 @@
 class QSettings;
 
 // The colours-from-a-picture window ("ImageExtract").
-struct TImageExtractSettings {
-    int ClientHeight = 0;
-    int ClientWidth = 0;
-    TColor HighlightColor = clRed;
+struct ImageExtractSettings {
+    int clientHeight = 0;
+    int clientWidth = 0;
+    Rgb highlightColor = clRed;
 
     // Values missing or unreadable keep what the fields hold (the window's own size and
     // highlight colour); "HighlightColor" is used only when it is a hex number.
-    void Load(QSettings& Store, const QString& KeyPath);
+    void Load(QSettings& store, const QString& keyPath);
     // ClientHeight, ClientWidth, and HighlightColor as six upper-case hex digits, red first.
-    void Save(QSettings& Store, const QString& KeyPath) const;
+    void Save(QSettings& store, const QString& keyPath) const;
 };
 
 // The swatch information dialog ("SwatchInfo"): which of its two sections are unfolded.
-struct TSwatchInfoSettings {
-    bool ShowColorControls = true;
-    bool ShowInfo = true;
+struct SwatchInfoSettings {
+    bool showColorControls = true;
+    bool showInfo = true;
 
     // Changes nothing when the key holds nothing; otherwise each flag from its value,
     // defaulting to what it holds.
-    void Load(QSettings& Store, const QString& KeyPath);
-    void Save(QSettings& Store, const QString& KeyPath) const;
+    void Load(QSettings& store, const QString& keyPath);
+    void Save(QSettings& store, const QString& keyPath) const;
 };

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString IncludeTrailingSlash(const QString& Path)
+QString IncludeTrailingSlash(const QString& path)
 {
-    if (Path.isEmpty() || Path.endsWith(u'/'))
-        return Path;
-    return Path + u'/';
+    if (path.isEmpty() || path.endsWith(u'/'))
+        return path;
+    return path + u'/';
 }
 
 QString DefaultAppFolder()
@@ -19,11 +19,11 @@ QString DefaultAppFolder()
     return IncludeTrailingSlash(QDir::currentPath());
 }
 
-QString FindConfigFolder(const QString& AppFolder)
+QString FindConfigFolder(const QString& appFolder)
 {
-    const QString beside = AppFolder + QStringLiteral("Configuration/");
+    const QString beside = appFolder + QStringLiteral("Configuration/");
     const QString installed
-        = IncludeTrailingSlash(QDir::cleanPath(AppFolder + QStringLiteral("../share/korvel/Configuration")));
+        = IncludeTrailingSlash(QDir::cleanPath(appFolder + QStringLiteral("../share/korvel/Configuration")));
     for (const QString& candidate : {beside, installed}) {
         if (QFileInfo(candidate).isDir())
             return candidate;
@@ -31,35 +31,35 @@ QString FindConfigFolder(const QString& AppFolder)
     return beside;
 }
 
-TKorvelFolders InitialFolders(const QString& AppFolder)
+KorvelFolders InitialFolders(const QString& appFolder)
 {
-    TKorvelFolders folders;
-    folders.AppFolder = IncludeTrailingSlash(AppFolder);
-    folders.ConfigFolder = FindConfigFolder(folders.AppFolder);
+    KorvelFolders folders;
+    folders.appFolder = IncludeTrailingSlash(appFolder);
+    folders.configFolder = FindConfigFolder(folders.appFolder);
 
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    folders.UserDataFolder
-        = data.isEmpty() ? folders.AppFolder : IncludeTrailingSlash(data) + QStringLiteral("Korvel4/");
+    folders.userDataFolder
+        = data.isEmpty() ? folders.appFolder : IncludeTrailingSlash(data) + QStringLiteral("Korvel4/");
 
-    folders.PaletteFolder = folders.UserDataFolder + QStringLiteral("Palettes/");
-    folders.FormulaFolder = folders.AppFolder + QStringLiteral("Formulas/");
+    folders.paletteFolder = folders.userDataFolder + QStringLiteral("Palettes/");
+    folders.formulaFolder = folders.appFolder + QStringLiteral("Formulas/");
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    folders.ExportFolder = IncludeTrailingSlash(documents);
-    folders.AutoSaveFolder = folders.UserDataFolder;
-    folders.EventLogFileName = folders.UserDataFolder + QString::fromLatin1(kEventLogFileName);
+    folders.exportFolder = IncludeTrailingSlash(documents);
+    folders.autoSaveFolder = folders.userDataFolder;
+    folders.eventLogFileName = folders.userDataFolder + QString::fromLatin1(kEventLogFileName);
     return folders;
 }
 
-bool CreateUserDataFolder(const TKorvelFolders& Folders)
+bool CreateUserDataFolder(const KorvelFolders& folders)
 {
-    return QDir().mkpath(Folders.UserDataFolder);
+    return QDir().mkpath(folders.userDataFolder);
 }
 
-bool DeleteEventLog(const TKorvelFolders& Folders)
+bool DeleteEventLog(const KorvelFolders& folders)
 {
-    if (!QFileInfo::exists(Folders.EventLogFileName))
+    if (!QFileInfo::exists(folders.eventLogFileName))
         return true;
-    return QFile::remove(Folders.EventLogFileName);
+    return QFile::remove(folders.eventLogFileName);
 }

@@ -8,43 +8,43 @@
 
 inline constexpr char kEventLogFileName[] = "KV_EventLog.txt";
 
-struct TKorvelFolders {
+struct KorvelFolders {
     // The executable's folder.
-    QString AppFolder;
+    QString appFolder;
     // The shipped configuration (colour formulas, the HTML template): AppFolder +
     // "Configuration/" or, installed, AppFolder + "../share/korvel/Configuration/".
-    QString ConfigFolder;
+    QString configFolder;
     // Where the palette file dialogs start (setting FilePathKVFfile).
-    QString PaletteFolder;
+    QString paletteFolder;
     // Setting FilePathFormulas.
-    QString FormulaFolder;
+    QString formulaFolder;
     // Where exports start (setting FilePathExport): the user's documents folder.
-    QString ExportFolder;
+    QString exportFolder;
     // ~/.local/share/Korvel4/ (XDG data home); AppFolder when there is no data location.
-    QString UserDataFolder;
+    QString userDataFolder;
     // Where "Saved Palette.kvfc" lives (setting AutoSavePath).
-    QString AutoSaveFolder;
+    QString autoSaveFolder;
     // UserDataFolder + "KV_EventLog.txt".
-    QString EventLogFileName;
+    QString eventLogFileName;
 };
 
 // Path with one "/" at the end ("" stays "").
-QString IncludeTrailingSlash(const QString& Path);
+QString IncludeTrailingSlash(const QString& path);
 
 // The folder of the running executable, with "/". Needs the application object; without
 // one, the current folder.
 QString DefaultAppFolder();
 
 // The first configuration folder that exists; AppFolder + "Configuration/" when neither does.
-QString FindConfigFolder(const QString& AppFolder);
+QString FindConfigFolder(const QString& appFolder);
 
 // The initial folders of a run for this program folder, from the XDG locations. Creates
 // nothing.
-TKorvelFolders InitialFolders(const QString& AppFolder);
+KorvelFolders InitialFolders(const QString& appFolder);
 
 // Creates UserDataFolder (and its parents) when missing; returns whether it exists now.
-bool CreateUserDataFolder(const TKorvelFolders& Folders);
+bool CreateUserDataFolder(const KorvelFolders& folders);
 
 // The event log starts empty every run: an existing file is deleted. Returns whether no
 // file is left.
-bool DeleteEventLog(const TKorvelFolders& Folders);
+bool DeleteEventLog(const KorvelFolders& folders);

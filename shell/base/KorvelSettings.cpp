@@ -28,37 +28,37 @@ static const QString kHelp = QStringLiteral("Help");
 
 static const QString kRecentFilePrefix = QStringLiteral("RecentFile_");
 
-bool IsNonNegativeHexNumber(const QString& Text)
+bool IsNonNegativeHexNumber(const QString& textValue)
 {
-    if (Text.isEmpty() || Text.size() > 8)
+    if (textValue.isEmpty() || textValue.size() > 8)
         return false;
     bool ok = false;
-    const qulonglong value = Text.toULongLong(&ok, 16);
+    const qulonglong value = textValue.toULongLong(&ok, 16);
     // toULongLong also takes a "0x" prefix and blanks, which "$" + text would not.
-    const bool digitsOnly = std::all_of(Text.begin(), Text.end(),
+    const bool digitsOnly = std::all_of(textValue.begin(), textValue.end(),
         [](QChar ch) { return ch.isDigit() || (ch.toLower() >= u'a' && ch.toLower() <= u'f'); });
     return ok && digitsOnly && value <= 0x7FFFFFFFull;
 }
 
-QString ColorToStoredHex(TColor Color)
+QString ColorToStoredHex(Rgb color)
 {
-    return QString::asprintf("%.2X%.2X%.2X", GetRValue(Color), GetGValue(Color), GetBValue(Color));
+    return QString::asprintf("%.2X%.2X%.2X", GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-static QString ReadFolder(const TSettingsKey& Key, const QString& Name, const QString& Default)
+static QString ReadFolder(const SettingsKey& key, const QString& name, const QString& defaultValue)
 {
-    return IncludeTrailingSlash(Key.ReadString(Name, Default));
+    return IncludeTrailingSlash(key.ReadString(name, defaultValue));
 }
 
 // "RecentFile_%.2d": two digits at least, more when the number needs them.
-static QString RecentFileValueName(int Number)
+static QString RecentFileValueName(int number)
 {
-    return kRecentFilePrefix + QString::asprintf("%.2d", Number);
+    return kRecentFilePrefix + QString::asprintf("%.2d", number);
 }
 
-static void ReadRecentFiles(QSettings& Store, TRecentFiles& Recent)
+static void ReadRecentFiles(QSettings& store, RecentFiles& recent)
 {
-    const TSettingsKey key(Store, kRecentFiles);
+    const SettingsKey key(store, kRecentFiles);
     const int count = key.ReadInteger(QStringLiteral("RecentFilesCount"), 0);
     // Entries 0..count-1, oldest first, each put on top. Only names that exist are
     // visited (a missing entry reads as "" and Add ignores it), so an absurd count costs
@@ -73,12 +73,12 @@ static void ReadRecentFiles(QSettings& Store, TRecentFiles& Recent)
             entries[number] = key.ReadString(name, QString());
     }
     for (const auto& [number, fileName] : entries)
-        Recent.Add(fileName);
+        recent.Add(fileName);
 }
 
-static QStringList ReadInspectorData(QSettings& Store)
+static QStringList ReadInspectorData(QSettings& store)
 {
-    const TSettingsKey key(Store, kInspectorData);
+    const SettingsKey key(store, kInspectorData);
     QStringList data;
     for (const QString& name : key.ValueNames()) {
         QString text;
@@ -89,194 +89,194 @@ static QStringList ReadInspectorData(QSettings& Store)
     return data;
 }
 
-void TKorvelSettings::ReadSettings(QSettings& Store)
+void KorvelSettings::ReadSettings(QSettings& store)
 {
     {
-        const TSettingsKey key(Store, kGeneral);
-        ShowHint = key.ReadBool(QStringLiteral("ShowHint"), ShowHint);
-        ShowMainMenu = key.ReadBool(QStringLiteral("ShowMainMenu"), true);
-        DisplayMode = key.ReadInteger(QStringLiteral("DisplayMode"), 3);
-        ToolbarVisible = key.ReadBool(QStringLiteral("ToolbarVisible"), ToolbarVisible);
+        const SettingsKey key(store, kGeneral);
+        showHint = key.ReadBool(QStringLiteral("ShowHint"), showHint);
+        showMainMenu = key.ReadBool(QStringLiteral("ShowMainMenu"), true);
+        displayMode = key.ReadInteger(QStringLiteral("DisplayMode"), 3);
+        toolbarVisible = key.ReadBool(QStringLiteral("ToolbarVisible"), toolbarVisible);
         HexShortHand = key.ReadBool(QStringLiteral("HexShortHand"), true);
         HexLowerCase = key.ReadBool(QStringLiteral("HexLowerCase"), true);
     }
     {
-        const TSettingsKey key(Store, kVersion);
-        FirstRun = key.ReadBool(QStringLiteral("FirstRun"), true);
-        const TProgramVersion stored {
-            key.ReadInteger(QStringLiteral("VersionMajor"), Version.Major),
-            key.ReadInteger(QStringLiteral("VersionMinor"), Version.Minor),
-            key.ReadInteger(QStringLiteral("VersionRelease"), Version.Release),
-            key.ReadInteger(QStringLiteral("Build"), Version.Build),
+        const SettingsKey key(store, kVersion);
+        firstRun = key.ReadBool(QStringLiteral("FirstRun"), true);
+        const ProgramVersion stored {
+            key.ReadInteger(QStringLiteral("VersionMajor"), version.major),
+            key.ReadInteger(QStringLiteral("VersionMinor"), version.minor),
+            key.ReadInteger(QStringLiteral("VersionRelease"), version.release),
+            key.ReadInteger(QStringLiteral("Build"), version.build),
         };
-        SettingsVersionChanged = !(stored == Version);
-        if (SettingsVersionChanged)
+        settingsVersionChanged = !(stored == version);
+        if (settingsVersionChanged)
             qCInfo(lcKorvelShell) << "settings were written by" << stored.Text() << "- rebuilt at exit";
     }
     {
-        const TSettingsKey key(Store, kFolders);
-        Folders.PaletteFolder = ReadFolder(key, QStringLiteral("FilePathKVFfile"), Folders.PaletteFolder);
-        Folders.FormulaFolder = ReadFolder(key, QStringLiteral("FilePathFormulas"), Folders.FormulaFolder);
-        Folders.ExportFolder = ReadFolder(key, QStringLiteral("FilePathExport"), Folders.ExportFolder);
-        Folders.AutoSaveFolder = ReadFolder(key, QStringLiteral("AutoSavePath"), Folders.AutoSaveFolder);
+        const SettingsKey key(store, kFolders);
+        folders.paletteFolder = ReadFolder(key, QStringLiteral("FilePathKVFfile"), folders.paletteFolder);
+        folders.formulaFolder = ReadFolder(key, QStringLiteral("FilePathFormulas"), folders.formulaFolder);
+        folders.exportFolder = ReadFolder(key, QStringLiteral("FilePathExport"), folders.exportFolder);
+        folders.autoSaveFolder = ReadFolder(key, QStringLiteral("AutoSavePath"), folders.autoSaveFolder);
     }
-    ReadRecentFiles(Store, RecentFiles);
+    ReadRecentFiles(store, recentFiles);
     {
-        const TSettingsKey key(Store, kAutosave);
-        SavePaletteOnExit = key.ReadBool(QStringLiteral("SavePaletteOnExit"), true);
-        SaveDesktopOnExit = key.ReadBool(QStringLiteral("SaveDesktopOnExit"), true);
-    }
-    {
-        const TSettingsKey key(Store, kMainWindow);
-        TWindowPlacement placement;
-        placement.Complete = key.TryReadBool(QStringLiteral("Maximized"), placement.Maximized)
-            & key.TryReadInteger(QStringLiteral("Width"), placement.Width)
-            & key.TryReadInteger(QStringLiteral("Height"), placement.Height)
-            & key.TryReadInteger(QStringLiteral("Left"), placement.Left)
-            & key.TryReadInteger(QStringLiteral("Top"), placement.Top)
-            & key.TryReadInteger(QStringLiteral("Monitor"), placement.Monitor);
-        MainWindow = placement;
+        const SettingsKey key(store, kAutosave);
+        savePaletteOnExit = key.ReadBool(QStringLiteral("SavePaletteOnExit"), true);
+        saveDesktopOnExit = key.ReadBool(QStringLiteral("SaveDesktopOnExit"), true);
     }
     {
-        const TSettingsKey key(Store, kWarnings);
-        WarnColorDepth = key.ReadBool(QStringLiteral("WarnColorDepth"), true);
-        WarnNotSaved = key.ReadBool(QStringLiteral("WarnNotSaved"), true);
-        WarnDefaultApp = key.ReadBool(QStringLiteral("WarnDefaultApp"), true);
-        WarnClearPalette = key.ReadBool(QStringLiteral("WarnClearPalette"), true);
-        WarnDeleteSwatch = key.ReadBool(QStringLiteral("WarnDeleteSwatch"), true);
+        const SettingsKey key(store, kMainWindow);
+        WindowPlacement placement;
+        placement.complete = key.TryReadBool(QStringLiteral("Maximized"), placement.maximized)
+            & key.TryReadInteger(QStringLiteral("Width"), placement.width)
+            & key.TryReadInteger(QStringLiteral("Height"), placement.height)
+            & key.TryReadInteger(QStringLiteral("Left"), placement.left)
+            & key.TryReadInteger(QStringLiteral("Top"), placement.top)
+            & key.TryReadInteger(QStringLiteral("Monitor"), placement.monitor);
+        mainWindow = placement;
     }
     {
-        const TSettingsKey key(Store, kBaseColor);
-        ColorModel = key.ReadInteger(QStringLiteral("ColorModel"), 0);
-        BaseColorPicker = key.ReadInteger(QStringLiteral("BaseColorPicker"), 1);
+        const SettingsKey key(store, kWarnings);
+        warnColorDepth = key.ReadBool(QStringLiteral("WarnColorDepth"), true);
+        warnNotSaved = key.ReadBool(QStringLiteral("WarnNotSaved"), true);
+        warnDefaultApp = key.ReadBool(QStringLiteral("WarnDefaultApp"), true);
+        warnClearPalette = key.ReadBool(QStringLiteral("WarnClearPalette"), true);
+        warnDeleteSwatch = key.ReadBool(QStringLiteral("WarnDeleteSwatch"), true);
+    }
+    {
+        const SettingsKey key(store, kBaseColor);
+        colorModel = key.ReadInteger(QStringLiteral("ColorModel"), 0);
+        baseColorPicker = key.ReadInteger(QStringLiteral("BaseColorPicker"), 1);
         const QString current = key.ReadString(QStringLiteral("CurrentColor"), QString());
         if (IsNonNegativeHexNumber(current))
-            BaseColor = HexToColor(current, clSilver);
-        ColorWheelDirection = key.ReadInteger(QStringLiteral("ColorWheelDirection"), ColorWheelDirection);
-        ColorWheelBaseAngle = key.ReadInteger(QStringLiteral("ColorWheelBaseAngle"), ColorWheelBaseAngle);
-        ColorSamplerPreset = key.ReadInteger(QStringLiteral("ColorSamplerPreset"), 0);
+            baseColor = HexToColor(current, clSilver);
+        colorWheelDirection = key.ReadInteger(QStringLiteral("ColorWheelDirection"), colorWheelDirection);
+        colorWheelBaseAngle = key.ReadInteger(QStringLiteral("ColorWheelBaseAngle"), colorWheelBaseAngle);
+        colorSamplerPreset = key.ReadInteger(QStringLiteral("ColorSamplerPreset"), 0);
     }
     {
-        const TSettingsKey key(Store, kPropertyInspector);
-        AdvancedMode = key.ReadBool(QStringLiteral("AdvancedMode"), AdvancedMode);
-        PropertiesPosition = key.ReadInteger(QStringLiteral("Position"), PropertiesPosition);
-        PropertiesCollapsed = key.ReadBool(QStringLiteral("Collapsed"), false);
+        const SettingsKey key(store, kPropertyInspector);
+        advancedMode = key.ReadBool(QStringLiteral("AdvancedMode"), advancedMode);
+        propertiesPosition = key.ReadInteger(QStringLiteral("Position"), propertiesPosition);
+        propertiesCollapsed = key.ReadBool(QStringLiteral("Collapsed"), false);
     }
-    InspectorData.append(ReadInspectorData(Store));
+    inspectorData.append(ReadInspectorData(store));
     {
-        const TSettingsKey key(Store, kColorPalette);
-        ShowPaletteToolbar = key.ReadBool(QStringLiteral("ShowPaletteToolbar"), ShowPaletteToolbar);
-        PaletteMode = key.ReadInteger(QStringLiteral("PaletteMode"), PaletteMode);
-        ColorValueFormat = key.ReadInteger(QStringLiteral("ColorValueFormat"), ColorValueFormat);
-        DefaultTitleFormat = key.ReadInteger(QStringLiteral("DefaultTitleFormat"), 0);
-    }
-    {
-        const TSettingsKey key(Store, kColorInspector);
-        ColorInspectorCollapsed = key.ReadBool(QStringLiteral("Collapsed"), false);
+        const SettingsKey key(store, kColorPalette);
+        showPaletteToolbar = key.ReadBool(QStringLiteral("ShowPaletteToolbar"), showPaletteToolbar);
+        paletteMode = key.ReadInteger(QStringLiteral("PaletteMode"), paletteMode);
+        colorValueFormat = key.ReadInteger(QStringLiteral("ColorValueFormat"), colorValueFormat);
+        defaultTitleFormat = key.ReadInteger(QStringLiteral("DefaultTitleFormat"), 0);
     }
     {
-        const TSettingsKey key(Store, kColorTransform);
-        RGBProfile = key.ReadString(QStringLiteral("RGBProfile"), RGBProfile);
-        CMYKProfile = key.ReadString(QStringLiteral("CMYKProfile"), CMYKProfile);
-        RenderingIntent = key.ReadInteger(QStringLiteral("RenderingIntent"), 0);
-        BlackPointCompensation = key.ReadBool(QStringLiteral("BlackPointCompensation"), false);
+        const SettingsKey key(store, kColorInspector);
+        colorInspectorCollapsed = key.ReadBool(QStringLiteral("Collapsed"), false);
     }
     {
-        const TSettingsKey key(Store, kEyedropTool);
-        EyedropSampleWdt = key.ReadInteger(QStringLiteral("EyedropSampleWdt"), 3);
-        EyedropStatusMode = key.ReadInteger(QStringLiteral("EyedropStatusMode"), 0);
-        EyedropHideMainWin = key.ReadBool(QStringLiteral("EyedropHideMainWin"), false);
-        EyedropShowOptions = key.ReadBool(QStringLiteral("EyedropShowOptions"), true);
+        const SettingsKey key(store, kColorTransform);
+        rgbProfile = key.ReadString(QStringLiteral("RGBProfile"), rgbProfile);
+        cmykProfile = key.ReadString(QStringLiteral("CMYKProfile"), cmykProfile);
+        renderingIntent = key.ReadInteger(QStringLiteral("RenderingIntent"), 0);
+        blackPointCompensation = key.ReadBool(QStringLiteral("BlackPointCompensation"), false);
     }
     {
-        const TSettingsKey key(Store, kHelp);
-        ShowTipOfTheDay = key.ReadBool(QStringLiteral("ShowTipOfTheDay"), true);
-        TipIndex = key.ReadInteger(QStringLiteral("TipIndex"), 0);
+        const SettingsKey key(store, kEyedropTool);
+        eyedropSampleWdt = key.ReadInteger(QStringLiteral("EyedropSampleWdt"), 3);
+        eyedropStatusMode = key.ReadInteger(QStringLiteral("EyedropStatusMode"), 0);
+        eyedropHideMainWin = key.ReadBool(QStringLiteral("EyedropHideMainWin"), false);
+        eyedropShowOptions = key.ReadBool(QStringLiteral("EyedropShowOptions"), true);
+    }
+    {
+        const SettingsKey key(store, kHelp);
+        showTipOfTheDay = key.ReadBool(QStringLiteral("ShowTipOfTheDay"), true);
+        tipIndex = key.ReadInteger(QStringLiteral("TipIndex"), 0);
     }
 }
 
-void TKorvelSettings::WriteSettings(QSettings& Store) const
+void KorvelSettings::WriteSettings(QSettings& store) const
 {
-    if (SettingsVersionChanged)
-        Store.clear();
+    if (settingsVersionChanged)
+        store.clear();
     {
-        TSettingsKey key(Store, kGeneral);
-        key.WriteBool(QStringLiteral("ShowHint"), ShowHint);
-        key.WriteBool(QStringLiteral("ShowMainMenu"), ShowMainMenu);
-        key.WriteInteger(QStringLiteral("DisplayMode"), DisplayMode);
-        key.WriteBool(QStringLiteral("ToolbarVisible"), ToolbarVisible);
+        SettingsKey key(store, kGeneral);
+        key.WriteBool(QStringLiteral("ShowHint"), showHint);
+        key.WriteBool(QStringLiteral("ShowMainMenu"), showMainMenu);
+        key.WriteInteger(QStringLiteral("DisplayMode"), displayMode);
+        key.WriteBool(QStringLiteral("ToolbarVisible"), toolbarVisible);
         key.WriteBool(QStringLiteral("HexShortHand"), HexShortHand);
         key.WriteBool(QStringLiteral("HexLowerCase"), HexLowerCase);
     }
     {
-        TSettingsKey key(Store, kVersion);
+        SettingsKey key(store, kVersion);
         key.WriteBool(QStringLiteral("FirstRun"), false);
-        key.WriteString(QStringLiteral("AppDir"), Folders.AppFolder);
-        key.WriteString(QStringLiteral("Version"), Version.Text());
-        key.WriteInteger(QStringLiteral("VersionMajor"), Version.Major);
-        key.WriteInteger(QStringLiteral("VersionMinor"), Version.Minor);
-        key.WriteInteger(QStringLiteral("VersionRelease"), Version.Release);
-        key.WriteInteger(QStringLiteral("Build"), Version.Build);
+        key.WriteString(QStringLiteral("AppDir"), folders.appFolder);
+        key.WriteString(QStringLiteral("Version"), version.Text());
+        key.WriteInteger(QStringLiteral("VersionMajor"), version.major);
+        key.WriteInteger(QStringLiteral("VersionMinor"), version.minor);
+        key.WriteInteger(QStringLiteral("VersionRelease"), version.release);
+        key.WriteInteger(QStringLiteral("Build"), version.build);
     }
     {
-        TSettingsKey key(Store, kFolders);
-        key.WriteString(QStringLiteral("FilePathKVFfile"), Folders.PaletteFolder);
-        key.WriteString(QStringLiteral("FilePathFormulas"), Folders.FormulaFolder);
-        key.WriteString(QStringLiteral("FilePathExport"), Folders.ExportFolder);
-        key.WriteString(QStringLiteral("AutoSavePath"), Folders.AutoSaveFolder);
+        SettingsKey key(store, kFolders);
+        key.WriteString(QStringLiteral("FilePathKVFfile"), folders.paletteFolder);
+        key.WriteString(QStringLiteral("FilePathFormulas"), folders.formulaFolder);
+        key.WriteString(QStringLiteral("FilePathExport"), folders.exportFolder);
+        key.WriteString(QStringLiteral("AutoSavePath"), folders.autoSaveFolder);
     }
     {
-        TSettingsKey key(Store, kRecentFiles);
+        SettingsKey key(store, kRecentFiles);
         key.DeleteKey();
-        const int count = RecentFiles.Count();
+        const int count = recentFiles.Count();
         key.WriteInteger(QStringLiteral("RecentFilesCount"), count);
         for (int i = 0; i < count; ++i)
-            key.WriteString(RecentFileValueName(count - 1 - i), RecentFiles.Items(i));
+            key.WriteString(RecentFileValueName(count - 1 - i), recentFiles.Items(i));
     }
     {
-        TSettingsKey key(Store, kAutosave);
-        key.WriteBool(QStringLiteral("SavePaletteOnExit"), SavePaletteOnExit);
-        key.WriteBool(QStringLiteral("SaveDesktopOnExit"), SaveDesktopOnExit);
+        SettingsKey key(store, kAutosave);
+        key.WriteBool(QStringLiteral("SavePaletteOnExit"), savePaletteOnExit);
+        key.WriteBool(QStringLiteral("SaveDesktopOnExit"), saveDesktopOnExit);
     }
     {
-        TSettingsKey key(Store, kMainWindow);
-        key.WriteBool(QStringLiteral("Maximized"), MainWindow.Maximized);
-        key.WriteInteger(QStringLiteral("Width"), MainWindow.Width);
-        key.WriteInteger(QStringLiteral("Height"), MainWindow.Height);
-        key.WriteInteger(QStringLiteral("Left"), MainWindow.Left);
-        key.WriteInteger(QStringLiteral("Top"), MainWindow.Top);
-        key.WriteInteger(QStringLiteral("Monitor"), MainWindow.Monitor);
+        SettingsKey key(store, kMainWindow);
+        key.WriteBool(QStringLiteral("Maximized"), mainWindow.maximized);
+        key.WriteInteger(QStringLiteral("Width"), mainWindow.width);
+        key.WriteInteger(QStringLiteral("Height"), mainWindow.height);
+        key.WriteInteger(QStringLiteral("Left"), mainWindow.left);
+        key.WriteInteger(QStringLiteral("Top"), mainWindow.top);
+        key.WriteInteger(QStringLiteral("Monitor"), mainWindow.monitor);
     }
     {
-        TSettingsKey key(Store, kWarnings);
-        key.WriteBool(QStringLiteral("WarnColorDepth"), WarnColorDepth);
-        key.WriteBool(QStringLiteral("WarnNotSaved"), WarnNotSaved);
-        key.WriteBool(QStringLiteral("WarnDefaultApp"), WarnDefaultApp);
-        key.WriteBool(QStringLiteral("WarnClearPalette"), WarnClearPalette);
-        key.WriteBool(QStringLiteral("WarnDeleteSwatch"), WarnDeleteSwatch);
+        SettingsKey key(store, kWarnings);
+        key.WriteBool(QStringLiteral("WarnColorDepth"), warnColorDepth);
+        key.WriteBool(QStringLiteral("WarnNotSaved"), warnNotSaved);
+        key.WriteBool(QStringLiteral("WarnDefaultApp"), warnDefaultApp);
+        key.WriteBool(QStringLiteral("WarnClearPalette"), warnClearPalette);
+        key.WriteBool(QStringLiteral("WarnDeleteSwatch"), warnDeleteSwatch);
     }
     {
-        TSettingsKey key(Store, kBaseColor);
-        key.WriteInteger(QStringLiteral("ColorModel"), ColorModel);
-        key.WriteInteger(QStringLiteral("BaseColorPicker"), BaseColorPicker);
-        key.WriteString(QStringLiteral("CurrentColor"), ColorToStoredHex(BaseColor));
-        key.WriteInteger(QStringLiteral("ColorWheelDirection"), ColorWheelDirection);
-        key.WriteInteger(QStringLiteral("ColorWheelBaseAngle"), ColorWheelBaseAngle);
-        key.WriteInteger(QStringLiteral("ColorSamplerPreset"), ColorSamplerPreset);
+        SettingsKey key(store, kBaseColor);
+        key.WriteInteger(QStringLiteral("ColorModel"), colorModel);
+        key.WriteInteger(QStringLiteral("BaseColorPicker"), baseColorPicker);
+        key.WriteString(QStringLiteral("CurrentColor"), ColorToStoredHex(baseColor));
+        key.WriteInteger(QStringLiteral("ColorWheelDirection"), colorWheelDirection);
+        key.WriteInteger(QStringLiteral("ColorWheelBaseAngle"), colorWheelBaseAngle);
+        key.WriteInteger(QStringLiteral("ColorSamplerPreset"), colorSamplerPreset);
     }
     {
-        TSettingsKey key(Store, kPropertyInspector);
-        key.WriteBool(QStringLiteral("AdvancedMode"), AdvancedMode);
-        key.WriteInteger(QStringLiteral("Position"), PropertiesPosition);
-        key.WriteBool(QStringLiteral("Collapsed"), PropertiesCollapsed);
+        SettingsKey key(store, kPropertyInspector);
+        key.WriteBool(QStringLiteral("AdvancedMode"), advancedMode);
+        key.WriteInteger(QStringLiteral("Position"), propertiesPosition);
+        key.WriteBool(QStringLiteral("Collapsed"), propertiesCollapsed);
     }
     {
         // One value per name. A name listed twice (stored values with the first-run
         // entries appended after them) keeps the value lookups saw all run: the first.
-        TSettingsKey key(Store, kInspectorData);
+        SettingsKey key(store, kInspectorData);
         key.DeleteKey();
         QStringList written;
-        for (const QString& entry : InspectorData) {
+        for (const QString& entry : inspectorData) {
             const QString name = NameOfEntry(entry);
             // A value name cannot hold a group separator in the INI file.
             if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\'))
@@ -288,36 +288,36 @@ void TKorvelSettings::WriteSettings(QSettings& Store) const
         }
     }
     {
-        TSettingsKey key(Store, kColorPalette);
-        key.WriteBool(QStringLiteral("ShowPaletteToolbar"), ShowPaletteToolbar);
-        key.WriteInteger(QStringLiteral("PaletteMode"), PaletteMode);
-        key.WriteInteger(QStringLiteral("ColorValueFormat"), ColorValueFormat);
-        key.WriteInteger(QStringLiteral("DefaultTitleFormat"), DefaultTitleFormat);
+        SettingsKey key(store, kColorPalette);
+        key.WriteBool(QStringLiteral("ShowPaletteToolbar"), showPaletteToolbar);
+        key.WriteInteger(QStringLiteral("PaletteMode"), paletteMode);
+        key.WriteInteger(QStringLiteral("ColorValueFormat"), colorValueFormat);
+        key.WriteInteger(QStringLiteral("DefaultTitleFormat"), defaultTitleFormat);
     }
     {
-        TSettingsKey key(Store, kColorInspector);
-        key.WriteBool(QStringLiteral("Collapsed"), ColorInspectorCollapsed);
+        SettingsKey key(store, kColorInspector);
+        key.WriteBool(QStringLiteral("Collapsed"), colorInspectorCollapsed);
     }
     {
-        TSettingsKey key(Store, kColorTransform);
-        key.WriteString(QStringLiteral("RGBProfile"), RGBProfile);
-        key.WriteString(QStringLiteral("CMYKProfile"), CMYKProfile);
-        key.WriteInteger(QStringLiteral("RenderingIntent"), RenderingIntent);
-        key.WriteBool(QStringLiteral("BlackPointCompensation"), BlackPointCompensation);
+        SettingsKey key(store, kColorTransform);
+        key.WriteString(QStringLiteral("RGBProfile"), rgbProfile);
+        key.WriteString(QStringLiteral("CMYKProfile"), cmykProfile);
+        key.WriteInteger(QStringLiteral("RenderingIntent"), renderingIntent);
+        key.WriteBool(QStringLiteral("BlackPointCompensation"), blackPointCompensation);
     }
     {
-        TSettingsKey key(Store, kEyedropTool);
-        key.WriteInteger(QStringLiteral("EyedropSampleWdt"), EyedropSampleWdt);
-        key.WriteInteger(QStringLiteral("EyedropStatusMode"), EyedropStatusMode);
-        key.WriteBool(QStringLiteral("EyedropHideMainWin"), EyedropHideMainWin);
-        key.WriteBool(QStringLiteral("EyedropShowOptions"), EyedropShowOptions);
+        SettingsKey key(store, kEyedropTool);
+        key.WriteInteger(QStringLiteral("EyedropSampleWdt"), eyedropSampleWdt);
+        key.WriteInteger(QStringLiteral("EyedropStatusMode"), eyedropStatusMode);
+        key.WriteBool(QStringLiteral("EyedropHideMainWin"), eyedropHideMainWin);
+        key.WriteBool(QStringLiteral("EyedropShowOptions"), eyedropShowOptions);
     }
-    Store.sync();
+    store.sync();
 }
 
-int TKorvelSettings::StartPage() const
+int KorvelSettings::StartPage() const
 {
-    if (ShowMainMenu)
+    if (showMainMenu)
         return 2;
-    return DisplayMode == 2 || DisplayMode == 11 ? 3 : DisplayMode;
+    return displayMode == 2 || displayMode == 11 ? 3 : displayMode;
 }

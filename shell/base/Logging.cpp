@@ -3,8 +3,8 @@
 Q_LOGGING_CATEGORY(lcKorvelShell, "korvel.shell", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcKorvelPeers, "korvel.peers", QtWarningMsg)
 
-void EnableDiagnosticLog(bool Enabled)
+void EnableDiagnosticLog(bool enabled)
 {
     QLoggingCategory::setFilterRules(
-        Enabled ? QStringLiteral("korvel.*=true") : QStringLiteral("korvel.*.debug=false\nkorvel.*.info=false"));
+        enabled ? QStringLiteral("korvel.*=true") : QStringLiteral("korvel.*.debug=false\nkorvel.*.info=false"));
 }

@@ -11,4 +11,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcKorvelPeers)
 
 // On: every "korvel.*" category logs at every level. Off: their debug and info lines are
 // dropped (warnings still show). QT_LOGGING_RULES still overrides both.
-void EnableDiagnosticLog(bool Enabled);
+void EnableDiagnosticLog(bool enabled);

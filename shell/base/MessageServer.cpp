@@ -7,62 +7,62 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-TMessageServer::TMessageServer() = default;
+MessageServer::MessageServer() = default;
 
-TMessageServer::~TMessageServer()
+MessageServer::~MessageServer()
 {
     Close();
 }
 
-bool TMessageServer::Listen(const QString& SocketPath)
+bool MessageServer::Listen(const QString& socketPath)
 {
     Close();
-    FPath = SocketPath;
-    FServer = std::make_unique<QLocalServer>();
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(), [this] { Accept(); });
-    if (FServer->listen(SocketPath)) {
-        FError.clear();
+    m_path = socketPath;
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] { Accept(); });
+    if (m_server->listen(socketPath)) {
+        m_error.clear();
         return true;
     }
-    if (FServer->serverError() == QAbstractSocket::AddressInUseError) {
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
         // The file is there but nobody answers on it: a crashed copy's leftover.
-        QLocalServer::removeServer(SocketPath);
-        if (FServer->listen(SocketPath)) {
-            FError.clear();
+        QLocalServer::removeServer(socketPath);
+        if (m_server->listen(socketPath)) {
+            m_error.clear();
             return true;
         }
     }
-    FError = FServer->errorString();
-    qCWarning(lcKorvelPeers) << "cannot listen at" << SocketPath << ":" << FError;
-    FServer.reset();
+    m_error = m_server->errorString();
+    qCWarning(lcKorvelPeers) << "cannot listen at" << socketPath << ":" << m_error;
+    m_server.reset();
     return false;
 }
 
-void TMessageServer::Close()
+void MessageServer::Close()
 {
-    if (FServer) {
+    if (m_server) {
         // close() also removes the socket file.
-        FServer->close();
-        FServer.reset();
+        m_server->close();
+        m_server.reset();
     }
 }
 
-bool TMessageServer::IsListening() const
+bool MessageServer::IsListening() const
 {
-    return FServer && FServer->isListening();
+    return m_server && m_server->isListening();
 }
 
-void TMessageServer::Accept()
+void MessageServer::Accept()
 {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        auto decoder = std::make_shared<TFrameDecoder>();
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        auto decoder = std::make_shared<FrameDecoder>();
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, decoder] {
             decoder->Feed(socket->readAll());
-            TPeerMessage message;
+            PeerMessage message;
             while (decoder->Next(message)) {
-                if (OnMessage)
-                    OnMessage(message);
+                if (onMessage)
+                    onMessage(message);
             }
             if (decoder->Failed()) {
                 qCWarning(lcKorvelPeers) << "dropping a connection that sent a malformed frame";
@@ -76,58 +76,58 @@ void TMessageServer::Accept()
     }
 }
 
-static bool ConnectNow(QLocalSocket& Socket, const QString& SocketPath, int TimeoutMs, TSendResult& Failure)
+static bool ConnectNow(QLocalSocket& socket, const QString& socketPath, int timeoutMs, SendResult& failure)
 {
-    Socket.connectToServer(SocketPath);
-    if (Socket.state() == QLocalSocket::ConnectedState || Socket.waitForConnected(TimeoutMs))
+    socket.connectToServer(socketPath);
+    if (socket.state() == QLocalSocket::ConnectedState || socket.waitForConnected(timeoutMs))
         return true;
-    const QLocalSocket::LocalSocketError error = Socket.error();
-    Failure = error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError
-        ? TSendResult::NoListener
-        : TSendResult::Failed;
+    const QLocalSocket::LocalSocketError error = socket.error();
+    failure = error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError
+        ? SendResult::NoListener
+        : SendResult::Failed;
     return false;
 }
 
-TSendResult SendMessageBlocking(const QString& SocketPath, const TPeerMessage& Message, int TimeoutMs)
+SendResult SendMessageBlocking(const QString& socketPath, const PeerMessage& message, int timeoutMs)
 {
     QLocalSocket socket;
-    TSendResult failure = TSendResult::Failed;
-    if (!ConnectNow(socket, SocketPath, TimeoutMs, failure))
+    SendResult failure = SendResult::Failed;
+    if (!ConnectNow(socket, socketPath, timeoutMs, failure))
         return failure;
-    const QByteArray frame = EncodeFrame(Message);
+    const QByteArray frame = EncodeFrame(message);
     if (socket.write(frame) != frame.size())
-        return TSendResult::Failed;
+        return SendResult::Failed;
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(TimeoutMs))
-            return TSendResult::Failed;
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return SendResult::Failed;
     }
     // What the kernel holds reaches the receiver even after we are gone.
     socket.disconnectFromServer();
-    return TSendResult::Sent;
+    return SendResult::Sent;
 }
 
-TSendResult SendMessageQueued(QObject* Owner, const QString& SocketPath, const TPeerMessage& Message, int TimeoutMs)
+SendResult SendMessageQueued(QObject* owner, const QString& socketPath, const PeerMessage& messageValue, int timeoutMs)
 {
-    auto* socket = new QLocalSocket(Owner);
-    TSendResult failure = TSendResult::Failed;
+    auto* socket = new QLocalSocket(owner);
+    SendResult failure = SendResult::Failed;
     // A local connect completes at once (or is refused at once); only a full backlog waits.
-    if (!ConnectNow(*socket, SocketPath, TimeoutMs, failure)) {
+    if (!ConnectNow(*socket, socketPath, timeoutMs, failure)) {
         socket->deleteLater();
         return failure;
     }
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(TimeoutMs, socket, [socket] {
+    QTimer::singleShot(timeoutMs, socket, [socket] {
         qCWarning(lcKorvelPeers) << "giving up a message to" << socket->serverName();
         socket->abort();
         socket->deleteLater();
     });
-    const QByteArray frame = EncodeFrame(Message);
+    const QByteArray frame = EncodeFrame(messageValue);
     if (socket->write(frame) != frame.size()) {
         socket->abort();
         socket->deleteLater();
-        return TSendResult::Failed;
+        return SendResult::Failed;
     }
     // Closes once the buffer is written.
     socket->disconnectFromServer();
-    return TSendResult::Sent;
+    return SendResult::Sent;
 }

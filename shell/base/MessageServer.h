@@ -14,37 +14,37 @@ class QLocalServer;
 class QLocalSocket;
 class QObject;
 
-using TMessageHandler = std::function<void(const TPeerMessage& Message)>;
+using MessageHandler = std::function<void(const PeerMessage& message)>;
 
-class TMessageServer {
+class MessageServer {
 public:
-    TMessageServer();
-    ~TMessageServer();
-    TMessageServer(const TMessageServer&) = delete;
-    TMessageServer& operator=(const TMessageServer&) = delete;
+    MessageServer();
+    ~MessageServer();
+    MessageServer(const MessageServer&) = delete;
+    MessageServer& operator=(const MessageServer&) = delete;
 
     // Listens at SocketPath (a full path), readable and writable by this user only. A
     // socket file that nobody listens on any more (left by a copy that crashed) is
     // removed first: callers make sure no live owner can be there.
-    bool Listen(const QString& SocketPath);
+    bool Listen(const QString& socketPath);
     void Close();
     bool IsListening() const;
-    QString SocketPath() const { return FPath; }
-    QString ErrorString() const { return FError; }
+    QString SocketPath() const { return m_path; }
+    QString ErrorString() const { return m_error; }
 
     // Called on the event loop for every complete message. A connection that sends a
     // malformed frame is dropped.
-    TMessageHandler OnMessage;
+    MessageHandler onMessage;
 
 private:
     void Accept();
 
-    std::unique_ptr<QLocalServer> FServer;
-    QString FPath;
-    QString FError;
+    std::unique_ptr<QLocalServer> m_server;
+    QString m_path;
+    QString m_error;
 };
 
-enum class TSendResult {
+enum class SendResult {
     Sent, // handed over completely (or queued on a connected socket, when not waiting)
     NoListener, // nobody listens there: the socket file is stale or missing
     Failed // connected, but the bytes could not be handed over in time
@@ -52,9 +52,9 @@ enum class TSendResult {
 
 // Connects to SocketPath and hands Message over, waiting at most TimeoutMs. Used before
 // the event loop runs (a second start) and wherever the caller must know the outcome.
-TSendResult SendMessageBlocking(const QString& SocketPath, const TPeerMessage& Message, int TimeoutMs);
+SendResult SendMessageBlocking(const QString& socketPath, const PeerMessage& message, int timeoutMs);
 
 // Connects at once and leaves the writing to the event loop: the socket, parented to
 // Owner, closes and frees itself once everything is written (or after TimeoutMs). Safe
 // when the receiver runs on this same thread.
-TSendResult SendMessageQueued(QObject* Owner, const QString& SocketPath, const TPeerMessage& Message, int TimeoutMs);
+SendResult SendMessageQueued(QObject* owner, const QString& socketPath, const PeerMessage& message, int timeoutMs);

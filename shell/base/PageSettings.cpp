@@ -1,52 +1,52 @@
 #include "shell/base/PageSettings.h"
 
-QString NameOfEntry(const QString& Entry)
+QString NameOfEntry(const QString& entry)
 {
-    const qsizetype eq = Entry.indexOf(u'=');
-    return eq < 0 ? Entry : Entry.left(eq);
+    const qsizetype eq = entry.indexOf(u'=');
+    return eq < 0 ? entry : entry.left(eq);
 }
 
-QString ValueOfEntry(const QString& Entry)
+QString ValueOfEntry(const QString& entry)
 {
-    const qsizetype eq = Entry.indexOf(u'=');
-    return eq < 0 ? QString() : Entry.mid(eq + 1);
+    const qsizetype eq = entry.indexOf(u'=');
+    return eq < 0 ? QString() : entry.mid(eq + 1);
 }
 
-qsizetype IndexOfName(const QStringList& Data, const QString& Name)
+qsizetype IndexOfName(const QStringList& data, const QString& name)
 {
-    for (qsizetype i = 0; i < Data.size(); ++i) {
-        if (NameOfEntry(Data[i]).compare(Name, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (NameOfEntry(data[i]).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-QString NameValue(const QStringList& Data, const QString& Name, const QString& Default)
+QString NameValue(const QStringList& data, const QString& name, const QString& defaultValue)
 {
-    const qsizetype at = IndexOfName(Data, Name);
-    return at < 0 ? Default : ValueOfEntry(Data[at]);
+    const qsizetype at = IndexOfName(data, name);
+    return at < 0 ? defaultValue : ValueOfEntry(data[at]);
 }
 
-void SetNameValue(QStringList& Data, const QString& Name, const QString& Value)
+void SetNameValue(QStringList& data, const QString& name, const QString& value)
 {
-    const QString entry = Name + u'=' + Value;
-    const qsizetype at = IndexOfName(Data, Name);
+    const QString entry = name + u'=' + value;
+    const qsizetype at = IndexOfName(data, name);
     if (at < 0)
-        Data.append(entry);
+        data.append(entry);
     else
-        Data[at] = entry;
+        data[at] = entry;
 }
 
-void RemoveName(QStringList& Data, const QString& Name)
+void RemoveName(QStringList& data, const QString& name)
 {
-    Data.removeIf([&](const QString& entry) { return NameOfEntry(entry).compare(Name, Qt::CaseInsensitive) == 0; });
+    data.removeIf([&](const QString& entry) { return NameOfEntry(entry).compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-bool AddFirstRunDefaults(QStringList& Data, bool FirstRun, bool CtrlHeld)
+bool AddFirstRunDefaults(QStringList& data, bool firstRun, bool ctrlHeld)
 {
-    if (!FirstRun && !CtrlHeld)
+    if (!firstRun && !ctrlHeld)
         return false;
     for (const char* entry : kFirstRunPageSettings)
-        Data.append(QString::fromLatin1(entry));
+        data.append(QString::fromLatin1(entry));
     return true;
 }

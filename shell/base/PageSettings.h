@@ -43,19 +43,19 @@ inline constexpr const char* kFirstRunPageSettings[] = {
 static_assert(std::size(kFirstRunPageSettings) == 27);
 
 // The name part of an entry (all of it when there is no "=").
-QString NameOfEntry(const QString& Entry);
+QString NameOfEntry(const QString& entry);
 // The value part ("" when there is no "=").
-QString ValueOfEntry(const QString& Entry);
+QString ValueOfEntry(const QString& entry);
 
 // Position of the first entry named Name, -1 if none.
-qsizetype IndexOfName(const QStringList& Data, const QString& Name);
+qsizetype IndexOfName(const QStringList& data, const QString& name);
 // Value of the first entry named Name; Default when there is none.
-QString NameValue(const QStringList& Data, const QString& Name, const QString& Default = QString());
+QString NameValue(const QStringList& data, const QString& name, const QString& defaultValue = QString());
 // Replaces the first entry named Name, or appends one.
-void SetNameValue(QStringList& Data, const QString& Name, const QString& Value);
+void SetNameValue(QStringList& data, const QString& name, const QString& value);
 // Removes every entry named Name.
-void RemoveName(QStringList& Data, const QString& Name);
+void RemoveName(QStringList& data, const QString& name);
 
 // Appends the first-run entries when this is the first run or Ctrl was held at start;
 // returns whether it did.
-bool AddFirstRunDefaults(QStringList& Data, bool FirstRun, bool CtrlHeld);
+bool AddFirstRunDefaults(QStringList& data, bool firstRun, bool ctrlHeld);

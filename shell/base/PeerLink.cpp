@@ -19,38 +19,38 @@ QString DefaultPeerFolder()
     return IncludeTrailingSlash(runtime) + QStringLiteral("korvel4-peers/");
 }
 
-TPeerLink::TPeerLink(const QString& Folder)
-    : FFolder(IncludeTrailingSlash(Folder))
-    , FOutgoing(std::make_unique<QObject>())
+PeerLink::PeerLink(const QString& folder)
+    : m_folder(IncludeTrailingSlash(folder))
+    , m_outgoing(std::make_unique<QObject>())
 {
-    FServer.OnMessage = [this](const TPeerMessage& message) {
-        if (OnMessage)
-            OnMessage(message);
+    m_server.onMessage = [this](const PeerMessage& message) {
+        if (onMessage)
+            onMessage(message);
     };
 }
 
-TPeerLink::~TPeerLink()
+PeerLink::~PeerLink()
 {
     Close();
     // Give what is still queued a short chance to leave before the process goes.
-    for (QLocalSocket* socket : FOutgoing->findChildren<QLocalSocket*>()) {
+    for (QLocalSocket* socket : m_outgoing->findChildren<QLocalSocket*>()) {
         if (socket->state() != QLocalSocket::UnconnectedState && socket->bytesToWrite() > 0)
             socket->waitForBytesWritten(500);
     }
 }
 
-QString TPeerLink::SocketPathOf(quint64 Handle) const
+QString PeerLink::SocketPathOf(quint64 handle) const
 {
-    return FFolder + QStringLiteral("%1.sock").arg(Handle, 16, 16, QLatin1Char('0'));
+    return m_folder + QStringLiteral("%1.sock").arg(handle, 16, 16, QLatin1Char('0'));
 }
 
-bool TPeerLink::Open()
+bool PeerLink::Open()
 {
     Close();
     QDir dir;
-    if (!dir.mkpath(FFolder))
+    if (!dir.mkpath(m_folder))
         return false;
-    QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (int attempt = 0; attempt < 8; ++attempt) {
         quint64 handle = 0;
         while (handle == 0)
@@ -60,8 +60,8 @@ bool TPeerLink::Open()
         // exists at all.
         if (QFile::exists(SocketPathOf(handle)))
             continue;
-        if (FServer.Listen(SocketPathOf(handle))) {
-            FHandle = handle;
+        if (m_server.Listen(SocketPathOf(handle))) {
+            m_handle = handle;
             qCDebug(lcKorvelPeers) << "registered as" << SocketPathOf(handle);
             return true;
         }
@@ -69,52 +69,52 @@ bool TPeerLink::Open()
     return false;
 }
 
-void TPeerLink::Close()
+void PeerLink::Close()
 {
-    FServer.Close();
-    FHandle = 0;
+    m_server.Close();
+    m_handle = 0;
 }
 
-QList<quint64> TPeerLink::Peers() const
+QList<quint64> PeerLink::Peers() const
 {
     QList<quint64> handles;
-    const QStringList files = QDir(FFolder).entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files);
+    const QStringList files = QDir(m_folder).entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files);
     for (const QString& file : files) {
         const QString stem = file.chopped(5);
         bool ok = false;
         const quint64 handle = stem.toULongLong(&ok, 16);
-        if (ok && stem.size() == 16 && handle != 0 && handle != FHandle)
+        if (ok && stem.size() == 16 && handle != 0 && handle != m_handle)
             handles.append(handle);
     }
     return handles;
 }
 
-bool TPeerLink::Deliver(quint64 Handle, const TPeerMessage& Message)
+bool PeerLink::Deliver(quint64 handle, const PeerMessage& message)
 {
-    const QString path = SocketPathOf(Handle);
-    const TSendResult result = SendMessageQueued(FOutgoing.get(), path, Message, kSendTimeoutMs);
-    if (result == TSendResult::NoListener) {
+    const QString path = SocketPathOf(handle);
+    const SendResult result = SendMessageQueued(m_outgoing.get(), path, message, kSendTimeoutMs);
+    if (result == SendResult::NoListener) {
         qCDebug(lcKorvelPeers) << "removing the socket of a copy that is gone:" << path;
         QFile::remove(path);
     }
-    return result == TSendResult::Sent;
+    return result == SendResult::Sent;
 }
 
-int TPeerLink::Broadcast(const TPeerMessage& Message)
+int PeerLink::Broadcast(const PeerMessage& message)
 {
     int sent = 0;
     const QList<quint64> peers = Peers();
     for (const quint64 handle : peers) {
-        if (Deliver(handle, Message))
+        if (Deliver(handle, message))
             ++sent;
     }
-    qCDebug(lcKorvelPeers).noquote() << Message.Name << BroadcastLogText(Message) << "to" << sent << "copies";
+    qCDebug(lcKorvelPeers).noquote() << message.name << BroadcastLogText(message) << "to" << sent << "copies";
     return sent;
 }
 
-bool TPeerLink::SendTo(quint64 Handle, const TPeerMessage& Message)
+bool PeerLink::SendTo(quint64 handle, const PeerMessage& message)
 {
-    if (Handle == 0)
+    if (handle == 0)
         return false;
-    return Deliver(Handle, Message);
+    return Deliver(handle, message);
 }

@@ -19,42 +19,42 @@
 // The registry folder: XDG_RUNTIME_DIR + "/korvel4-peers/".
 QString DefaultPeerFolder();
 
-class TPeerLink {
+class PeerLink {
 public:
     // Folder: the registry folder, created (private to the user) by Open.
-    explicit TPeerLink(const QString& Folder = DefaultPeerFolder());
-    ~TPeerLink();
-    TPeerLink(const TPeerLink&) = delete;
-    TPeerLink& operator=(const TPeerLink&) = delete;
+    explicit PeerLink(const QString& folder = DefaultPeerFolder());
+    ~PeerLink();
+    PeerLink(const PeerLink&) = delete;
+    PeerLink& operator=(const PeerLink&) = delete;
 
     // Picks a fresh handle and starts listening; false when the socket cannot be opened
     // (the copy then runs on its own).
     bool Open();
     // Stops listening and leaves the registry.
     void Close();
-    bool IsOpen() const { return FServer.IsListening(); }
+    bool IsOpen() const { return m_server.IsListening(); }
 
     // This copy's handle: what it puts in WParam and what others address it by. 0 before Open.
-    quint64 Handle() const { return FHandle; }
-    QString Folder() const { return FFolder; }
+    quint64 Handle() const { return m_handle; }
+    QString Folder() const { return m_folder; }
     // Handles of the other registered copies (stale ones included until a send finds them).
     QList<quint64> Peers() const;
 
     // Sends Message to every other registered copy; returns how many took it.
-    int Broadcast(const TPeerMessage& Message);
+    int Broadcast(const PeerMessage& message);
     // Sends Message to the copy with this handle.
-    bool SendTo(quint64 Handle, const TPeerMessage& Message);
+    bool SendTo(quint64 handle, const PeerMessage& message);
 
     // Every message that reaches this copy, on the event loop.
-    TMessageHandler OnMessage;
+    MessageHandler onMessage;
 
 private:
-    QString SocketPathOf(quint64 Handle) const;
-    bool Deliver(quint64 Handle, const TPeerMessage& Message);
+    QString SocketPathOf(quint64 handle) const;
+    bool Deliver(quint64 handle, const PeerMessage& message);
 
-    QString FFolder;
-    quint64 FHandle = 0;
-    TMessageServer FServer;
+    QString m_folder;
+    quint64 m_handle = 0;
+    MessageServer m_server;
     // Parent of the sockets still writing.
-    std::unique_ptr<QObject> FOutgoing;
+    std::unique_ptr<QObject> m_outgoing;
 };

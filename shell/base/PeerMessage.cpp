@@ -7,18 +7,18 @@
 static constexpr char kMagic[4] = {'K', 'V', 'M', '1'};
 static constexpr int kHeaderSize = 8;
 
-QString ActivationMessageName(const QString& ProgramFilePath)
+QString ActivationMessageName(const QString& programFilePath)
 {
-    return QStringLiteral("Msg_") + QFileInfo(ProgramFilePath).fileName();
+    return QStringLiteral("Msg_") + QFileInfo(programFilePath).fileName();
 }
 
-QByteArray EncodeFrame(const TPeerMessage& Message)
+QByteArray EncodeFrame(const PeerMessage& message)
 {
     QByteArray body;
     {
         QDataStream out(&body, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_0);
-        out << Message.Name << Message.WParam << Message.LParam << Message.Data;
+        out << message.name << message.wParam << message.lParam << message.data;
     }
     QByteArray frame(kMagic, sizeof kMagic);
     char length[4];
@@ -28,61 +28,61 @@ QByteArray EncodeFrame(const TPeerMessage& Message)
     return frame;
 }
 
-void TFrameDecoder::Feed(const QByteArray& Bytes)
+void FrameDecoder::Feed(const QByteArray& bytes)
 {
-    if (!FFailed)
-        FBuffer.append(Bytes);
+    if (!m_failed)
+        m_buffer.append(bytes);
 }
 
-bool TFrameDecoder::Next(TPeerMessage& Message)
+bool FrameDecoder::Next(PeerMessage& messageValue)
 {
-    if (FFailed || FBuffer.size() < kHeaderSize) {
+    if (m_failed || m_buffer.size() < kHeaderSize) {
         // A wrong magic is known as soon as its bytes are here.
-        if (!FFailed && !FBuffer.isEmpty()
-            && !QByteArray(kMagic, sizeof kMagic).startsWith(FBuffer.left(sizeof kMagic))) {
-            FFailed = true;
-            FBuffer.clear();
+        if (!m_failed && !m_buffer.isEmpty()
+            && !QByteArray(kMagic, sizeof kMagic).startsWith(m_buffer.left(sizeof kMagic))) {
+            m_failed = true;
+            m_buffer.clear();
         }
         return false;
     }
-    if (!FBuffer.startsWith(QByteArray(kMagic, sizeof kMagic))) {
-        FFailed = true;
-        FBuffer.clear();
+    if (!m_buffer.startsWith(QByteArray(kMagic, sizeof kMagic))) {
+        m_failed = true;
+        m_buffer.clear();
         return false;
     }
-    const quint32 length = qFromBigEndian<quint32>(FBuffer.constData() + 4);
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + 4);
     if (length > kMaxFrameBodySize) {
-        FFailed = true;
-        FBuffer.clear();
+        m_failed = true;
+        m_buffer.clear();
         return false;
     }
-    if (FBuffer.size() - kHeaderSize < static_cast<qint64>(length))
+    if (m_buffer.size() - kHeaderSize < static_cast<qint64>(length))
         return false;
 
-    const QByteArray body = FBuffer.mid(kHeaderSize, length);
-    FBuffer.remove(0, kHeaderSize + length);
+    const QByteArray body = m_buffer.mid(kHeaderSize, length);
+    m_buffer.remove(0, kHeaderSize + length);
     QDataStream in(body);
     in.setVersion(QDataStream::Qt_6_0);
-    TPeerMessage message;
-    in >> message.Name >> message.WParam >> message.LParam >> message.Data;
+    PeerMessage message;
+    in >> message.name >> message.wParam >> message.lParam >> message.data;
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
-        FFailed = true;
-        FBuffer.clear();
+        m_failed = true;
+        m_buffer.clear();
         return false;
     }
-    Message = std::move(message);
+    messageValue = std::move(message);
     return true;
 }
 
-QString BroadcastLogText(const TPeerMessage& Message, quint64 Destination)
+QString BroadcastLogText(const PeerMessage& message, quint64 destination)
 {
-    if (Message.Name == QLatin1String(kMsgRequestPalette))
-        return QStringLiteral("Sender: %1, Destination: %2").arg(Message.WParam).arg(Destination);
-    if (Message.Name == QLatin1String(kMsgPaletteChanged))
-        return QStringLiteral("Sender: %1").arg(Message.WParam);
-    if (Message.Name == QLatin1String(kMsgSelectPalette))
-        return QStringLiteral("Sender: %1, PaletteIndex: %2").arg(Message.WParam).arg(Message.LParam);
-    if (Message.Name == QLatin1String(kMsgPaletteMode))
-        return QStringLiteral("Sender: %1, Mode: %2").arg(Message.WParam).arg(Message.LParam);
+    if (message.name == QLatin1String(kMsgRequestPalette))
+        return QStringLiteral("Sender: %1, Destination: %2").arg(message.wParam).arg(destination);
+    if (message.name == QLatin1String(kMsgPaletteChanged))
+        return QStringLiteral("Sender: %1").arg(message.wParam);
+    if (message.name == QLatin1String(kMsgSelectPalette))
+        return QStringLiteral("Sender: %1, PaletteIndex: %2").arg(message.wParam).arg(message.lParam);
+    if (message.name == QLatin1String(kMsgPaletteMode))
+        return QStringLiteral("Sender: %1, Mode: %2").arg(message.wParam).arg(message.lParam);
     return QString();
 }

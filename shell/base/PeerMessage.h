@@ -18,13 +18,13 @@
 
 #include <cstdint>
 
-struct TPeerMessage {
-    QString Name;
-    quint64 WParam = 0;
-    qint64 LParam = 0;
-    QByteArray Data;
+struct PeerMessage {
+    QString name;
+    quint64 wParam = 0;
+    qint64 lParam = 0;
+    QByteArray data;
 
-    friend bool operator==(const TPeerMessage&, const TPeerMessage&) = default;
+    friend bool operator==(const PeerMessage&, const PeerMessage&) = default;
 };
 
 // The registered names (a collection travels as "WM_COPYDATA" with LParam = its
@@ -37,31 +37,31 @@ inline constexpr char kMsgCopyData[] = "WM_COPYDATA";
 inline constexpr qint64 kCopyDataCollectionId = 1378;
 
 // The activation message of a second start: "Msg_" + the program's file name (no folder).
-QString ActivationMessageName(const QString& ProgramFilePath);
+QString ActivationMessageName(const QString& programFilePath);
 
 // Nothing we send comes near this: a whole collection plus room for the name.
 inline constexpr qint64 kMaxFrameBodySize = kMaxPaletteFileSize + 64 * 1024;
 
-QByteArray EncodeFrame(const TPeerMessage& Message);
+QByteArray EncodeFrame(const PeerMessage& message);
 
 // Collects bytes as they arrive and hands out complete messages. After a malformed frame
 // (wrong magic, a length beyond kMaxFrameBodySize, a body that does not parse exactly)
 // it fails for good: the connection is not worth reading on.
-class TFrameDecoder {
+class FrameDecoder {
 public:
-    void Feed(const QByteArray& Bytes);
+    void Feed(const QByteArray& bytes);
     // The next complete message, if any.
-    bool Next(TPeerMessage& Message);
-    bool Failed() const { return FFailed; }
+    bool Next(PeerMessage& message);
+    bool Failed() const { return m_failed; }
     // Bytes held back waiting for the rest of a frame.
-    qsizetype Pending() const { return FBuffer.size(); }
+    qsizetype Pending() const { return m_buffer.size(); }
 
 private:
-    QByteArray FBuffer;
-    bool FFailed = false;
+    QByteArray m_buffer;
+    bool m_failed = false;
 };
 
 // The line the diagnostic log gets for each palette broadcast: "Sender: %d, Destination:
 // %d" for a request, "Sender: %d" for a change, "Sender: %d, PaletteIndex: %d" for a
 // palette selection, "Sender: %d, Mode: %d" for a view mode; "" for other messages.
-QString BroadcastLogText(const TPeerMessage& Message, quint64 Destination = 0);
+QString BroadcastLogText(const PeerMessage& message, quint64 destination = 0);

@@ -2,86 +2,86 @@
 
 #include <QBuffer>
 
-static bool Is(const TPeerMessage& Message, const char* Name)
+static bool Is(const PeerMessage& message, const char* name)
 {
-    return Message.Name == QLatin1String(Name);
+    return message.name == QLatin1String(name);
 }
 
-TPeerAction DecidePeerAction(const TPeerMessage& Message, quint64 OwnHandle, int PaletteCount)
+PeerAction DecidePeerAction(const PeerMessage& message, quint64 ownHandle, int paletteCount)
 {
-    TPeerAction action;
-    if (Is(Message, kMsgCopyData)) {
-        if (Message.LParam == kCopyDataCollectionId && !Message.Data.isEmpty())
-            action.Kind = TPeerActionKind::ReplaceCollection;
+    PeerAction action;
+    if (Is(message, kMsgCopyData)) {
+        if (message.lParam == kCopyDataCollectionId && !message.data.isEmpty())
+            action.kind = PeerActionKind::ReplaceCollection;
         return action;
     }
-    if (Message.WParam == OwnHandle)
+    if (message.wParam == ownHandle)
         return action;
-    if (Is(Message, kMsgPaletteChanged)) {
-        action.Kind = TPeerActionKind::RequestCollectionFrom;
-        action.Peer = Message.WParam;
-    } else if (Is(Message, kMsgRequestPalette)) {
-        action.Kind = TPeerActionKind::SendCollectionTo;
-        action.Peer = Message.WParam;
-    } else if (Is(Message, kMsgPaletteMode)) {
-        if (Message.LParam >= 0 && Message.LParam <= 2) {
-            action.Kind = TPeerActionKind::SetViewMode;
-            action.Value = static_cast<int>(Message.LParam);
+    if (Is(message, kMsgPaletteChanged)) {
+        action.kind = PeerActionKind::RequestCollectionFrom;
+        action.peer = message.wParam;
+    } else if (Is(message, kMsgRequestPalette)) {
+        action.kind = PeerActionKind::SendCollectionTo;
+        action.peer = message.wParam;
+    } else if (Is(message, kMsgPaletteMode)) {
+        if (message.lParam >= 0 && message.lParam <= 2) {
+            action.kind = PeerActionKind::SetViewMode;
+            action.value = static_cast<int>(message.lParam);
         }
-    } else if (Is(Message, kMsgSelectPalette)) {
-        if (Message.LParam >= 0 && Message.LParam < PaletteCount) {
-            action.Kind = TPeerActionKind::SelectPalette;
-            action.Value = static_cast<int>(Message.LParam);
+    } else if (Is(message, kMsgSelectPalette)) {
+        if (message.lParam >= 0 && message.lParam < paletteCount) {
+            action.kind = PeerActionKind::SelectPalette;
+            action.value = static_cast<int>(message.lParam);
         }
     }
     return action;
 }
 
-static TPeerMessage Make(const char* Name, quint64 OwnHandle, qint64 LParam)
+static PeerMessage Make(const char* name, quint64 ownHandle, qint64 lParam)
 {
-    TPeerMessage message;
-    message.Name = QString::fromLatin1(Name);
-    message.WParam = OwnHandle;
-    message.LParam = LParam;
+    PeerMessage message;
+    message.name = QString::fromLatin1(name);
+    message.wParam = ownHandle;
+    message.lParam = lParam;
     return message;
 }
 
-TPeerMessage PaletteChangedMessage(quint64 OwnHandle)
+PeerMessage PaletteChangedMessage(quint64 ownHandle)
 {
-    return Make(kMsgPaletteChanged, OwnHandle, 0);
+    return Make(kMsgPaletteChanged, ownHandle, 0);
 }
 
-TPeerMessage RequestPaletteMessage(quint64 OwnHandle)
+PeerMessage RequestPaletteMessage(quint64 ownHandle)
 {
-    return Make(kMsgRequestPalette, OwnHandle, 1);
+    return Make(kMsgRequestPalette, ownHandle, 1);
 }
 
-TPeerMessage SelectPaletteMessage(quint64 OwnHandle, int PaletteIndex)
+PeerMessage SelectPaletteMessage(quint64 ownHandle, int paletteIndex)
 {
-    return Make(kMsgSelectPalette, OwnHandle, PaletteIndex);
+    return Make(kMsgSelectPalette, ownHandle, paletteIndex);
 }
 
-TPeerMessage PaletteModeMessage(quint64 OwnHandle, int ViewMode)
+PeerMessage PaletteModeMessage(quint64 ownHandle, int viewMode)
 {
-    return Make(kMsgPaletteMode, OwnHandle, ViewMode);
+    return Make(kMsgPaletteMode, ownHandle, viewMode);
 }
 
-TPeerMessage CollectionMessage(quint64 OwnHandle, const TRichPaletteList& List)
+PeerMessage CollectionMessage(quint64 ownHandle, const PaletteCollection& list)
 {
-    TPeerMessage message = Make(kMsgCopyData, OwnHandle, kCopyDataCollectionId);
-    message.Data = CollectionStreamBytes(List);
+    PeerMessage message = Make(kMsgCopyData, ownHandle, kCopyDataCollectionId);
+    message.data = CollectionStreamBytes(list);
     return message;
 }
 
-TPaletteFileResult ReadCollectionMessage(const TPeerMessage& Message, TRichPaletteList& List)
+PaletteFileResult ReadCollectionMessage(const PeerMessage& message, PaletteCollection& list)
 {
-    if (!Is(Message, kMsgCopyData) || Message.LParam != kCopyDataCollectionId) {
-        TPaletteFileResult ignored;
-        ignored.Error = TPaletteFileError::UnknownFormat;
+    if (!Is(message, kMsgCopyData) || message.lParam != kCopyDataCollectionId) {
+        PaletteFileResult ignored;
+        ignored.error = PaletteFileError::UnknownFormat;
         return ignored;
     }
-    QByteArray data = Message.Data;
+    QByteArray data = message.data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    return ReadCollectionStream(buffer, List);
+    return ReadCollectionStream(buffer, list);
 }

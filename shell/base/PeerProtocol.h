@@ -1,13 +1,13 @@
 #pragma once
 // What a running copy does with the palette messages of the others: the decisions of the
 // inter-program protocol, apart from the window that carries them out. Handles are those
-// of TPeerLink; the message that carries a copy's own handle is ignored by that copy.
+// of PeerLink; the message that carries a copy's own handle is ignored by that copy.
 
 #include "shell/base/PeerMessage.h"
 
-class TRichPaletteList;
+class PaletteCollection;
 
-enum class TPeerActionKind {
+enum class PeerActionKind {
     None,
     RequestCollectionFrom, // send RequestPaletteMessage to Peer
     SendCollectionTo, // send CollectionMessage to Peer
@@ -16,25 +16,25 @@ enum class TPeerActionKind {
     ReplaceCollection // ReadCollectionMessage, then replace the document's collection
 };
 
-struct TPeerAction {
-    TPeerActionKind Kind = TPeerActionKind::None;
-    quint64 Peer = 0;
-    int Value = 0;
+struct PeerAction {
+    PeerActionKind kind = PeerActionKind::None;
+    quint64 peer = 0;
+    int value = 0;
 
-    friend bool operator==(const TPeerAction&, const TPeerAction&) = default;
+    friend bool operator==(const PeerAction&, const PeerAction&) = default;
 };
 
-TPeerAction DecidePeerAction(const TPeerMessage& Message, quint64 OwnHandle, int PaletteCount);
+PeerAction DecidePeerAction(const PeerMessage& message, quint64 ownHandle, int paletteCount);
 
 // The broadcasts and replies, with this copy's handle as WParam.
-TPeerMessage PaletteChangedMessage(quint64 OwnHandle);
-TPeerMessage RequestPaletteMessage(quint64 OwnHandle);
-TPeerMessage SelectPaletteMessage(quint64 OwnHandle, int PaletteIndex);
-TPeerMessage PaletteModeMessage(quint64 OwnHandle, int ViewMode);
+PeerMessage PaletteChangedMessage(quint64 ownHandle);
+PeerMessage RequestPaletteMessage(quint64 ownHandle);
+PeerMessage SelectPaletteMessage(quint64 ownHandle, int paletteIndex);
+PeerMessage PaletteModeMessage(quint64 ownHandle, int viewMode);
 // The whole collection as the stream of format 200, identifier 1378.
-TPeerMessage CollectionMessage(quint64 OwnHandle, const TRichPaletteList& List);
+PeerMessage CollectionMessage(quint64 ownHandle, const PaletteCollection& list);
 
 // Reads the collection a CollectionMessage carries into List (which should be empty; the
 // caller swaps it in). A stream whose format number is not 200 is ignored (UnknownFormat,
 // List untouched), as is a message with another identifier.
-TPaletteFileResult ReadCollectionMessage(const TPeerMessage& Message, TRichPaletteList& List);
+PaletteFileResult ReadCollectionMessage(const PeerMessage& message, PaletteCollection& list);

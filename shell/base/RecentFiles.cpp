@@ -1,51 +1,51 @@
 #include "shell/base/RecentFiles.h"
 
-ERecentFilesError::ERecentFilesError(int Index)
-    : std::out_of_range(QStringLiteral("Index out of bounds (%1)").arg(Index).toStdString())
+ERecentFilesError::ERecentFilesError(int index)
+    : std::out_of_range(QStringLiteral("Index out of bounds (%1)").arg(index).toStdString())
 {
 }
 
-void TRecentFiles::SetMaxItems(int Value)
+void RecentFiles::SetMaxItems(int value)
 {
-    FMaxItems = qMax(0, Value);
-    if (FItems.size() > FMaxItems) {
-        FItems.resize(FMaxItems);
+    m_maxItems = qMax(0, value);
+    if (m_items.size() > m_maxItems) {
+        m_items.resize(m_maxItems);
         Changed();
     }
 }
 
-void TRecentFiles::Add(const QString& FileName)
+void RecentFiles::Add(const QString& fileName)
 {
-    if (FileName.isEmpty())
+    if (fileName.isEmpty())
         return;
     // Linux paths differing only in letter case name different files, so they are
     // different entries.
-    const qsizetype at = FItems.indexOf(FileName);
+    const qsizetype at = m_items.indexOf(fileName);
     if (at < 0) {
-        FItems.prepend(FileName);
-        if (FItems.size() > FMaxItems)
-            FItems.resize(FMaxItems);
-    } else if (FIfExistsPlaceFirst) {
-        FItems.move(at, 0);
+        m_items.prepend(fileName);
+        if (m_items.size() > m_maxItems)
+            m_items.resize(m_maxItems);
+    } else if (m_ifExistsPlaceFirst) {
+        m_items.move(at, 0);
     }
     Changed();
 }
 
-void TRecentFiles::Clear()
+void RecentFiles::Clear()
 {
-    FItems.clear();
+    m_items.clear();
     Changed();
 }
 
-const QString& TRecentFiles::Items(int Index) const
+const QString& RecentFiles::Items(int index) const
 {
-    if (Index < 0 || Index >= FItems.size())
-        throw ERecentFilesError(Index);
-    return FItems.at(Index);
+    if (index < 0 || index >= m_items.size())
+        throw ERecentFilesError(index);
+    return m_items.at(index);
 }
 
-void TRecentFiles::Changed()
+void RecentFiles::Changed()
 {
-    if (OnChange)
-        OnChange(this);
+    if (onChange)
+        onChange(this);
 }

@@ -17,17 +17,17 @@ std::unique_ptr<QSettings> OpenKorvelSettings()
     return std::make_unique<QSettings>(KorvelSettingsFileName(), QSettings::IniFormat);
 }
 
-QString SettingsKeyPathOf(const QString& Subkey)
+QString SettingsKeyPathOf(const QString& subkey)
 {
-    QString sub = Subkey;
+    QString sub = subkey;
     while (sub.startsWith(u'\\'))
         sub.remove(0, 1);
     return QString::fromLatin1(kSettingsKeyPath) + u'\\' + sub;
 }
 
-QString SettingsGroupOfKeyPath(const QString& KeyPath)
+QString SettingsGroupOfKeyPath(const QString& keyPath)
 {
-    QString path = KeyPath;
+    QString path = keyPath;
     const QString root = QString::fromLatin1(kSettingsKeyPath);
     if (path.startsWith(root, Qt::CaseInsensitive) && (path.size() == root.size() || path[root.size()] == u'\\'))
         path.remove(0, root.size());
@@ -35,39 +35,39 @@ QString SettingsGroupOfKeyPath(const QString& KeyPath)
     return parts.join(u'/');
 }
 
-TSettingsKey::TSettingsKey(QSettings& Store, const QString& Group)
-    : FStore(Store)
-    , FGroup(Group.contains(u'\\') ? SettingsGroupOfKeyPath(Group) : Group)
+SettingsKey::SettingsKey(QSettings& store, const QString& group)
+    : m_store(store)
+    , m_group(group.contains(u'\\') ? SettingsGroupOfKeyPath(group) : group)
 {
 }
 
-QString TSettingsKey::Path(const QString& Name) const
+QString SettingsKey::Path(const QString& name) const
 {
-    return FGroup.isEmpty() ? Name : FGroup + u'/' + Name;
+    return m_group.isEmpty() ? name : m_group + u'/' + name;
 }
 
-bool TSettingsKey::Exists() const
+bool SettingsKey::Exists() const
 {
-    if (FGroup.isEmpty())
-        return !FStore.allKeys().isEmpty();
-    FStore.beginGroup(FGroup);
-    const bool any = !FStore.allKeys().isEmpty();
-    FStore.endGroup();
+    if (m_group.isEmpty())
+        return !m_store.allKeys().isEmpty();
+    m_store.beginGroup(m_group);
+    const bool any = !m_store.allKeys().isEmpty();
+    m_store.endGroup();
     return any;
 }
 
-bool TSettingsKey::ValueExists(const QString& Name) const
+bool SettingsKey::ValueExists(const QString& name) const
 {
-    return FStore.contains(Path(Name));
+    return m_store.contains(Path(name));
 }
 
-QStringList TSettingsKey::ValueNames() const
+QStringList SettingsKey::ValueNames() const
 {
-    if (!FGroup.isEmpty())
-        FStore.beginGroup(FGroup);
-    QStringList names = FStore.childKeys();
-    if (!FGroup.isEmpty())
-        FStore.endGroup();
+    if (!m_group.isEmpty())
+        m_store.beginGroup(m_group);
+    QStringList names = m_store.childKeys();
+    if (!m_group.isEmpty())
+        m_store.endGroup();
     names.sort();
     return names;
 }
@@ -76,111 +76,111 @@ QStringList TSettingsKey::ValueNames() const
 // written during this run comes back with the type it was written with until the file
 // is read again. A value that QSettings reads as anything else (a list, a typed
 // @Variant) is not one of ours.
-static bool StoredText(const QSettings& Store, const QString& Key, QString& Text)
+static bool StoredText(const QSettings& store, const QString& key, QString& text)
 {
-    const QVariant value = Store.value(Key);
+    const QVariant value = store.value(key);
     switch (value.typeId()) {
     case QMetaType::QString:
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: Text = value.toString(); return true;
+    case QMetaType::ULongLong: text = value.toString(); return true;
     default: return false;
     }
 }
 
-bool TSettingsKey::TryReadBool(const QString& Name, bool& Value) const
+bool SettingsKey::TryReadBool(const QString& name, bool& value) const
 {
     QString text;
-    if (!StoredText(FStore, Path(Name), text))
+    if (!StoredText(m_store, Path(name), text))
         return false;
     text = text.trimmed();
     if (text.compare(u"true", Qt::CaseInsensitive) == 0) {
-        Value = true;
+        value = true;
         return true;
     }
     if (text.compare(u"false", Qt::CaseInsensitive) == 0) {
-        Value = false;
+        value = false;
         return true;
     }
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok)
         return false;
-    Value = number != 0;
+    value = number != 0;
     return true;
 }
 
-bool TSettingsKey::TryReadInteger(const QString& Name, int& Value) const
+bool SettingsKey::TryReadInteger(const QString& name, int& value) const
 {
     QString text;
-    if (!StoredText(FStore, Path(Name), text))
+    if (!StoredText(m_store, Path(name), text))
         return false;
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
     if (!ok)
         return false;
-    Value = number;
+    value = number;
     return true;
 }
 
-bool TSettingsKey::TryReadString(const QString& Name, QString& Value) const
+bool SettingsKey::TryReadString(const QString& name, QString& value) const
 {
     QString text;
-    if (!StoredText(FStore, Path(Name), text) || text.isEmpty())
+    if (!StoredText(m_store, Path(name), text) || text.isEmpty())
         return false;
-    Value = text;
+    value = text;
     return true;
 }
 
-bool TSettingsKey::TryReadText(const QString& Name, QString& Value) const
+bool SettingsKey::TryReadText(const QString& name, QString& value) const
 {
-    return StoredText(FStore, Path(Name), Value);
+    return StoredText(m_store, Path(name), value);
 }
 
-bool TSettingsKey::ReadBool(const QString& Name, bool Default) const
+bool SettingsKey::ReadBool(const QString& name, bool defaultValue) const
 {
-    bool value = Default;
-    return TryReadBool(Name, value) ? value : Default;
+    bool value = defaultValue;
+    return TryReadBool(name, value) ? value : defaultValue;
 }
 
-int TSettingsKey::ReadInteger(const QString& Name, int Default) const
+int SettingsKey::ReadInteger(const QString& name, int defaultValue) const
 {
-    int value = Default;
-    return TryReadInteger(Name, value) ? value : Default;
+    int value = defaultValue;
+    return TryReadInteger(name, value) ? value : defaultValue;
 }
 
-QString TSettingsKey::ReadString(const QString& Name, const QString& Default) const
+QString SettingsKey::ReadString(const QString& name, const QString& defaultValue) const
 {
     QString value;
-    return TryReadString(Name, value) ? value : Default;
+    return TryReadString(name, value) ? value : defaultValue;
 }
 
-void TSettingsKey::WriteBool(const QString& Name, bool Value)
+void SettingsKey::WriteBool(const QString& name, bool value)
 {
-    FStore.setValue(Path(Name), Value);
+    m_store.setValue(Path(name), value);
 }
 
-void TSettingsKey::WriteInteger(const QString& Name, int Value)
+void SettingsKey::WriteInteger(const QString& name, int value)
 {
-    FStore.setValue(Path(Name), Value);
+    m_store.setValue(Path(name), value);
 }
 
-void TSettingsKey::WriteString(const QString& Name, const QString& Value)
+void SettingsKey::WriteString(const QString& name, const QString& value)
 {
-    FStore.setValue(Path(Name), Value);
+    m_store.setValue(Path(name), value);
 }
 
-void TSettingsKey::DeleteValue(const QString& Name)
+void SettingsKey::DeleteValue(const QString& name)
 {
-    FStore.remove(Path(Name));
+    m_store.remove(Path(name));
 }
 
-void TSettingsKey::DeleteKey()
+void SettingsKey::DeleteKey()
 {
-    if (FGroup.isEmpty())
-        FStore.clear();
+    if (m_group.isEmpty())
+        m_store.clear();
     else
-        FStore.remove(FGroup);
+        m_store.remove(m_group);
 }

@@ -29,49 +29,49 @@ QString KorvelSettingsFileName();
 std::unique_ptr<QSettings> OpenKorvelSettings();
 
 // "Software\Brightfold\Korvel4" + "\" + Subkey, the full key path a dialog is given.
-QString SettingsKeyPathOf(const QString& Subkey);
+QString SettingsKeyPathOf(const QString& subkey);
 // The group a key path names: the root prefix (if present) and the leading and trailing
 // backslashes are dropped, the remaining backslashes become "/". The full path of the
 // "SwatchInfo" subkey and "\SwatchInfo" both give "SwatchInfo"; the root itself gives "".
-QString SettingsGroupOfKeyPath(const QString& KeyPath);
+QString SettingsGroupOfKeyPath(const QString& keyPath);
 
 // One subkey of the store. Holds a reference to the QSettings, which must outlive it.
-class TSettingsKey {
+class SettingsKey {
 public:
     // Group "" is the root. A group given with backslashes is accepted as a key path.
-    TSettingsKey(QSettings& Store, const QString& Group);
+    SettingsKey(QSettings& store, const QString& group);
 
-    const QString& Group() const { return FGroup; }
+    const QString& Group() const { return m_group; }
     // Whether the subkey holds any value or subkey; an empty subkey cannot be stored in an
     // INI file, so "exists" means "holds something".
     bool Exists() const;
-    bool ValueExists(const QString& Name) const;
+    bool ValueExists(const QString& name) const;
     // Names of the values directly under this subkey, sorted.
     QStringList ValueNames() const;
 
     // "true"/"false" in any letter case, or an integer (non-zero is true).
-    bool ReadBool(const QString& Name, bool Default) const;
+    bool ReadBool(const QString& name, bool defaultValue) const;
     // A decimal integer that fits in 32 bits, blanks around it allowed.
-    int ReadInteger(const QString& Name, int Default) const;
+    int ReadInteger(const QString& name, int defaultValue) const;
     // Any stored text; an empty text or a value that is not a single text gives Default.
-    QString ReadString(const QString& Name, const QString& Default) const;
+    QString ReadString(const QString& name, const QString& defaultValue) const;
     // The same checks, reporting instead of defaulting.
-    bool TryReadBool(const QString& Name, bool& Value) const;
-    bool TryReadInteger(const QString& Name, int& Value) const;
-    bool TryReadString(const QString& Name, QString& Value) const;
+    bool TryReadBool(const QString& name, bool& value) const;
+    bool TryReadInteger(const QString& name, int& value) const;
+    bool TryReadString(const QString& name, QString& value) const;
     // Any stored text, the empty one included.
-    bool TryReadText(const QString& Name, QString& Value) const;
+    bool TryReadText(const QString& name, QString& value) const;
 
-    void WriteBool(const QString& Name, bool Value);
-    void WriteInteger(const QString& Name, int Value);
-    void WriteString(const QString& Name, const QString& Value);
-    void DeleteValue(const QString& Name);
+    void WriteBool(const QString& name, bool value);
+    void WriteInteger(const QString& name, int value);
+    void WriteString(const QString& name, const QString& value);
+    void DeleteValue(const QString& name);
     // Removes the subkey with all its values and subkeys.
     void DeleteKey();
 
 private:
-    QString Path(const QString& Name) const;
+    QString Path(const QString& name) const;
 
-    QSettings& FStore;
-    QString FGroup;
+    QSettings& m_store;
+    QString m_group;
 };

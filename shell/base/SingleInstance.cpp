@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
-TInstanceNames InstanceNamesFor(const QString& ProgramFilePath, const QString& Folder)
+InstanceNames InstanceNamesFor(const QString& programFilePath, const QString& folderValue)
 {
-    QString folder = Folder;
+    QString folder = folderValue;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
@@ -22,79 +22,79 @@ TInstanceNames InstanceNamesFor(const QString& ProgramFilePath, const QString& F
     if (!folder.endsWith(u'/'))
         folder += u'/';
 
-    QString canonical = QFileInfo(ProgramFilePath).canonicalFilePath();
+    QString canonical = QFileInfo(programFilePath).canonicalFilePath();
     if (canonical.isEmpty())
-        canonical = QFileInfo(ProgramFilePath).absoluteFilePath();
+        canonical = QFileInfo(programFilePath).absoluteFilePath();
     const QByteArray key = canonical.toUtf8() + '\n' + QByteArray::number(static_cast<qulonglong>(::getuid()));
     const QString hash
         = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
 
-    TInstanceNames names;
-    names.SocketPath = folder + QStringLiteral("korvel4-") + hash + QStringLiteral(".sock");
-    names.LockPath = folder + QStringLiteral("korvel4-") + hash + QStringLiteral(".lock");
-    names.MessageName = ActivationMessageName(ProgramFilePath);
+    InstanceNames names;
+    names.socketPath = folder + QStringLiteral("korvel4-") + hash + QStringLiteral(".sock");
+    names.lockPath = folder + QStringLiteral("korvel4-") + hash + QStringLiteral(".lock");
+    names.messageName = ActivationMessageName(programFilePath);
     return names;
 }
 
-TSingleInstance::TSingleInstance(const TInstanceNames& Names)
-    : FNames(Names)
-    , FLock(std::make_unique<QLockFile>(Names.LockPath))
+SingleInstance::SingleInstance(const InstanceNames& names)
+    : m_names(names)
+    , m_lock(std::make_unique<QLockFile>(names.lockPath))
 {
     // Held for the whole run: only a dead owner's lock counts as stale, never an old one.
-    FLock->setStaleLockTime(0);
-    FServer.OnMessage = [this](const TPeerMessage& message) {
-        if (message.Name != FNames.MessageName) {
-            qCWarning(lcKorvelPeers) << "ignoring" << message.Name << "on the activation socket";
+    m_lock->setStaleLockTime(0);
+    m_server.onMessage = [this](const PeerMessage& message) {
+        if (message.name != m_names.messageName) {
+            qCWarning(lcKorvelPeers) << "ignoring" << message.name << "on the activation socket";
             return;
         }
         qCDebug(lcKorvelPeers) << "activated by a second start";
-        if (OnActivate)
-            OnActivate(QString::fromUtf8(message.Data));
+        if (onActivate)
+            onActivate(QString::fromUtf8(message.data));
     };
 }
 
-TSingleInstance::~TSingleInstance()
+SingleInstance::~SingleInstance()
 {
-    FServer.Close();
-    if (FLock->isLocked())
-        FLock->unlock();
+    m_server.Close();
+    if (m_lock->isLocked())
+        m_lock->unlock();
 }
 
-TInstanceRole TSingleInstance::Start(const QString& FileToOpen, int TimeoutMs)
+InstanceRole SingleInstance::Start(const QString& fileToOpen, int timeoutMs)
 {
-    TPeerMessage message;
-    message.Name = FNames.MessageName;
-    if (!FileToOpen.isEmpty())
-        message.Data = QFileInfo(FileToOpen).absoluteFilePath().toUtf8();
+    PeerMessage message;
+    message.name = m_names.messageName;
+    if (!fileToOpen.isEmpty())
+        message.data = QFileInfo(fileToOpen).absoluteFilePath().toUtf8();
 
-    QDir().mkpath(QFileInfo(FNames.LockPath).absolutePath());
-    if (FLock->tryLock(0)) {
+    QDir().mkpath(QFileInfo(m_names.lockPath).absolutePath());
+    if (m_lock->tryLock(0)) {
         // Any socket file there now is a dead copy's; Listen replaces it.
-        FServer.Listen(FNames.SocketPath);
-        return TInstanceRole::First;
+        m_server.Listen(m_names.socketPath);
+        return InstanceRole::First;
     }
-    if (FLock->error() != QLockFile::LockFailedError) {
+    if (m_lock->error() != QLockFile::LockFailedError) {
         // A lock we cannot even create (an unwritable runtime folder) is no reason to
         // refuse to run. Without it only the socket tells whether a first copy listens,
         // and a live one's socket must not be taken over.
-        qCWarning(lcKorvelPeers) << "cannot create" << FNames.LockPath << "- relying on the socket alone";
-        if (SendMessageBlocking(FNames.SocketPath, message, TimeoutMs) == TSendResult::Sent)
-            return TInstanceRole::Second;
-        FServer.Listen(FNames.SocketPath);
-        return TInstanceRole::First;
+        qCWarning(lcKorvelPeers) << "cannot create" << m_names.lockPath << "- relying on the socket alone";
+        if (SendMessageBlocking(m_names.socketPath, message, timeoutMs) == SendResult::Sent)
+            return InstanceRole::Second;
+        m_server.Listen(m_names.socketPath);
+        return InstanceRole::First;
     }
 
     // The first copy may hold the lock and not listen yet: it is starting too.
-    QDeadlineTimer deadline(TimeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const TSendResult result = SendMessageBlocking(
-            FNames.SocketPath, message, static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-        if (result == TSendResult::Sent)
-            return TInstanceRole::Second;
-        if (result == TSendResult::Failed || deadline.hasExpired())
+        const SendResult result = SendMessageBlocking(
+            m_names.socketPath, message, static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        if (result == SendResult::Sent)
+            return InstanceRole::Second;
+        if (result == SendResult::Failed || deadline.hasExpired())
             break;
         QThread::msleep(20);
     }
-    qCWarning(lcKorvelPeers) << "another copy holds" << FNames.LockPath << "but does not answer";
-    return TInstanceRole::Unreachable;
+    qCWarning(lcKorvelPeers) << "another copy holds" << m_names.lockPath << "but does not answer";
+    return InstanceRole::Unreachable;
 }

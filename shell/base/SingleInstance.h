@@ -18,46 +18,46 @@
 
 class QLockFile;
 
-struct TInstanceNames {
-    QString SocketPath;
-    QString LockPath;
+struct InstanceNames {
+    QString socketPath;
+    QString lockPath;
     // "Msg_" + the program's file name.
-    QString MessageName;
+    QString messageName;
 };
 
 // The names for this program file and user, in Folder (default: the user's runtime
 // folder, XDG_RUNTIME_DIR).
-TInstanceNames InstanceNamesFor(const QString& ProgramFilePath, const QString& Folder = QString());
+InstanceNames InstanceNamesFor(const QString& programFilePath, const QString& folder = QString());
 
-enum class TInstanceRole {
-    First, // this copy runs; activations arrive through OnActivate
+enum class InstanceRole {
+    First, // this copy runs; activations arrive through onActivate
     Second, // another copy runs and has been told; end now
     Unreachable // another copy holds the lock but could not be told; end now as well
 };
 
-class TSingleInstance {
+class SingleInstance {
 public:
-    explicit TSingleInstance(const TInstanceNames& Names);
-    ~TSingleInstance();
-    TSingleInstance(const TSingleInstance&) = delete;
-    TSingleInstance& operator=(const TSingleInstance&) = delete;
+    explicit SingleInstance(const InstanceNames& names);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     // Decides this copy's role. FileToOpen (made absolute here, since the first copy runs
     // in another folder) travels with the activation message of a second copy.
     // TimeoutMs bounds the wait for a first copy that holds the lock but is not listening
     // yet.
-    TInstanceRole Start(const QString& FileToOpen = QString(), int TimeoutMs = 3000);
+    InstanceRole Start(const QString& fileToOpen = QString(), int timeoutMs = 3000);
     // Whether this copy listens for activations (false also when the socket could not be
     // opened: the copy still runs, it just cannot be activated).
-    bool IsListening() const { return FServer.IsListening(); }
-    const TInstanceNames& Names() const { return FNames; }
+    bool IsListening() const { return m_server.IsListening(); }
+    const InstanceNames& Names() const { return m_names; }
 
     // In the first copy: a second start asked to be activated; FileName is the palette
     // file it was given, or "".
-    std::function<void(const QString& FileName)> OnActivate;
+    std::function<void(const QString& fileName)> onActivate;
 
 private:
-    TInstanceNames FNames;
-    std::unique_ptr<QLockFile> FLock;
-    TMessageServer FServer;
+    InstanceNames m_names;
+    std::unique_ptr<QLockFile> m_lock;
+    MessageServer m_server;
 };

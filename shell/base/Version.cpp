@@ -1,11 +1,11 @@
 #include "shell/base/Version.h"
 
-QString TProgramVersion::Text() const
+QString ProgramVersion::Text() const
 {
-    return QStringLiteral("Version: %1.%2.%3, build: %4").arg(Major).arg(Minor).arg(Release).arg(Build);
+    return QStringLiteral("Version: %1.%2.%3, build: %4").arg(major).arg(minor).arg(release).arg(build);
 }
 
-TProgramVersion RunningVersion()
+ProgramVersion RunningVersion()
 {
     return {KORVEL_VERSION_MAJOR, KORVEL_VERSION_MINOR, KORVEL_VERSION_RELEASE, KORVEL_VERSION_BUILD};
 }

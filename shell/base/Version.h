@@ -4,17 +4,17 @@
 
 #include <QString>
 
-struct TProgramVersion {
-    int Major = 0;
-    int Minor = 0;
-    int Release = 0;
-    int Build = 0;
+struct ProgramVersion {
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+    int build = 0;
 
     // "Version: %d.%d.%d, build: %d".
     QString Text() const;
 
-    friend bool operator==(const TProgramVersion&, const TProgramVersion&) = default;
+    friend bool operator==(const ProgramVersion&, const ProgramVersion&) = default;
 };
 
 // The numbers this program was built with.
-TProgramVersion RunningVersion();
+ProgramVersion RunningVersion();

@@ -2,35 +2,35 @@
 
 #include <algorithm>
 
-QRect MakeFullyVisible(const QRect& Window, const QRect& Area)
+QRect MakeFullyVisible(const QRect& window, const QRect& area)
 {
-    if (Area.isEmpty())
-        return Window;
-    const int width = std::min(Window.width(), Area.width());
-    const int height = std::min(Window.height(), Area.height());
-    const int left = std::clamp(Window.left(), Area.left(), Area.left() + Area.width() - width);
-    const int top = std::clamp(Window.top(), Area.top(), Area.top() + Area.height() - height);
+    if (area.isEmpty())
+        return window;
+    const int width = std::min(window.width(), area.width());
+    const int height = std::min(window.height(), area.height());
+    const int left = std::clamp(window.left(), area.left(), area.left() + area.width() - width);
+    const int top = std::clamp(window.top(), area.top(), area.top() + area.height() - height);
     return QRect(left, top, width, height);
 }
 
-TPlacementDecision RestoreWindowPlacement(const TWindowPlacement& Stored, const QList<QRect>& Screens, bool CtrlHeld)
+PlacementDecision RestoreWindowPlacement(const WindowPlacement& storedValue, const QList<QRect>& screens, bool ctrlHeld)
 {
-    const bool usable = !CtrlHeld && Stored.Complete && Stored.Monitor >= 0 && Stored.Monitor < Screens.size()
-        && Stored.Width > 0 && Stored.Height > 0;
-    TPlacementDecision decision;
+    const bool usable = !ctrlHeld && storedValue.complete && storedValue.monitor >= 0 && storedValue.monitor < screens.size()
+        && storedValue.width > 0 && storedValue.height > 0;
+    PlacementDecision decision;
     if (usable) {
-        decision.Restored = true;
-        decision.Maximized = Stored.Maximized;
-        decision.Monitor = Stored.Monitor;
-        const QRect stored(Stored.Left, Stored.Top, Stored.Width, Stored.Height);
-        decision.Geometry = MakeFullyVisible(stored, Screens[Stored.Monitor]);
+        decision.restored = true;
+        decision.maximized = storedValue.maximized;
+        decision.monitor = storedValue.monitor;
+        const QRect stored(storedValue.left, storedValue.top, storedValue.width, storedValue.height);
+        decision.geometry = MakeFullyVisible(stored, screens[storedValue.monitor]);
         return decision;
     }
     // There is no task bar window to measure here; a maximised window on the primary
     // screen covers the same area the task-bar placement would.
-    decision.Maximized = true;
-    decision.Monitor = 0;
-    if (!Screens.isEmpty())
-        decision.Geometry = Screens.first();
+    decision.maximized = true;
+    decision.monitor = 0;
+    if (!screens.isEmpty())
+        decision.geometry = screens.first();
     return decision;
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-QRgb Rgb(TColor c)
+QRgb ToQRgb(Rgb c)
 {
-    const TColor rgb = ColorToRGB(c);
+    const Rgb rgb = ColorToRGB(c);
     return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFF;
 }
 
@@ -53,9 +53,9 @@ void Leave(QWidget* w)
     QApplication::sendEvent(w, &e);
 }
 
-std::unique_ptr<TCaptionBar> Bar(bool collapseBtn, const char* caption = "Color Inspector")
+std::unique_ptr<CaptionBar> Bar(bool collapseBtn, const char* caption = "Color Inspector")
 {
-    auto bar = std::make_unique<TCaptionBar>();
+    auto bar = std::make_unique<CaptionBar>();
     bar->resize(240, 20);
     bar->SetCaption(QString::fromLatin1(caption));
     bar->SetCollapseBtn(collapseBtn);
@@ -66,7 +66,7 @@ std::unique_ptr<TCaptionBar> Bar(bool collapseBtn, const char* caption = "Color 
 
 TEST(CaptionBar, NewBarDefaults)
 {
-    TCaptionBar bar;
+    CaptionBar bar;
     EXPECT_EQ(bar.height(), 20);
     EXPECT_EQ(bar.sizeHint().height(), 20);
     EXPECT_TRUE(bar.font().bold());
@@ -91,7 +91,7 @@ TEST(CaptionBar, GeometryFollowsTheBarHeightAndCaption)
         EXPECT_EQ(bar->CaptionRect().left(), 20) << h;
         EXPECT_EQ(bar->CaptionRect().right() + 1, 240 - 2) << h;
         bar->SetShowMenu(true);
-        const QSize img = TCaptionBar::MenuImageSize();
+        const QSize img = CaptionBar::MenuImageSize();
         EXPECT_EQ(
             bar->MenuButtonRect(), QRect(240 - 2 - img.width(), (h - img.height()) / 2, img.width(), img.height()))
             << h;
@@ -103,16 +103,16 @@ TEST(CaptionBar, GeometryFollowsTheBarHeightAndCaption)
 
 TEST(CaptionBar, ShadedRowsAndEdgeLines)
 {
-    EXPECT_EQ(TCaptionBar::ShadeFactor(0, 20), 240);
-    EXPECT_EQ(TCaptionBar::ShadeFactor(19, 20), 189);
-    EXPECT_EQ(TCaptionBar::ShadeFactor(10, 20), 240 - (10 * 204 / 19) / 4);
+    EXPECT_EQ(CaptionBar::ShadeFactor(0, 20), 240);
+    EXPECT_EQ(CaptionBar::ShadeFactor(19, 20), 189);
+    EXPECT_EQ(CaptionBar::ShadeFactor(10, 20), 240 - (10 * 204 / 19) / 4);
 
     auto bar = Bar(false, "");
-    const TColor base = RGB(200, 100, 50);
+    const Rgb base = RGB(200, 100, 50);
     bar->SetColor(base);
     const QImage image = Render(*bar);
     const auto shaded = [base](int y) {
-        const int c = TCaptionBar::ShadeFactor(y, 20);
+        const int c = CaptionBar::ShadeFactor(y, 20);
         return qRgb(Round(GetRValue(base) * c / 255.0), Round(GetGValue(base) * c / 255.0),
                    Round(GetBValue(base) * c / 255.0))
             & 0xFFFFFF;
@@ -120,8 +120,8 @@ TEST(CaptionBar, ShadedRowsAndEdgeLines)
     for (int y = 1; y < 19; ++y)
         EXPECT_EQ(At(image, 120, y), shaded(y)) << "row " << y;
     // Default edges: top and bottom only.
-    EXPECT_EQ(At(image, 120, 0), Rgb(clBtnHighlight));
-    EXPECT_EQ(At(image, 120, 19), Rgb(clBtnShadow));
+    EXPECT_EQ(At(image, 120, 0), ToQRgb(clBtnHighlight));
+    EXPECT_EQ(At(image, 120, 19), ToQRgb(clBtnShadow));
     EXPECT_EQ(At(image, 0, 10), shaded(10));
     EXPECT_EQ(At(image, 239, 10), shaded(10));
 
@@ -129,14 +129,14 @@ TEST(CaptionBar, ShadedRowsAndEdgeLines)
     bar->SetEdgeBorders(TEdgeBorders(ebLeft) | ebRight | ebBottom);
     const QImage work = Render(*bar);
     EXPECT_EQ(At(work, 120, 0), shaded(0));
-    EXPECT_EQ(At(work, 0, 10), Rgb(clBtnHighlight));
-    EXPECT_EQ(At(work, 239, 10), Rgb(clBtnShadow));
-    EXPECT_EQ(At(work, 120, 19), Rgb(clBtnShadow));
+    EXPECT_EQ(At(work, 0, 10), ToQRgb(clBtnHighlight));
+    EXPECT_EQ(At(work, 239, 10), ToQRgb(clBtnShadow));
+    EXPECT_EQ(At(work, 120, 19), ToQRgb(clBtnShadow));
 
     // Twice the density: shaded per device row, from the same top value down.
     const QImage twice = Render(*bar, 2);
     for (int y : {0, 1, 20, 37}) {
-        const int c = TCaptionBar::ShadeFactor(y, 40);
+        const int c = CaptionBar::ShadeFactor(y, 40);
         EXPECT_EQ(At(twice, 240, y),
             qRgb(Round(GetRValue(base) * c / 255.0), Round(GetGValue(base) * c / 255.0),
                 Round(GetBValue(base) * c / 255.0))
@@ -144,15 +144,15 @@ TEST(CaptionBar, ShadedRowsAndEdgeLines)
             << "device row " << y;
     }
     EXPECT_EQ(At(twice, 240, 0), shaded(0));
-    EXPECT_EQ(At(twice, 240, 38), Rgb(clBtnShadow));
+    EXPECT_EQ(At(twice, 240, 38), ToQRgb(clBtnShadow));
 }
 
 TEST(CaptionBar, ClicksOnTheTriangleOrCaptionToggle)
 {
     auto bar = Bar(true);
-    std::vector<TCollapseExpand> actions;
-    bar->OnCollapseExpand = [&](TObject* sender, TCollapseExpand a) {
-        EXPECT_EQ(sender, static_cast<TObject*>(bar.get()));
+    std::vector<CollapseExpand> actions;
+    bar->onCollapseExpand = [&](EventSource* sender, CollapseExpand a) {
+        EXPECT_EQ(sender, static_cast<EventSource*>(bar.get()));
         actions.push_back(a);
     };
     const QRect area = bar->CollapseAreaRect();
@@ -163,7 +163,7 @@ TEST(CaptionBar, ClicksOnTheTriangleOrCaptionToggle)
     Press(bar.get(), {area.right() + 10, 10}); // beyond the text
     Press(bar.get(), {10, 10}, Qt::RightButton);
     EXPECT_FALSE(bar->Collapsed());
-    EXPECT_EQ(actions, (std::vector<TCollapseExpand> {ceCollapsing, ceExpanding}));
+    EXPECT_EQ(actions, (std::vector<CollapseExpand> {ceCollapsing, ceExpanding}));
 
     // Setting the state from outside only repaints.
     bar->SetCollapsed(true);
@@ -172,7 +172,7 @@ TEST(CaptionBar, ClicksOnTheTriangleOrCaptionToggle)
     // Without a collapse button the caption is not clickable.
     auto plain = Bar(false);
     int fired = 0;
-    plain->OnCollapseExpand = [&](TObject*, TCollapseExpand) { ++fired; };
+    plain->onCollapseExpand = [&](EventSource*, CollapseExpand) { ++fired; };
     Press(plain.get(), {10, 10});
     Press(plain.get(), {30, 10});
     EXPECT_EQ(fired, 0);
@@ -182,7 +182,7 @@ TEST(CaptionBar, ClicksOnTheTriangleOrCaptionToggle)
 TEST(CaptionBar, RolloverColoursTriangleAndCaptionOverTheCollapseArea)
 {
     auto bar = Bar(true);
-    const TColor roll = RGB(0, 0, 200);
+    const Rgb roll = RGB(0, 0, 200);
     bar->SetRolloverColor(roll);
     // Inside the expanded triangle (corners 4,6 12,6 8,10 from the box at 2,1).
     const QPoint inTriangle(2 + 8, 1 + 7);
@@ -190,13 +190,13 @@ TEST(CaptionBar, RolloverColoursTriangleAndCaptionOverTheCollapseArea)
 
     Move(bar.get(), {30, 10});
     EXPECT_TRUE(bar->Rollover());
-    EXPECT_EQ(At(Render(*bar), inTriangle.x(), inTriangle.y()), Rgb(roll));
+    EXPECT_EQ(At(Render(*bar), inTriangle.x(), inTriangle.y()), ToQRgb(roll));
     const QImage lit = Render(*bar);
     bool captionLit = false;
     const QRect caption = bar->CaptionRect();
     for (int x = caption.left(); x < bar->CollapseAreaRect().right(); ++x)
         for (int y = caption.top(); y <= caption.bottom(); ++y)
-            captionLit = captionLit || At(lit, x, y) == Rgb(roll);
+            captionLit = captionLit || At(lit, x, y) == ToQRgb(roll);
     EXPECT_TRUE(captionLit);
 
     Move(bar.get(), {bar->CollapseAreaRect().right() + 5, 10});
@@ -214,7 +214,7 @@ TEST(CaptionBar, RolloverColoursTriangleAndCaptionOverTheCollapseArea)
     const QImage image = Render(*plain);
     for (int x = 0; x < 120; ++x)
         for (int y = 0; y < 20; ++y)
-            ASSERT_NE(At(image, x, y), Rgb(roll)) << x << "," << y;
+            ASSERT_NE(At(image, x, y), ToQRgb(roll)) << x << "," << y;
 }
 
 TEST(CaptionBar, MenuButtonOpensTheMenuOnlyWhileExpanded)
@@ -232,7 +232,7 @@ TEST(CaptionBar, MenuButtonOpensTheMenuOnlyWhileExpanded)
         QTimer::singleShot(0, menu.get(), &QMenu::close);
     });
     int toggles = 0;
-    bar->OnCollapseExpand = [&](TObject*, TCollapseExpand) { ++toggles; };
+    bar->onCollapseExpand = [&](EventSource*, CollapseExpand) { ++toggles; };
 
     const QPoint onButton = bar->MenuButtonRect().center();
     Press(bar.get(), onButton);
@@ -246,7 +246,7 @@ TEST(CaptionBar, MenuButtonOpensTheMenuOnlyWhileExpanded)
     EXPECT_TRUE(bar->MenuButtonRect().isEmpty());
     const QImage image = Render(*bar);
     for (int x = onButton.x() - 5; x <= onButton.x() + 5; ++x)
-        EXPECT_NE(At(image, x, onButton.y()), Rgb(clBtnText)) << x;
+        EXPECT_NE(At(image, x, onButton.y()), ToQRgb(clBtnText)) << x;
     Press(bar.get(), onButton);
     EXPECT_EQ(shown, 1);
 

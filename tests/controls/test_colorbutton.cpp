@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr TColor kTeal = RGB(0, 128, 128);
-constexpr TColor kOrange = RGB(255, 128, 0);
+constexpr Rgb kTeal = RGB(0, 128, 128);
+constexpr Rgb kOrange = RGB(255, 128, 0);
 
-QRgb Rgb(TColor c)
+QRgb ToQRgb(Rgb c)
 {
-    const TColor rgb = ColorToRGB(c);
+    const Rgb rgb = ColorToRGB(c);
     return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFF;
 }
 
@@ -58,12 +58,12 @@ void Move(QWidget* w, QPoint pos)
 
 TEST(ColorButton, SelectionColorNotifiesOnlyRealChanges)
 {
-    TColorButton b;
+    ColorButton b;
     EXPECT_EQ(b.size(), QSize(20, 20));
     EXPECT_EQ(b.SelectionColor(), 0u);
-    std::vector<TColor> changes;
-    b.OnColorChange = [&](TObject* sender, TColor c) {
-        EXPECT_EQ(sender, static_cast<TObject*>(&b));
+    std::vector<Rgb> changes;
+    b.onColorChange = [&](EventSource* sender, Rgb c) {
+        EXPECT_EQ(sender, static_cast<EventSource*>(&b));
         changes.push_back(c);
     };
     b.SetSelectionColor(kOrange);
@@ -75,12 +75,12 @@ TEST(ColorButton, SelectionColorNotifiesOnlyRealChanges)
     // A value with another top byte means "no colour" and is kept as such.
     b.SetSelectionColor(0x7F000000);
     EXPECT_FALSE(b.HasColor());
-    EXPECT_EQ(changes, (std::vector<TColor> {kOrange, ColorToRGB(clBtnFace), 0x7F000000}));
+    EXPECT_EQ(changes, (std::vector<Rgb> {kOrange, ColorToRGB(clBtnFace), 0x7F000000}));
 }
 
 TEST(ColorButton, AutoCreateHintFollowsTheColour)
 {
-    TColorButton b;
+    ColorButton b;
     b.setToolTip(QStringLiteral("Base Color"));
     b.SetSelectionColor(kOrange);
     EXPECT_EQ(b.toolTip(), QStringLiteral("Base Color"));
@@ -99,7 +99,7 @@ TEST(ColorButton, FramesAndSwatchArePaintedByLook)
         bool flat;
         bool selected;
         // Columns 0, 1, 2 and 3 along the middle row; the swatch fills the middle.
-        TColor col0, col1, col2, col3;
+        Rgb col0, col1, col2, col3;
     };
     const Case cases[] = {
         {"raised", false, false, clBtnHighlight, clBtnFace, clBtnFace, kOrange},
@@ -108,46 +108,46 @@ TEST(ColorButton, FramesAndSwatchArePaintedByLook)
         {"flat selected", true, true, kTeal, kTeal, kOrange, kOrange},
     };
     for (const Case& c : cases) {
-        TColorButton b;
+        ColorButton b;
         b.resize(48, 48);
         b.SetSelectionColor(kOrange);
         b.SetSelectionFrameColor(kTeal);
         b.SetFlat(c.flat);
         b.SetSelected(c.selected);
         const QImage image = Render(b, 1);
-        EXPECT_EQ(At(image, 0, 24), Rgb(c.col0)) << c.name;
-        EXPECT_EQ(At(image, 1, 24), Rgb(c.col1)) << c.name;
-        EXPECT_EQ(At(image, 2, 24), Rgb(c.col2)) << c.name;
-        EXPECT_EQ(At(image, 3, 24), Rgb(c.col3)) << c.name;
-        EXPECT_EQ(At(image, 24, 24), Rgb(kOrange)) << c.name;
+        EXPECT_EQ(At(image, 0, 24), ToQRgb(c.col0)) << c.name;
+        EXPECT_EQ(At(image, 1, 24), ToQRgb(c.col1)) << c.name;
+        EXPECT_EQ(At(image, 2, 24), ToQRgb(c.col2)) << c.name;
+        EXPECT_EQ(At(image, 3, 24), ToQRgb(c.col3)) << c.name;
+        EXPECT_EQ(At(image, 24, 24), ToQRgb(kOrange)) << c.name;
         if (!c.selected && !c.flat) {
-            EXPECT_EQ(At(image, 47, 24), Rgb(cl3DDkShadow)) << c.name;
-            EXPECT_EQ(At(image, 46, 24), Rgb(clBtnShadow)) << c.name;
+            EXPECT_EQ(At(image, 47, 24), ToQRgb(cl3DDkShadow)) << c.name;
+            EXPECT_EQ(At(image, 46, 24), ToQRgb(clBtnShadow)) << c.name;
         }
     }
 }
 
 TEST(ColorButton, NoColourVisionAndDensityAreHonoured)
 {
-    TColorButton b;
+    ColorButton b;
     b.resize(48, 48);
     b.SetFlat(true);
     b.SetSelectionColor(RGB(200, 30, 60));
     b.SetColorVisionType(cvtProt);
-    const TColor seen = SimulateColorVision(RGB(200, 30, 60), cvtProt);
-    ASSERT_NE(Rgb(seen), Rgb(RGB(200, 30, 60)));
-    EXPECT_EQ(At(Render(b, 1), 24, 24), Rgb(seen));
+    const Rgb seen = SimulateColorVision(RGB(200, 30, 60), cvtProt);
+    ASSERT_NE(ToQRgb(seen), ToQRgb(RGB(200, 30, 60)));
+    EXPECT_EQ(At(Render(b, 1), 24, 24), ToQRgb(seen));
 
     // At twice the density the one-pixel frame is two device pixels and the edge stays sharp.
     const QImage twice = Render(b, 2);
     ASSERT_EQ(twice.width(), 96);
-    EXPECT_EQ(At(twice, 0, 48), Rgb(clBtnShadow));
-    EXPECT_EQ(At(twice, 1, 48), Rgb(clBtnShadow));
-    EXPECT_EQ(At(twice, 3, 48), Rgb(clBtnFace));
-    EXPECT_EQ(At(twice, 4, 48), Rgb(seen));
+    EXPECT_EQ(At(twice, 0, 48), ToQRgb(clBtnShadow));
+    EXPECT_EQ(At(twice, 1, 48), ToQRgb(clBtnShadow));
+    EXPECT_EQ(At(twice, 3, 48), ToQRgb(clBtnFace));
+    EXPECT_EQ(At(twice, 4, 48), ToQRgb(seen));
 
     b.SetSelectionColor(0x7F000000);
-    EXPECT_EQ(At(Render(b, 1), 24, 24), Rgb(clBtnFace));
+    EXPECT_EQ(At(Render(b, 1), 24, 24), ToQRgb(clBtnFace));
 }
 
 TEST(ColorButton, ClicksComeFromCompletedPressesOnly)
@@ -168,11 +168,11 @@ TEST(ColorButton, ClicksComeFromCompletedPressesOnly)
         {"right button", {RightPressIn, RightReleaseIn}, 0, 0},
     };
     for (const Case& c : cases) {
-        TColorButton b;
+        ColorButton b;
         int clicks = 0, doubles = 0, downs = 0;
-        b.OnClick = [&](TObject*) { ++clicks; };
-        b.OnDblClick = [&](TObject*) { ++doubles; };
-        b.OnMouseDown = [&](TObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        b.onClick = [&](EventSource*) { ++clicks; };
+        b.onDblClick = [&](EventSource*) { ++doubles; };
+        b.onMouseDown = [&](EventSource*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
             EXPECT_EQ(QPoint(x, y), QPoint(5, 6));
             ++downs;
         };
@@ -192,28 +192,28 @@ TEST(ColorButton, ClicksComeFromCompletedPressesOnly)
     }
 
     // Space on the focused button clicks it, as on any push button.
-    TColorButton b;
+    ColorButton b;
     int clicks = 0;
-    b.OnClick = [&](TObject*) { ++clicks; };
+    b.onClick = [&](EventSource*) { ++clicks; };
     QTest::keyClick(&b, Qt::Key_Space);
     EXPECT_EQ(clicks, 1);
 }
 
 TEST(ColorButton, RolloverReportsEveryMoveAndLeaveReportsTheScreenPosition)
 {
-    TColorButton b;
+    ColorButton b;
     b.SetSelectionColor(kOrange);
-    std::vector<TColor> rollovers;
+    std::vector<Rgb> rollovers;
     int leaves = 0;
-    b.OnColorRollover = [&](TObject*, TColor c) { rollovers.push_back(c); };
-    b.OnMouseLeave = [&](TObject*, int x, int y) {
+    b.onColorRollover = [&](EventSource*, Rgb c) { rollovers.push_back(c); };
+    b.onMouseLeave = [&](EventSource*, int x, int y) {
         EXPECT_EQ(QPoint(x, y), QCursor::pos());
         ++leaves;
     };
     Move(&b, {3, 3});
     Move(&b, {4, 3});
     Move(&b, {4, 4});
-    EXPECT_EQ(rollovers, (std::vector<TColor> {kOrange, kOrange, kOrange}));
+    EXPECT_EQ(rollovers, (std::vector<Rgb> {kOrange, kOrange, kOrange}));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&b, &leave);
     EXPECT_EQ(leaves, 1);
@@ -221,25 +221,25 @@ TEST(ColorButton, RolloverReportsEveryMoveAndLeaveReportsTheScreenPosition)
 
 TEST(ColorButton, TakesColourDropsOnlyWhenItHasADropHandler)
 {
-    TColorDragCtrlObject sent;
-    sent.Color = RGB(10, 20, 30);
-    sent.SourceIndex = 4;
-    sent.DragKind = 1;
+    ColorDrag sent;
+    sent.color = RGB(10, 20, 30);
+    sent.sourceIndex = 4;
+    sent.dragKind = 1;
     std::unique_ptr<QMimeData> ours(EncodeColorDrag(sent));
     QMimeData foreign;
     foreign.setText(QStringLiteral("#0A141E"));
 
-    const auto enter = [](TColorButton& b, const QMimeData* data) {
+    const auto enter = [](ColorButton& b, const QMimeData* data) {
         QDragEnterEvent e(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&b, &e);
         return e.isAccepted();
     };
 
-    TColorButton b;
+    ColorButton b;
     EXPECT_FALSE(enter(b, ours.get())) << "no handler";
 
-    std::vector<TColorDragCtrlObject> drops;
-    b.OnDragDrop = [&](TObject*, const TColorDragCtrlObject& d, int x, int y) {
+    std::vector<ColorDrag> drops;
+    b.onDragDrop = [&](EventSource*, const ColorDrag& d, int x, int y) {
         EXPECT_EQ(QPoint(x, y), QPoint(6, 7));
         drops.push_back(d);
     };
@@ -249,12 +249,12 @@ TEST(ColorButton, TakesColourDropsOnlyWhenItHasADropHandler)
     QDropEvent drop(QPointF(6, 7), Qt::CopyAction | Qt::MoveAction, ours.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&b, &drop);
     ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].Color, RGB(10, 20, 30));
-    EXPECT_EQ(drops[0].SourceIndex, 4);
-    EXPECT_EQ(drops[0].DragKind, 1);
+    EXPECT_EQ(drops[0].color, RGB(10, 20, 30));
+    EXPECT_EQ(drops[0].sourceIndex, 4);
+    EXPECT_EQ(drops[0].dragKind, 1);
 
     // The owner may still refuse, e.g. drags that began on the button itself.
-    b.OnDragOver = [](TObject*, const TColorDragCtrlObject& d, int, int, bool& accept) { accept = d.DragKind != 1; };
+    b.onDragOver = [](EventSource*, const ColorDrag& d, int, int, bool& accept) { accept = d.dragKind != 1; };
     EXPECT_FALSE(enter(b, ours.get()));
     QDropEvent refused(QPointF(6, 7), Qt::CopyAction, ours.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&b, &refused);

@@ -1,5 +1,5 @@
-// TColorWheel: geometry of the hue disc, the mouse rules, the colour properties and exactly when
-// OnColorChange fires.
+// ColorWheel: geometry of the hue disc, the mouse rules, the colour properties and exactly when
+// onColorChange fires.
 #include "pickers/ColorWheel.h"
 
 #include "colour/Colors.h"
@@ -21,7 +21,7 @@ constexpr double kPi = std::numbers::pi;
 
 struct Report {
     double hue, sat, brt, hueTr, satTr, brtTr;
-    TColor ref;
+    Rgb ref;
 };
 
 // A wheel of the default 200 × 200 (centre 100,100, rim radius 90) that records its events.
@@ -29,12 +29,12 @@ class WheelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wheel.OnColorChange
-            = [this](TObject* sender, double h, double s, double b, double ht, double st, double bt, TColor ref) {
-                  EXPECT_EQ(sender, static_cast<TObject*>(&wheel));
+        wheel.onColorChange
+            = [this](EventSource* sender, double h, double s, double b, double ht, double st, double bt, Rgb ref) {
+                  EXPECT_EQ(sender, static_cast<EventSource*>(&wheel));
                   reports.push_back({h, s, b, ht, st, bt, ref});
               };
-        wheel.OnMouseUp = [this](TObject*) { ++mouseUps; };
+        wheel.onMouseUp = [this](EventSource*) { ++mouseUps; };
     }
 
     // Offsets from the centre, y downward as on screen.
@@ -53,7 +53,7 @@ protected:
         Mouse(QEvent::MouseButtonRelease, pos, mods);
     }
 
-    TColorWheel wheel;
+    ColorWheel wheel;
     std::vector<Report> reports;
     int mouseUps = 0;
 };
@@ -65,7 +65,7 @@ double HueDistance(double a, double b)
     return std::min(d, 360 - d);
 }
 
-TColor PixelColor(const QImage& image, int x, int y)
+Rgb PixelColor(const QImage& image, int x, int y)
 {
     const QRgb p = image.pixel(x, y);
     return RGB(qRed(p), qGreen(p), qBlue(p));
@@ -95,7 +95,7 @@ TEST_F(WheelTest, ClicksPickTheHueOfTheirAngleAndTheSaturationOfTheirDistance)
 {
     struct Case {
         int baseAngle;
-        TDirection direction;
+        WheelDirection direction;
         double dx, dy;
         double hue, sat;
     };
@@ -150,7 +150,7 @@ TEST_F(WheelTest, DiscPixelsHaveTheHueAndSaturationOfTheirPlace)
 {
     struct Setup {
         int baseAngle;
-        TDirection direction;
+        WheelDirection direction;
     };
     for (const Setup setup : {Setup {0, dirClockwise}, Setup {90, dirClockwise}, Setup {0, dirCounterClockwise},
              Setup {210, dirCounterClockwise}}) {
@@ -172,11 +172,11 @@ TEST_F(WheelTest, DiscPixelsHaveTheHueAndSaturationOfTheirPlace)
                     // Device pixel (x·dpr, y·dpr) has its top-left corner on logical (x, y).
                     const QRgb raw = disc.pixel(onWidget.x() * dpr, onWidget.y() * dpr);
                     ASSERT_EQ(qAlpha(raw), 255);
-                    const THSB shown = ColorToHSB(PixelColor(disc, onWidget.x() * dpr, onWidget.y() * dpr));
+                    const HSB shown = ColorToHSB(PixelColor(disc, onWidget.x() * dpr, onWidget.y() * dpr));
                     // At ratio 2 the two device pixels of a logical one sample a quarter pixel either side.
-                    EXPECT_LT(HueDistance(shown.H, hue), dpr == 1 ? 1.5 : 2.0);
-                    EXPECT_NEAR(shown.S, std::hypot(dx, dy) / r, 0.01);
-                    EXPECT_NEAR(shown.B, 1, 1e-9);
+                    EXPECT_LT(HueDistance(shown.h, hue), dpr == 1 ? 1.5 : 2.0);
+                    EXPECT_NEAR(shown.s, std::hypot(dx, dy) / r, 0.01);
+                    EXPECT_NEAR(shown.b, 1, 1e-9);
                 }
             }
         }
@@ -277,7 +277,7 @@ TEST_F(WheelTest, ModesWebSafeAndVisionShapeTheDisc)
     wheel.SetTransferMode(true);
     const QImage artistic = wheel.RenderDisc(1);
     const QPoint yellowPlace = c + QPoint(Round(std::cos(2 * kPi / 3) * 89), -Round(std::sin(2 * kPi / 3) * 89));
-    EXPECT_LT(HueDistance(ColorToHSB(PixelColor(artistic, yellowPlace.x(), yellowPlace.y())).H, 60), 2);
+    EXPECT_LT(HueDistance(ColorToHSB(PixelColor(artistic, yellowPlace.x(), yellowPlace.y())).h, 60), 2);
 }
 
 TEST_F(WheelTest, CtrlKeepsTheHueAndShiftKeepsTheSaturation)
@@ -389,7 +389,7 @@ TEST_F(WheelTest, ChangeEventValuesFollowTheMode)
 {
     wheel.SetHSB(40, 0.5, 0.25);
     struct Case {
-        TColorMode mode;
+        WheelColorMode mode;
         double sat, brt;
     };
     for (const Case c :
@@ -412,7 +412,7 @@ TEST_F(WheelTest, ChangeEventValuesFollowTheMode)
     wheel.SetTransferMode(true);
     ASSERT_EQ(reports.size(), 1u);
     const Report& r = reports[0];
-    TColorTransfer transfer;
+    ArtisticWheel transfer;
     double h = r.hue, s = r.sat, b = r.brt;
     transfer.ArtisticToHSB(h, s, b, 0, -1);
     EXPECT_DOUBLE_EQ(r.hueTr, h);
@@ -431,7 +431,7 @@ TEST_F(WheelTest, SelectionColorComesBackAndIsReportedExactly)
         for (int r = 0; r < 256; r += 17)
             for (int g = 0; g < 256; g += 51)
                 for (int b = 3; b < 256; b += 36) {
-                    const TColor color = RGB(r, g, b);
+                    const Rgb color = RGB(r, g, b);
                     reports.clear();
                     wheel.SetSelectionColor(color);
                     ASSERT_LE(reports.size(), 1u);
@@ -439,12 +439,12 @@ TEST_F(WheelTest, SelectionColorComesBackAndIsReportedExactly)
                     if (transfer) {
                         // Through the artistic space "up to rounding", for colours the artistic
                         // wheel can show; lighter ones are pulled inside it.
-                        TColorTransfer t;
-                        THSB a = ColorToHSB(color);
-                        t.HSBToArtistic(a.H, a.S, a.B, true);
-                        if (a.B > 1 || a.S > 1)
+                        ArtisticWheel t;
+                        HSB a = ColorToHSB(color);
+                        t.HSBToArtistic(a.h, a.s, a.b, true);
+                        if (a.b > 1 || a.s > 1)
                             continue;
-                        const TColor back = wheel.SelectionColor();
+                        const Rgb back = wheel.SelectionColor();
                         EXPECT_LE(std::abs(GetRValue(back) - r), 1) << std::hex << color;
                         EXPECT_LE(std::abs(GetGValue(back) - g), 1) << std::hex << color;
                         EXPECT_LE(std::abs(GetBValue(back) - b), 1) << std::hex << color;
@@ -488,15 +488,15 @@ TEST_F(WheelTest, WritingAChannelKeepsTheOtherTwoExactly)
     wheel.SetHSB(200, 0.37, 0.81);
     double h, s, b;
     wheel.GetHSB(h, s, b);
-    const TRGBf before = HSBToRGB(h, s, b);
+    const RGBf before = HSBToRGB(h, s, b);
     reports.clear();
     wheel.SetRed(10);
     ASSERT_EQ(reports.size(), 1u);
     wheel.GetHSB(h, s, b);
-    const TRGBf after = HSBToRGB(h, s, b);
-    EXPECT_NEAR(after.R, 10 / 255.0, 1e-12);
-    EXPECT_NEAR(after.G, before.G, 1e-12);
-    EXPECT_NEAR(after.B, before.B, 1e-12);
+    const RGBf after = HSBToRGB(h, s, b);
+    EXPECT_NEAR(after.r, 10 / 255.0, 1e-12);
+    EXPECT_NEAR(after.g, before.g, 1e-12);
+    EXPECT_NEAR(after.b, before.b, 1e-12);
     EXPECT_EQ(wheel.Red(), 10);
 
     wheel.SetSelectionColor(RGB(1, 2, 3));

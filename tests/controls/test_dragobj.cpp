@@ -1,7 +1,7 @@
-#include "pickers/ColorDragObj.h"
+#include "pickers/ColorDrag.h"
 
 #include "colour/ColorVision.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -16,18 +16,18 @@
 
 namespace {
 
-TColorDragCtrlObject FullDrag(QObject* source, TRichPalette* palette)
+ColorDrag FullDrag(QObject* source, Palette* palette)
 {
-    TColorDragCtrlObject d;
-    d.Color = RGB(0x12, 0xAB, 0xF0);
-    d.SourceControl = source;
-    d.SourceIndex = 17;
-    d.SourcePalette = palette;
-    d.ClipName = QString::fromUtf8("swatch_3_12ABF0_色");
-    d.DragKind = 2;
-    d.GridCols = 5;
-    d.GridRows = 4;
-    d.ElementIndex = 3;
+    ColorDrag d;
+    d.color = RGB(0x12, 0xAB, 0xF0);
+    d.sourceControl = source;
+    d.sourceIndex = 17;
+    d.sourcePalette = palette;
+    d.clipName = QString::fromUtf8("swatch_3_12ABF0_色");
+    d.dragKind = 2;
+    d.gridCols = 5;
+    d.gridRows = 4;
+    d.elementIndex = 3;
     return d;
 }
 
@@ -36,7 +36,7 @@ QRgb Pixel(const QImage& image, int x, int y)
     return image.pixel(x, y) & 0xFFFFFF;
 }
 
-QRgb Rgb(TColor c)
+QRgb ToQRgb(Rgb c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
 }
@@ -46,22 +46,22 @@ QRgb Rgb(TColor c)
 TEST(ColorDragObj, EveryFieldSurvivesTheMimeRoundTrip)
 {
     QWidget source;
-    TRichPalette palette;
-    const TColorDragCtrlObject sent = FullDrag(&source, &palette);
+    Palette palette;
+    const ColorDrag sent = FullDrag(&source, &palette);
     std::unique_ptr<QMimeData> data(EncodeColorDrag(sent));
 
     ASSERT_TRUE(HasColorDrag(data.get()));
     const auto got = DecodeColorDrag(data.get());
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->Color, sent.Color);
-    EXPECT_EQ(got->SourceControl, &source);
-    EXPECT_EQ(got->SourceIndex, 17);
-    EXPECT_EQ(got->SourcePalette, &palette);
-    EXPECT_EQ(got->ClipName, sent.ClipName);
-    EXPECT_EQ(got->DragKind, 2);
-    EXPECT_EQ(got->GridCols, 5);
-    EXPECT_EQ(got->GridRows, 4);
-    EXPECT_EQ(got->ElementIndex, 3);
+    EXPECT_EQ(got->color, sent.color);
+    EXPECT_EQ(got->sourceControl, &source);
+    EXPECT_EQ(got->sourceIndex, 17);
+    EXPECT_EQ(got->sourcePalette, &palette);
+    EXPECT_EQ(got->clipName, sent.clipName);
+    EXPECT_EQ(got->dragKind, 2);
+    EXPECT_EQ(got->gridCols, 5);
+    EXPECT_EQ(got->gridRows, 4);
+    EXPECT_EQ(got->elementIndex, 3);
 
     // Other programs get the colour as text and as a colour.
     EXPECT_EQ(data->text(), QStringLiteral("#12ABF0"));
@@ -70,23 +70,23 @@ TEST(ColorDragObj, EveryFieldSurvivesTheMimeRoundTrip)
 
 TEST(ColorDragObj, DefaultsAndSystemColoursTravelAsPlainValues)
 {
-    TColorDragCtrlObject plain;
-    plain.Color = clBtnFace;
+    ColorDrag plain;
+    plain.color = clBtnFace;
     std::unique_ptr<QMimeData> data(EncodeColorDrag(plain));
     const auto got = DecodeColorDrag(data.get());
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->Color, ColorToRGB(clBtnFace));
-    EXPECT_EQ(got->SourceControl, nullptr);
-    EXPECT_EQ(got->SourcePalette, nullptr);
-    EXPECT_EQ(got->ElementIndex, -1);
-    EXPECT_EQ(got->DragKind, 0);
-    EXPECT_TRUE(got->ClipName.isEmpty());
+    EXPECT_EQ(got->color, ColorToRGB(clBtnFace));
+    EXPECT_EQ(got->sourceControl, nullptr);
+    EXPECT_EQ(got->sourcePalette, nullptr);
+    EXPECT_EQ(got->elementIndex, -1);
+    EXPECT_EQ(got->dragKind, 0);
+    EXPECT_TRUE(got->clipName.isEmpty());
 }
 
 TEST(ColorDragObj, PointersFromAnotherProcessAreDropped)
 {
     QWidget source;
-    TRichPalette palette;
+    Palette palette;
     std::unique_ptr<QMimeData> data(EncodeColorDrag(FullDrag(&source, &palette)));
     // Rewrite the process id, as a drag from another running copy would carry.
     QByteArray bytes = data->data(QString::fromLatin1(kColorDragMimeType));
@@ -102,10 +102,10 @@ TEST(ColorDragObj, PointersFromAnotherProcessAreDropped)
 
     const auto got = DecodeColorDrag(data.get());
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->SourceControl, nullptr);
-    EXPECT_EQ(got->SourcePalette, nullptr);
-    EXPECT_EQ(got->Color, RGB(0x12, 0xAB, 0xF0));
-    EXPECT_EQ(got->GridCols, 5);
+    EXPECT_EQ(got->sourceControl, nullptr);
+    EXPECT_EQ(got->sourcePalette, nullptr);
+    EXPECT_EQ(got->color, RGB(0x12, 0xAB, 0xF0));
+    EXPECT_EQ(got->gridCols, 5);
 }
 
 TEST(ColorDragObj, ForeignOrDamagedDataDecodesToNothing)
@@ -133,7 +133,7 @@ TEST(ColorDragObj, ForeignOrDamagedDataDecodesToNothing)
 
 TEST(ColorDragObj, DragImageIsTheColourInABlackFrame)
 {
-    const TColor color = RGB(200, 40, 90);
+    const Rgb color = RGB(200, 40, 90);
     for (qreal dpr : {1.0, 2.0}) {
         const QImage image = ColorDragImage(color, dpr).toImage();
         const int px = static_cast<int>(dpr);
@@ -146,12 +146,12 @@ TEST(ColorDragObj, DragImageIsTheColourInABlackFrame)
             EXPECT_EQ(Pixel(image, 7 * px, i), 0u) << "top frame, dpr " << dpr;
             EXPECT_EQ(Pixel(image, 7 * px, last - i), 0u) << "bottom frame, dpr " << dpr;
         }
-        EXPECT_EQ(Pixel(image, px, px), Rgb(color)) << "dpr " << dpr;
-        EXPECT_EQ(Pixel(image, last - px, last - px), Rgb(color)) << "dpr " << dpr;
+        EXPECT_EQ(Pixel(image, px, px), ToQRgb(color)) << "dpr " << dpr;
+        EXPECT_EQ(Pixel(image, last - px, last - px), ToQRgb(color)) << "dpr " << dpr;
     }
     const QImage seen = ColorDragImage(color, 1.0, cvtDeut).toImage();
-    EXPECT_EQ(Pixel(seen, 7, 7), Rgb(SimulateColorVision(color, cvtDeut)));
-    EXPECT_NE(Pixel(seen, 7, 7), Rgb(color));
+    EXPECT_EQ(Pixel(seen, 7, 7), ToQRgb(SimulateColorVision(color, cvtDeut)));
+    EXPECT_NE(Pixel(seen, 7, 7), ToQRgb(color));
 }
 
 TEST(ColorDragObj, TargetsIgnoreWhatCarriesNoColourSoTheNoDropCursorShows)
@@ -188,8 +188,8 @@ TEST(ColorDragObj, ADragFromOneButtonDropsOnAnother)
         GTEST_SKIP() << "needs a platform with real drag and drop";
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
-    auto* source = new TColorButton(&window);
-    auto* target = new TColorButton(&window);
+    auto* source = new ColorButton(&window);
+    auto* target = new ColorButton(&window);
     source->setFixedSize(40, 40);
     target->setFixedSize(40, 40);
     layout->addWidget(source);
@@ -197,14 +197,14 @@ TEST(ColorDragObj, ADragFromOneButtonDropsOnAnother)
     layout->addWidget(target);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    TRichPalette palette;
+    Palette palette;
     source->SetSelectionColor(RGB(0, 128, 128));
-    source->OnStartDrag = [&](TObject*, TColorDragCtrlObject& d) {
-        d.SourceIndex = 7;
-        d.SourcePalette = &palette;
+    source->onStartDrag = [&](EventSource*, ColorDrag& d) {
+        d.sourceIndex = 7;
+        d.sourcePalette = &palette;
     };
-    std::vector<TColorDragCtrlObject> drops;
-    target->OnDragDrop = [&](TObject*, const TColorDragCtrlObject& d, int, int) { drops.push_back(d); };
+    std::vector<ColorDrag> drops;
+    target->onDragDrop = [&](EventSource*, const ColorDrag& d, int, int) { drops.push_back(d); };
 
     QWindow* handle = window.windowHandle();
     const QPoint from = source->mapTo(&window, source->rect().center());
@@ -219,8 +219,8 @@ TEST(ColorDragObj, ADragFromOneButtonDropsOnAnother)
     const Qt::DropAction action = source->BeginDrag();
     EXPECT_EQ(action, Qt::CopyAction);
     ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].Color, RGB(0, 128, 128));
-    EXPECT_EQ(drops[0].SourceControl, source);
-    EXPECT_EQ(drops[0].SourceIndex, 7);
-    EXPECT_EQ(drops[0].SourcePalette, &palette);
+    EXPECT_EQ(drops[0].color, RGB(0, 128, 128));
+    EXPECT_EQ(drops[0].sourceControl, source);
+    EXPECT_EQ(drops[0].sourceIndex, 7);
+    EXPECT_EQ(drops[0].sourcePalette, &palette);
 }

@@ -10,31 +10,31 @@ namespace {
 // Records every event the history raises as text, so a test states the sequence it expects.
 struct Recorder {
     std::vector<std::string> log;
-    void Attach(TColorHistory& h)
+    void Attach(ColorHistory& h)
     {
-        h.OnAdd = [this](TObject*, bool prev, bool next) {
+        h.onAdd = [this](EventSource*, bool prev, bool next) {
             log.push_back("add prev=" + std::to_string(prev) + " next=" + std::to_string(next));
         };
-        h.OnChange = [this](TObject* sender, TRichColor* entry, bool next, bool prev) {
+        h.onChange = [this](EventSource* sender, Swatch* entry, bool next, bool prev) {
             EXPECT_NE(sender, nullptr);
             ASSERT_NE(entry, nullptr);
             log.push_back("change " + std::to_string(entry->Color()) + " next=" + std::to_string(next)
                 + " prev=" + std::to_string(prev));
         };
-        h.OnClear = [this](TObject*) { log.push_back("clear"); };
+        h.onClear = [this](EventSource*) { log.push_back("clear"); };
     }
 };
 
 // Colours 1..n, added in order.
-void Fill(TColorHistory& h, int n)
+void Fill(ColorHistory& h, int n)
 {
     for (int i = 1; i <= n; ++i)
-        h.Add(static_cast<TColor>(i));
+        h.Add(static_cast<Rgb>(i));
 }
 
-std::vector<TColor> Colors(const TColorHistory& h)
+std::vector<Rgb> Colors(const ColorHistory& h)
 {
-    std::vector<TColor> out;
+    std::vector<Rgb> out;
     for (int i = 0; i < h.Count(); ++i)
         out.push_back(h.Items(i)->Color());
     return out;
@@ -44,7 +44,7 @@ std::vector<TColor> Colors(const TColorHistory& h)
 
 TEST(ColorHistory, StartsEmptyAndAddsAfterTheCurrentEntry)
 {
-    TColorHistory h;
+    ColorHistory h;
     Recorder r;
     r.Attach(h);
     EXPECT_EQ(h.MaxElements(), 100);
@@ -53,11 +53,11 @@ TEST(ColorHistory, StartsEmptyAndAddsAfterTheCurrentEntry)
     EXPECT_EQ(h.Items(0), nullptr);
     EXPECT_EQ(h.Items(-1), nullptr);
 
-    TRichColor* first = h.Add(0x0000FF);
+    Swatch* first = h.Add(0x0000FF);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Color(), 0x0000FFu);
     EXPECT_EQ(h.Items(0), first);
-    TRichColor* second = h.Add(0x00FF00);
+    Swatch* second = h.Add(0x00FF00);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(h.Position(), 1);
     // The current colour again adds nothing and raises nothing.
@@ -70,7 +70,7 @@ TEST(ColorHistory, StartsEmptyAndAddsAfterTheCurrentEntry)
 
 TEST(ColorHistory, DropsTheOldestBeyondMaxElementsAndKeepsWorking)
 {
-    TColorHistory h;
+    ColorHistory h;
     Fill(h, 100);
     Recorder r;
     r.Attach(h);
@@ -97,21 +97,21 @@ TEST(ColorHistory, DropsTheOldestBeyondMaxElementsAndKeepsWorking)
 
 TEST(ColorHistory, AddingAfterGoingBackDeletesTheLaterEntries)
 {
-    TColorHistory h;
+    ColorHistory h;
     Fill(h, 5);
     h.Previous();
     h.Previous();
     h.Previous();
     ASSERT_EQ(h.Position(), 1);
     h.Add(99);
-    EXPECT_EQ(Colors(h), (std::vector<TColor> {1, 2, 99}));
+    EXPECT_EQ(Colors(h), (std::vector<Rgb> {1, 2, 99}));
     EXPECT_EQ(h.Position(), 2);
     EXPECT_FALSE(h.NextEnabled());
 }
 
 TEST(ColorHistory, PreviousAndNextReportEvenWhenTheyCannotMove)
 {
-    TColorHistory h;
+    ColorHistory h;
     Recorder r;
     r.Attach(h);
     // Nothing to report on an empty history.
@@ -146,7 +146,7 @@ TEST(ColorHistory, GoToAcceptsOnlyExistingIndices)
     };
     for (const Case c : {Case {0, 0, true}, Case {3, 3, true}, Case {2, 2, true}, Case {4, 3, false},
              Case {-1, 3, false}, Case {100, 3, false}}) {
-        TColorHistory h;
+        ColorHistory h;
         Fill(h, 4);
         Recorder r;
         r.Attach(h);
@@ -155,7 +155,7 @@ TEST(ColorHistory, GoToAcceptsOnlyExistingIndices)
         EXPECT_EQ(r.log.size(), c.fires ? 1u : 0u) << "index " << c.index;
     }
     // GoTo the entry that is already current still reports.
-    TColorHistory h;
+    ColorHistory h;
     Fill(h, 2);
     Recorder r;
     r.Attach(h);
@@ -165,18 +165,18 @@ TEST(ColorHistory, GoToAcceptsOnlyExistingIndices)
 
 TEST(ColorHistory, LoweringMaxElementsDropsTheOldestWithPositionFollowing)
 {
-    TColorHistory h;
+    ColorHistory h;
     Fill(h, 10);
     h.GoTo(7);
     h.SetMaxElements(5);
-    EXPECT_EQ(Colors(h), (std::vector<TColor> {6, 7, 8, 9, 10}));
+    EXPECT_EQ(Colors(h), (std::vector<Rgb> {6, 7, 8, 9, 10}));
     EXPECT_EQ(h.Position(), 2);
     EXPECT_EQ(h.Items(h.Position())->Color(), 8u);
 
     // When the current entry itself goes, the oldest remaining one becomes current.
     h.GoTo(0);
     h.SetMaxElements(2);
-    EXPECT_EQ(Colors(h), (std::vector<TColor> {9, 10}));
+    EXPECT_EQ(Colors(h), (std::vector<Rgb> {9, 10}));
     EXPECT_EQ(h.Position(), 0);
 
     // A capacity below one would lose the current colour at every Add.
@@ -184,12 +184,12 @@ TEST(ColorHistory, LoweringMaxElementsDropsTheOldestWithPositionFollowing)
     EXPECT_EQ(h.MaxElements(), 1);
     EXPECT_EQ(h.Count(), 1);
     h.Add(42);
-    EXPECT_EQ(Colors(h), (std::vector<TColor> {42}));
+    EXPECT_EQ(Colors(h), (std::vector<Rgb> {42}));
 }
 
 TEST(ColorHistory, ClearEmptiesAndReports)
 {
-    TColorHistory h;
+    ColorHistory h;
     Fill(h, 3);
     Recorder r;
     r.Attach(h);

@@ -39,29 +39,29 @@ void Click(QWidget* w, QPoint pos)
     QApplication::sendEvent(w, &up);
 }
 
-QRgb Rgb(TColor c)
+QRgb ToQRgb(Rgb c)
 {
-    const TColor rgb = ColorToRGB(c);
+    const Rgb rgb = ColorToRGB(c);
     return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)) & 0xFFFFFF;
 }
 
 // History colours for the pop-up: entry i is a distinct, recognisable colour.
-TColor EntryColor(int i)
+Rgb EntryColor(int i)
 {
     return RGB(20 * i % 256, 200 - 10 * i, 60 + 7 * i);
 }
 
 struct GridLog {
     std::vector<std::string> log;
-    void Attach(TDrawGridEx& g)
+    void Attach(DrawGrid& g)
     {
-        g.OnMouseEnterCell = [this](TObject*, int row, int col) {
+        g.onMouseEnterCell = [this](EventSource*, int row, int col) {
             log.push_back("enter " + std::to_string(row) + "," + std::to_string(col));
         };
-        g.OnMouseLeaveCell = [this](TObject*, int row, int col) {
+        g.onMouseLeaveCell = [this](EventSource*, int row, int col) {
             log.push_back("leavecell " + std::to_string(row) + "," + std::to_string(col));
         };
-        g.OnMouseLeave = [this](TObject*, int, int) { log.push_back("leave"); };
+        g.onMouseLeave = [this](EventSource*, int, int) { log.push_back("leave"); };
     }
 };
 
@@ -69,7 +69,7 @@ struct GridLog {
 
 TEST(DrawGridEx, EnterAndLeaveCellEventsFollowThePointer)
 {
-    TDrawGridEx grid;
+    DrawGrid grid;
     grid.SetDefaultColWidth(30);
     grid.SetDefaultRowHeight(30);
     grid.SetColCount(3);
@@ -109,7 +109,7 @@ TEST(DrawGridEx, EnterAndLeaveCellEventsFollowThePointer)
 
 TEST(DrawGridEx, ScrolledGridMapsThePointerToTheShownCell)
 {
-    TDrawGridEx grid;
+    DrawGrid grid;
     grid.SetDefaultColWidth(30);
     grid.SetDefaultRowHeight(30);
     grid.SetRowCount(1);
@@ -143,14 +143,14 @@ class HistoryPopupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        popup.OnGetColor = [](TObject*, int index, TColor& color) { color = EntryColor(index); };
-        popup.OnRolloverCellEvent = [this](TObject*, int index) { log.push_back("roll " + std::to_string(index)); };
-        popup.OnLeaveCell = [this](TObject*) { log.push_back("leavecell"); };
-        popup.OnSelectItem = [this](TObject*, int index) { log.push_back("select " + std::to_string(index)); };
-        popup.OnClose = [this](TObject*) { log.push_back("close"); };
+        popup.onGetColor = [](EventSource*, int index, Rgb& color) { color = EntryColor(index); };
+        popup.onRolloverCellEvent = [this](EventSource*, int index) { log.push_back("roll " + std::to_string(index)); };
+        popup.onLeaveCell = [this](EventSource*) { log.push_back("leavecell"); };
+        popup.onSelectItem = [this](EventSource*, int index) { log.push_back("select " + std::to_string(index)); };
+        popup.onClose = [this](EventSource*) { log.push_back("close"); };
     }
 
-    TfrmHistoryPopup popup;
+    HistoryPopup popup;
     std::vector<std::string> log;
 };
 
@@ -180,10 +180,10 @@ TEST_F(HistoryPopupTest, CellsAreDrawnRingByRing)
     popup.SetColorVisionType(cvtNorm);
     const QImage image = popup.Grid()->viewport()->grab().toImage();
     const auto ringsOf = [&](int col, bool selected) {
-        const TColor c = EntryColor(col);
-        const TColor sel = selected ? clBlack : clWindow;
-        return std::vector<QRgb> {Rgb(clWindow), Rgb(sel), Rgb(sel), Rgb(clWhite), Rgb(AdjustColor(c, akDarker, 0.2)),
-            Rgb(AdjustColor(c, akDarker, 0.1)), Rgb(c)};
+        const Rgb c = EntryColor(col);
+        const Rgb sel = selected ? clBlack : clWindow;
+        return std::vector<QRgb> {ToQRgb(clWindow), ToQRgb(sel), ToQRgb(sel), ToQRgb(clWhite), ToQRgb(AdjustColor(c, akDarker, 0.2)),
+            ToQRgb(AdjustColor(c, akDarker, 0.1)), ToQRgb(c)};
     };
     for (int col : {1, 2}) {
         const auto want = ringsOf(col, col == 2);
@@ -191,12 +191,12 @@ TEST_F(HistoryPopupTest, CellsAreDrawnRingByRing)
             EXPECT_EQ(image.pixel(col * 30 + i, 15) & 0xFFFFFF, want[i]) << "cell " << col << " ring " << i;
             EXPECT_EQ(image.pixel(col * 30 + 15, 29 - i) & 0xFFFFFF, want[i]) << "cell " << col << " ring " << i;
         }
-        EXPECT_EQ(image.pixel(col * 30 + 15, 15) & 0xFFFFFF, Rgb(EntryColor(col)));
+        EXPECT_EQ(image.pixel(col * 30 + 15, 15) & 0xFFFFFF, ToQRgb(EntryColor(col)));
     }
 
     popup.SetColorVisionType(cvtTrit);
     const QImage seen = popup.Grid()->viewport()->grab().toImage();
-    EXPECT_EQ(seen.pixel(30 + 15, 15) & 0xFFFFFF, Rgb(SimulateColorVision(EntryColor(1), cvtTrit)));
+    EXPECT_EQ(seen.pixel(30 + 15, 15) & 0xFFFFFF, ToQRgb(SimulateColorVision(EntryColor(1), cvtTrit)));
 }
 
 TEST_F(HistoryPopupTest, RolloverClickEnterAndEscape)

@@ -20,30 +20,30 @@ void Mouse(QWidget& w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Q
     QApplication::sendEvent(&w, &e);
 }
 
-TColor Pixel(const QImage& image, int x, int y)
+Rgb Pixel(const QImage& image, int x, int y)
 {
     const QRgb px = image.pixel(x, y);
     return RGB(qRed(px), qGreen(px), qBlue(px));
 }
 
 // The field colour straight from the rule, at control coordinates, for a W x H control.
-TColor Expected(TSamplerPresets preset, double x, double y, int W, int H)
+Rgb Expected(SamplerPresets preset, double x, double y, int w, int h)
 {
     switch (preset) {
-    case spSaturated: return HSLToColor(x / W, 1, 1 - y / H);
-    case spRich: return HSBToColor(360 * x / W, 1, y / H / 1.5 + 0.25);
-    case spDesaturated: return HSLToColor(x / W, 0.3, 0.95 - y / H / 1.2);
-    case spLight: return HSBToColor(360 * x / W, y / H / 1.3, 1);
+    case spSaturated: return HSLToColor(x / w, 1, 1 - y / h);
+    case spRich: return HSBToColor(360 * x / w, 1, y / h / 1.5 + 0.25);
+    case spDesaturated: return HSLToColor(x / w, 0.3, 0.95 - y / h / 1.2);
+    case spLight: return HSBToColor(360 * x / w, y / h / 1.3, 1);
     }
     return 0;
 }
 
 struct Picks {
-    std::vector<TColor> colors;
-    std::vector<TObject*> senders;
-    void attach(TColorSampler& s)
+    std::vector<Rgb> colors;
+    std::vector<EventSource*> senders;
+    void attach(ColorSampler& s)
     {
-        s.OnColorChange = [this](TObject* sender, TColor c) {
+        s.onColorChange = [this](EventSource* sender, Rgb c) {
             senders.push_back(sender);
             colors.push_back(c);
         };
@@ -54,7 +54,7 @@ struct Picks {
 
 TEST(ColorSampler, DefaultsMatchTheControlDescription)
 {
-    TColorSampler s;
+    ColorSampler s;
     EXPECT_EQ(s.size(), QSize(200, 20));
     EXPECT_EQ(s.Presets(), spSaturated);
     EXPECT_EQ(s.Style(), bsLowered);
@@ -65,9 +65,9 @@ TEST(ColorSampler, DefaultsMatchTheControlDescription)
 
 TEST(ColorSampler, EveryFieldPixelFollowsThePresetFormula)
 {
-    for (TSamplerPresets preset : {spSaturated, spRich, spDesaturated, spLight}) {
+    for (SamplerPresets preset : {spSaturated, spRich, spDesaturated, spLight}) {
         SCOPED_TRACE(preset);
-        TColorSampler s;
+        ColorSampler s;
         s.resize(184, 70);
         s.SetPresets(preset);
         const QImage image = s.grab().toImage();
@@ -84,18 +84,18 @@ TEST(ColorSampler, EveryFieldPixelFollowsThePresetFormula)
 TEST(ColorSampler, FramesAreThreeDThenButtonFaceThenBlack)
 {
     struct Case {
-        TSamplerBorderStyle style;
+        SamplerBorderStyle style;
         int faceAt; // inset of the button-face ring
     };
     for (const Case& c : {Case {bsLowered, 1}, Case {bsRaised, 1}, Case {bsFlat, 0}}) {
         SCOPED_TRACE(c.style);
-        TColorSampler s;
+        ColorSampler s;
         s.resize(60, 30);
         s.SetStyle(c.style);
         const QImage image = s.grab().toImage();
-        const TColor face = SysColorFromPalette(15, s.palette());
-        const TColor shadow = SysColorFromPalette(16, s.palette());
-        const TColor light = SysColorFromPalette(20, s.palette());
+        const Rgb face = SysColorFromPalette(15, s.palette());
+        const Rgb shadow = SysColorFromPalette(16, s.palette());
+        const Rgb light = SysColorFromPalette(20, s.palette());
         const int f = c.faceAt;
         EXPECT_EQ(Pixel(image, f, 15), face);
         EXPECT_EQ(Pixel(image, 30, 29 - f), face);
@@ -117,12 +117,12 @@ TEST(ColorSampler, FramesAreThreeDThenButtonFaceThenBlack)
 
 TEST(ColorSampler, PressPicksMoveWhileHeldPicksReleaseEnds)
 {
-    TColorSampler s;
+    ColorSampler s;
     s.resize(200, 60);
     Picks picks;
     picks.attach(s);
     int ups = 0;
-    s.OnMouseUp = [&](TObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++ups; };
+    s.onMouseUp = [&](EventSource*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++ups; };
 
     Mouse(s, QEvent::MouseMove, QPointF(50, 20), Qt::NoButton, Qt::NoButton);
     EXPECT_TRUE(picks.colors.empty()) << "hovering picks nothing";
@@ -136,22 +136,22 @@ TEST(ColorSampler, PressPicksMoveWhileHeldPicksReleaseEnds)
     ASSERT_EQ(picks.colors.size(), 2u);
     EXPECT_EQ(picks.colors[0], Expected(spSaturated, 50, 20, 200, 60));
     EXPECT_EQ(picks.colors[1], Expected(spSaturated, 120, 40, 200, 60));
-    EXPECT_EQ(picks.senders[0], static_cast<TObject*>(&s));
+    EXPECT_EQ(picks.senders[0], static_cast<EventSource*>(&s));
     EXPECT_EQ(ups, 1);
 }
 
 TEST(ColorSampler, WithASimulationThePickIsTheSimulatedColourShown)
 {
-    for (TColorVisionType vision : {cvtProt, cvtDeut, cvtTrit, cvtMono}) {
+    for (ColorVisionKind vision : {cvtProt, cvtDeut, cvtTrit, cvtMono}) {
         SCOPED_TRACE(vision);
-        TColorSampler s;
+        ColorSampler s;
         s.resize(200, 60);
         s.SetPresets(spRich);
         s.SetColorVisionType(vision);
         Picks picks;
         picks.attach(s);
         Mouse(s, QEvent::MouseButtonPress, QPointF(30, 25), Qt::LeftButton, Qt::LeftButton);
-        const TColor simulated = SimulateColorVision(Expected(spRich, 30, 25, 200, 60), vision);
+        const Rgb simulated = SimulateColorVision(Expected(spRich, 30, 25, 200, 60), vision);
         ASSERT_EQ(picks.colors.size(), 1u);
         EXPECT_EQ(picks.colors[0], simulated);
         EXPECT_EQ(Pixel(s.grab().toImage(), 30, 25), simulated);
@@ -160,15 +160,15 @@ TEST(ColorSampler, WithASimulationThePickIsTheSimulatedColourShown)
 
 TEST(ColorSampler, SharpAtRatioTwo)
 {
-    for (TSamplerPresets preset : {spSaturated, spRich, spDesaturated, spLight}) {
+    for (SamplerPresets preset : {spSaturated, spRich, spDesaturated, spLight}) {
         SCOPED_TRACE(preset);
-        TColorSampler s;
+        ColorSampler s;
         s.resize(100, 40);
         s.SetPresets(preset);
         QImage shot(200, 80, QImage::Format_ARGB32_Premultiplied);
         shot.setDevicePixelRatio(2);
         s.render(&shot);
-        const TColor shadow = SysColorFromPalette(16, s.palette());
+        const Rgb shadow = SysColorFromPalette(16, s.palette());
         // A one-pixel ring is two device pixels, with nothing blended between rings.
         EXPECT_EQ(Pixel(shot, 0, 40), shadow);
         EXPECT_EQ(Pixel(shot, 1, 40), shadow);
@@ -185,7 +185,7 @@ TEST(ColorSampler, SharpAtRatioTwo)
 
 TEST(ColorSampler, FieldRendersOnlyWhenSomethingShownChanges)
 {
-    TColorSampler s;
+    ColorSampler s;
     s.resize(120, 40);
     (void)s.grab();
     const int first = s.Background().renderCount();
@@ -205,7 +205,7 @@ TEST(ColorSampler, FieldRendersOnlyWhenSomethingShownChanges)
 
 TEST(ColorSampler, DropsGoToTheOwnersHandlers)
 {
-    TColorSampler s;
+    ColorSampler s;
     s.resize(100, 30);
     QMimeData mime;
     mime.setText(QStringLiteral("#FF0000"));
@@ -216,8 +216,8 @@ TEST(ColorSampler, DropsGoToTheOwnersHandlers)
     };
     EXPECT_FALSE(enter()) << "no drag-over handler: refused";
     int drops = 0;
-    s.OnDragOver = [](TObject*, QDragMoveEvent* e, bool& accept) { accept = e->mimeData()->hasText(); };
-    s.OnDragDrop = [&](TObject* sender, QDropEvent*) { drops += sender == static_cast<TObject*>(&s); };
+    s.onDragOver = [](EventSource*, QDragMoveEvent* e, bool& accept) { accept = e->mimeData()->hasText(); };
+    s.onDragDrop = [&](EventSource* sender, QDropEvent*) { drops += sender == static_cast<EventSource*>(&s); };
     EXPECT_TRUE(enter());
     QDropEvent drop(QPointF(20, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&s, &drop);

@@ -18,7 +18,7 @@ void Mouse(QWidget& w, QEvent::Type type, QPointF pos, Qt::MouseButton button = 
     QApplication::sendEvent(&w, &e);
 }
 
-TColor Pixel(const QImage& image, int x, int y)
+Rgb Pixel(const QImage& image, int x, int y)
 {
     const QRgb px = image.pixel(x, y);
     return RGB(qRed(px), qGreen(px), qBlue(px));
@@ -29,26 +29,26 @@ struct SwatchButton : ::testing::Test {
     SwatchButton()
     {
         b.resize(22, 22);
-        b.OnClick = [this](TObject*) { ++clicks; };
-        b.OnColorChange = [this](TObject* sender, TColor c) {
-            EXPECT_EQ(sender, static_cast<TObject*>(&b));
+        b.onClick = [this](EventSource*) { ++clicks; };
+        b.onColorChange = [this](EventSource* sender, Rgb c) {
+            EXPECT_EQ(sender, static_cast<EventSource*>(&b));
             changes.push_back(c);
         };
     }
     QImage Shot() { return b.grab().toImage(); }
-    TColor Face() const { return SysColorFromPalette(15, b.palette()); }
-    TColor Shadow() const { return SysColorFromPalette(16, b.palette()); }
+    Rgb Face() const { return SysColorFromPalette(15, b.palette()); }
+    Rgb Shadow() const { return SysColorFromPalette(16, b.palette()); }
 
-    TColorSwatchButton b;
+    ColorSwatchButton b;
     int clicks = 0;
-    std::vector<TColor> changes;
+    std::vector<Rgb> changes;
 };
 
 } // namespace
 
 TEST(ColorSwatchButtonDefaults, AsDescribed)
 {
-    TColorSwatchButton b;
+    ColorSwatchButton b;
     EXPECT_EQ(b.size(), QSize(20, 20));
     EXPECT_EQ(b.SelectionColor(), 0u);
     EXPECT_EQ(b.DropDownArrowColor(), 0u);
@@ -63,7 +63,7 @@ TEST_F(SwatchButton, ReleasedLookPaintsFrameSwatchNotchAndArrow)
     b.SetSelectionColor(RGB(10, 120, 200));
     b.SetDropDownArrowColor(RGB(0, 0, 255));
     const QImage img = Shot();
-    const TColor c = RGB(10, 120, 200);
+    const Rgb c = RGB(10, 120, 200);
     EXPECT_EQ(Pixel(img, 0, 5), clWhite) << "raised frame, light side";
     EXPECT_EQ(Pixel(img, 21, 5), Shadow()) << "raised frame, dark side";
     EXPECT_EQ(Pixel(img, 1, 5), Face());
@@ -97,7 +97,7 @@ TEST_F(SwatchButton, PressedLookDropsTheRaisedFrameAndShiftsTheArrow)
 
 TEST_F(SwatchButton, NoColourIsWhiteWithARedBandFromTopRightToBottomLeft)
 {
-    for (TColor none : {TColor(-1), TColor(0x7F000000), TColor(0x01000000)}) {
+    for (Rgb none : {Rgb(-1), Rgb(0x7F000000), Rgb(0x01000000)}) {
         SCOPED_TRACE(none);
         b.SetSelectionColor(none);
         const QImage img = Shot();
@@ -115,7 +115,7 @@ TEST_F(SwatchButton, SimulationAndDisabledLook)
     b.SetSelectionColor(RGB(200, 40, 40));
     b.SetColorVisionType(cvtDeut);
     EXPECT_EQ(Pixel(Shot(), 10, 10), SimulateColorVision(RGB(200, 40, 40), cvtDeut));
-    b.SetSelectionColor(TColor(-1));
+    b.SetSelectionColor(Rgb(-1));
     EXPECT_EQ(Pixel(Shot(), 10, 10), SimulateColorVision(RGB(255, 0, 0), cvtDeut))
         << "the band as a deuteranope sees it";
     b.SetSelectionColor(RGB(200, 40, 40));
@@ -166,9 +166,9 @@ TEST_F(SwatchButton, ClickOnlyWhenReleasedInsideAfterALeftPress)
 
 TEST_F(SwatchButton, PressedLookFollowsThePointerWhileTracking)
 {
-    std::vector<TColor> rollovers;
+    std::vector<Rgb> rollovers;
     b.SetSelectionColor(RGB(1, 2, 3));
-    b.OnColorRollover = [&](TObject*, TColor c) { rollovers.push_back(c); };
+    b.onColorRollover = [&](EventSource*, Rgb c) { rollovers.push_back(c); };
     Mouse(b, QEvent::MouseMove, QPointF(5, 5));
     EXPECT_FALSE(b.IsPressed());
     Mouse(b, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
@@ -177,13 +177,13 @@ TEST_F(SwatchButton, PressedLookFollowsThePointerWhileTracking)
     EXPECT_TRUE(b.IsTracking());
     Mouse(b, QEvent::MouseMove, QPointF(21, 21), Qt::NoButton, Qt::LeftButton);
     EXPECT_TRUE(b.IsPressed());
-    EXPECT_EQ(rollovers, (std::vector<TColor> {RGB(1, 2, 3), RGB(1, 2, 3), RGB(1, 2, 3)}));
+    EXPECT_EQ(rollovers, (std::vector<Rgb> {RGB(1, 2, 3), RGB(1, 2, 3), RGB(1, 2, 3)}));
 }
 
 TEST_F(SwatchButton, ResetButtonStateAfterAPoppedUpMenu)
 {
     // The page pops its colour menu up on the press; the release goes to the menu.
-    b.OnMouseDown = [this](TObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { b.ResetButtonState(); };
+    b.onMouseDown = [this](EventSource*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { b.ResetButtonState(); };
     Mouse(b, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(b.IsPressed());
     EXPECT_FALSE(b.IsTracking());
@@ -208,7 +208,7 @@ TEST_F(SwatchButton, ColourChangeFiresOnceAndRenewsTheHint)
     b.SetAutoCreateHint(true);
     EXPECT_EQ(b.toolTip(), QStringLiteral("#000000"));
     b.SetSelectionColor(RGB(0xAB, 0x0C, 0xFF));
-    EXPECT_EQ(changes, (std::vector<TColor> {RGB(0xAB, 0x0C, 0xFF)}));
+    EXPECT_EQ(changes, (std::vector<Rgb> {RGB(0xAB, 0x0C, 0xFF)}));
     EXPECT_EQ(b.toolTip(), QStringLiteral("#AB0CFF"));
 
     // The same value again: nothing fires and the hint stays, even one set by hand.
@@ -217,9 +217,9 @@ TEST_F(SwatchButton, ColourChangeFiresOnceAndRenewsTheHint)
     EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(b.toolTip(), QStringLiteral("Background Color"));
 
-    b.SetSelectionColor(TColor(-1));
+    b.SetSelectionColor(Rgb(-1));
     EXPECT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes.back(), TColor(-1));
+    EXPECT_EQ(changes.back(), Rgb(-1));
 
     // A page setting its first colours while loading hears nothing back.
     b.SetLoading(true);
@@ -228,7 +228,7 @@ TEST_F(SwatchButton, ColourChangeFiresOnceAndRenewsTheHint)
     EXPECT_EQ(changes.size(), 2u);
     EXPECT_EQ(b.SelectionColor(), clWhite);
 
-    TColorSwatchButton plain;
+    ColorSwatchButton plain;
     plain.setToolTip(QStringLiteral("Outline Color"));
     plain.SetSelectionColor(clRed);
     EXPECT_EQ(plain.toolTip(), QStringLiteral("Outline Color")) << "no AutoCreateHint";
@@ -237,8 +237,8 @@ TEST_F(SwatchButton, ColourChangeFiresOnceAndRenewsTheHint)
 TEST_F(SwatchButton, LeavingReportsTheScreenPosition)
 {
     int leaves = 0;
-    b.OnMouseLeave = [&](TObject* sender, int x, int y) {
-        leaves += sender == static_cast<TObject*>(&b);
+    b.onMouseLeave = [&](EventSource* sender, int x, int y) {
+        leaves += sender == static_cast<EventSource*>(&b);
         EXPECT_EQ(QPoint(x, y), QCursor::pos());
     };
     QEvent leave(QEvent::Leave);

@@ -21,7 +21,7 @@ QPalette Distinct()
     return p;
 }
 
-TColor Of(const QPalette& p, QPalette::ColorRole role)
+Rgb Of(const QPalette& p, QPalette::ColorRole role)
 {
     return TColorFromQColor(p.color(QPalette::Active, role));
 }

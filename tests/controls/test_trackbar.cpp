@@ -1,7 +1,7 @@
 // The colour sliders: geometry, position from the mouse and to the marker, the ramp of every
 // gradient type, and the rule that a slider reporting a drag ignores the colour sent back.
 #include "colour/Colors.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "pickers/ColorTrackBar.h"
 #include "pickers/SysColors.h"
 
@@ -21,7 +21,7 @@ void Mouse(QWidget& w, QEvent::Type type, QPointF pos, Qt::MouseButton button = 
     QApplication::sendEvent(&w, &e);
 }
 
-TColor Pixel(const QImage& image, int x, int y)
+Rgb Pixel(const QImage& image, int x, int y)
 {
     const QRgb px = image.pixel(x, y);
     return RGB(qRed(px), qGreen(px), qBlue(px));
@@ -31,7 +31,7 @@ TColor Pixel(const QImage& image, int x, int y)
 
 TEST(ColorTrackBar, NewSliderSizesItselfToTheMarginsAndA160By8Track)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     EXPECT_EQ(t.size(), QSize(176, 16));
     EXPECT_EQ(t.TrackRect(), QRect(8, 1, 160, 8));
     EXPECT_EQ(t.Position(), 0);
@@ -41,12 +41,12 @@ TEST(ColorTrackBar, NewSliderSizesItselfToTheMarginsAndA160By8Track)
     EXPECT_EQ(t.GradientSubType(), gstAdvanced);
 
     t.SetCaption(QStringLiteral("较深"));
-    EXPECT_EQ(t.Margins().Top, t.fontMetrics().height() + 1);
+    EXPECT_EQ(t.Margins().top, t.fontMetrics().height() + 1);
     t.SetCaption(QString());
     t.SetMarkerSize(8);
-    EXPECT_EQ(t.Margins().Bottom, 9);
+    EXPECT_EQ(t.Margins().bottom, 9);
 
-    TColorTrackBar v;
+    ColorTrackBar v;
     v.SetOrientation(orVertical);
     EXPECT_EQ(v.size(), QSize(22, 176));
     EXPECT_EQ(v.TrackRect(), QRect(7, 8, 8, 160));
@@ -56,17 +56,17 @@ TEST(ColorTrackBar, NewSliderSizesItselfToTheMarginsAndA160By8Track)
 
 TEST(ColorTrackBar, MaximumByGradientType)
 {
-    const std::pair<TGradientType, int> cases[] = {{gtRGB_R, 255}, {gtRGB_G, 255}, {gtRGB_B, 255}, {gtHSB_H, 359},
+    const std::pair<GradientKind, int> cases[] = {{gtRGB_R, 255}, {gtRGB_G, 255}, {gtRGB_B, 255}, {gtHSB_H, 359},
         {gtHSB_S, 100}, {gtHSB_B, 100}, {gtHSL_H, 239}, {gtHSL_S, 240}, {gtHSL_L, 240}};
     for (auto [type, max] : cases)
-        EXPECT_EQ(TColorTrackBar::MaximumOf(type), max) << type;
+        EXPECT_EQ(ColorTrackBar::MaximumOf(type), max) << type;
 }
 
 TEST(ColorTrackBar, PressAndDragSetThePositionFromTheMouse)
 {
     struct Case {
-        TGradientType type;
-        TTrackBarOrientation orientation;
+        GradientKind type;
+        TrackBarOrientation orientation;
         double along; // pixels from the track's start
         int expected;
     };
@@ -84,12 +84,12 @@ TEST(ColorTrackBar, PressAndDragSetThePositionFromTheMouse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " at " << c.along);
-        TColorTrackBar t;
+        ColorTrackBar t;
         t.SetOrientation(c.orientation);
         t.SetGradientType(c.type);
         std::vector<int> reported;
-        t.OnPositionChange = [&](TObject* sender, int position) {
-            EXPECT_EQ(sender, static_cast<TObject*>(&t));
+        t.onPositionChange = [&](EventSource* sender, int position) {
+            EXPECT_EQ(sender, static_cast<EventSource*>(&t));
             reported.push_back(position);
         };
         const QPointF at = c.orientation == orHorizontal ? QPointF(8 + c.along, 5) : QPointF(11, 8 + c.along);
@@ -106,7 +106,7 @@ TEST(ColorTrackBar, PressAndDragSetThePositionFromTheMouse)
 
 TEST(ColorTrackBar, MarkerPointsAtThePosition)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetMarkerColor(RGB(255, 0, 0));
     t.SetMarkerOutline(RGB(255, 0, 0));
     const int row = 16 - 7 + 2 + 3; // three pixels below the apex, inside the triangle
@@ -127,7 +127,7 @@ TEST(ColorTrackBar, MarkerPointsAtThePosition)
 
 TEST(ColorTrackBar, VerticalMarkersFlankTheTrack)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetOrientation(orVertical);
     t.SetGradientType(gtHSB_B);
     t.SetMarkerColor(RGB(0, 0, 255));
@@ -142,13 +142,13 @@ TEST(ColorTrackBar, VerticalMarkersFlankTheTrack)
 
 TEST(ColorTrackBar, SliderReportingADragIgnoresTheColourSentBack)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetGradientType(gtHSB_H);
     t.SetHSB(10, 1, 1);
     ASSERT_EQ(t.Position(), 10);
     // The main window's answer to a slider move: it sets the base colour, which comes back to
     // every slider, this one included, rounded and maybe clamped on the way.
-    t.OnPositionChange = [&](TObject*, int position) {
+    t.onPositionChange = [&](EventSource*, int position) {
         t.SetHSB(position + 0.4, 0.5, 0.5);
         t.SetPosition(position + 1);
         t.SetHSB_Hue(3);
@@ -162,7 +162,7 @@ TEST(ColorTrackBar, SliderReportingADragIgnoresTheColourSentBack)
     EXPECT_EQ(t.Position(), 269);
     Mouse(t, QEvent::MouseButtonRelease, QPointF(8 + 120, 4), Qt::LeftButton, Qt::NoButton);
 
-    t.OnPositionChange = nullptr;
+    t.onPositionChange = nullptr;
     t.SetHSB(300, 0.5, 0.5);
     EXPECT_EQ(t.Position(), 300) << "outside the report, colour updates move the slider";
 }
@@ -170,28 +170,28 @@ TEST(ColorTrackBar, SliderReportingADragIgnoresTheColourSentBack)
 TEST(ColorTrackBar, ColourSetsThePositionOfEveryType)
 {
     const double H = 200, S = 0.5, B = 0.8;
-    const TColor color = HSBToColor(H, S, B);
-    const THSL hsl = ColorToHSL(color);
-    const std::pair<TGradientType, int> cases[] = {
+    const Rgb color = HSBToColor(H, S, B);
+    const HSL hsl = ColorToHSL(color);
+    const std::pair<GradientKind, int> cases[] = {
         {gtRGB_R, GetRValue(color)},
         {gtRGB_G, GetGValue(color)},
         {gtRGB_B, GetBValue(color)},
         {gtHSB_H, 200},
         {gtHSB_S, 50},
         {gtHSB_B, 80},
-        {gtHSL_H, Round(hsl.H * 239)},
-        {gtHSL_S, Round(hsl.S * 240)},
-        {gtHSL_L, Round(hsl.L * 240)},
+        {gtHSL_H, Round(hsl.h * 239)},
+        {gtHSL_S, Round(hsl.s * 240)},
+        {gtHSL_L, Round(hsl.l * 240)},
     };
     for (auto [type, expected] : cases) {
-        TColorTrackBar t;
+        ColorTrackBar t;
         t.SetGradientType(type);
         t.SetHSB(H, S, B);
         EXPECT_EQ(t.Position(), expected) << type;
         EXPECT_EQ(t.CurrentColor(), color);
     }
     // A hue that rounds to 360 stays on the slider's 0..359 scale.
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetGradientType(gtHSB_H);
     t.SetHSB(359.7, 1, 1);
     EXPECT_EQ(t.Position(), 359);
@@ -199,7 +199,7 @@ TEST(ColorTrackBar, ColourSetsThePositionOfEveryType)
 
 TEST(ColorTrackBar, ChangingTheTypeMovesThePositionToTheColour)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetHSB(120, 1, 0.6);
     ASSERT_EQ(t.Position(), 0); // red channel of a green
     t.SetGradientType(gtRGB_G);
@@ -210,7 +210,7 @@ TEST(ColorTrackBar, ChangingTheTypeMovesThePositionToTheColour)
 
 TEST(ColorTrackBar, SingleSettersRecomputeTheOtherModel)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetGradientType(gtHSL_L);
     t.SetHSB(0, 1, 1); // red: HSL (0, 1, 0.5)
     EXPECT_EQ(t.Position(), 120);
@@ -235,15 +235,15 @@ TEST(ColorTrackBar, SingleSettersRecomputeTheOtherModel)
 TEST(ColorTrackBar, RampEndsOfEveryGradientType)
 {
     const double H = 200, S = 0.6, B = 0.9;
-    const TColor c = HSBToColor(H, S, B);
+    const Rgb c = HSBToColor(H, S, B);
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-    THSL hsl = ColorToHSL(c);
+    HSL hsl = ColorToHSL(c);
     const double last = 159.0 / 160;
     const int a = 253; // 159 x 255 / 160, rounded
     struct Case {
-        TGradientType type;
-        TGradientSubType sub;
-        TColor first, final;
+        GradientKind type;
+        GradientVariant sub;
+        Rgb first, final;
     };
     const Case cases[] = {
         {gtRGB_R, gstAdvanced, RGB(0, g, b), RGB(a, g, b)},
@@ -255,13 +255,13 @@ TEST(ColorTrackBar, RampEndsOfEveryGradientType)
         {gtHSB_H, gstAdvanced, HSBToColor(0, S, B), HSBToColor(360 * last, S, B)},
         {gtHSB_S, gstSimple, HSBToColor(H, 0, B), HSBToColor(H, last, B)},
         {gtHSB_B, gstAdvanced, clBlack, HSBToColor(H, S, last)},
-        {gtHSL_H, gstAdvanced, HSLToColor(0, hsl.S, hsl.L), HSLToColor(last, hsl.S, hsl.L)},
-        {gtHSL_S, gstSimple, HSLToColor(hsl.H, 0, hsl.L), HSLToColor(hsl.H, last, hsl.L)},
-        {gtHSL_L, gstAdvanced, clBlack, HSLToColor(hsl.H, hsl.S, last)},
+        {gtHSL_H, gstAdvanced, HSLToColor(0, hsl.s, hsl.l), HSLToColor(last, hsl.s, hsl.l)},
+        {gtHSL_S, gstSimple, HSLToColor(hsl.h, 0, hsl.l), HSLToColor(hsl.h, last, hsl.l)},
+        {gtHSL_L, gstAdvanced, clBlack, HSLToColor(hsl.h, hsl.s, last)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.type << "/" << k.sub);
-        TColorTrackBar t;
+        ColorTrackBar t;
         t.SetGradientType(k.type);
         t.SetGradientSubType(k.sub);
         t.SetHSB(H, S, B);
@@ -274,8 +274,8 @@ TEST(ColorTrackBar, RampEndsOfEveryGradientType)
 
 TEST(ColorTrackBar, ArtisticModeReadsTheHsbRampOnThePaintersWheel)
 {
-    TColorTransfer transfer;
-    TColorTrackBar t;
+    ArtisticWheel transfer;
+    ColorTrackBar t;
     t.SetGradientType(gtHSB_H);
     t.SetHSB(0, 0.8, 1);
     t.SetArtisticMode(true);
@@ -293,7 +293,7 @@ TEST(ColorTrackBar, ArtisticModeReadsTheHsbRampOnThePaintersWheel)
 
 TEST(ColorTrackBar, SimulationIsAppliedLastAndDisabledShowsNoRamp)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetGradientType(gtHSB_H);
     t.SetHSB(0, 1, 1);
     t.SetColorVisionType(cvtProt);
@@ -302,18 +302,18 @@ TEST(ColorTrackBar, SimulationIsAppliedLastAndDisabledShowsNoRamp)
 
     t.setEnabled(false);
     const QImage off = t.grab().toImage();
-    const TColor background = TColorFromQColor(t.palette().color(t.backgroundRole()));
+    const Rgb background = TColorFromQColor(t.palette().color(t.backgroundRole()));
     EXPECT_EQ(Pixel(off, 8 + 60, 4), background);
     EXPECT_EQ(Pixel(off, 8 + 150, 6), background);
     int reports = 0;
-    t.OnPositionChange = [&](TObject*, int) { ++reports; };
+    t.onPositionChange = [&](EventSource*, int) { ++reports; };
     Mouse(t, QEvent::MouseButtonPress, QPointF(100, 4), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(reports, 0);
 }
 
 TEST(ColorTrackBar, FlatFrameInBorderColourAroundTheTrack)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetFlat(true);
     t.SetBorderColor(RGB(0, 0, 0));
     QImage image = t.grab().toImage();
@@ -329,7 +329,7 @@ TEST(ColorTrackBar, FlatFrameInBorderColourAroundTheTrack)
 
 TEST(ColorTrackBar, RampRendersOnlyAfterAChangeThatShowsInIt)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetHSB(30, 1, 1);
     (void)t.grab();
     const int first = t.Background().renderCount();
@@ -346,7 +346,7 @@ TEST(ColorTrackBar, RampRendersOnlyAfterAChangeThatShowsInIt)
 
 TEST(ColorTrackBar, SharpRampAtRatioTwo)
 {
-    TColorTrackBar t;
+    ColorTrackBar t;
     t.SetGradientType(gtRGB_B);
     t.SetHSB(0, 0, 0);
     QImage shot(t.width() * 2, t.height() * 2, QImage::Format_ARGB32_Premultiplied);

@@ -4,15 +4,15 @@
 
 namespace {
 
-struct TNameCase {
-    const char* Why;
-    int R, G, B;
-    const char* Name;        // UTF-8
-    const char* Temperature;
+struct NameCase {
+    const char* why;
+    int r, g, b;
+    const char* name;        // UTF-8
+    const char* temperature;
 };
 
 // Lightness and saturation figures in the comments are on the 0..240 scale.
-constexpr TNameCase kNameCases[] = {
+constexpr NameCase kNameCases[] = {
     {"pure red: vivid, no prefix", 255, 0, 0, "red", "warm"},
     {"hue 354.8 rounds into sector 24, red again", 255, 0, 22, "red", "warm"},
     {"hue 7.06 stays in sector 0", 255, 30, 0, "red", "warm"},
@@ -53,10 +53,10 @@ constexpr TNameCase kNameCases[] = {
 
 TEST(ColorNames, NamesAndTemperatures)
 {
-    for (const TNameCase& c : kNameCases) {
-        SCOPED_TRACE(c.Why);
-        EXPECT_EQ(ColorToName(RGB(c.R, c.G, c.B)), QString::fromUtf8(c.Name));
-        EXPECT_EQ(ColorTemperature(RGB(c.R, c.G, c.B)), QString::fromUtf8(c.Temperature));
+    for (const NameCase& c : kNameCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(ColorToName(RGB(c.r, c.g, c.b)), QString::fromUtf8(c.name));
+        EXPECT_EQ(ColorTemperature(RGB(c.r, c.g, c.b)), QString::fromUtf8(c.temperature));
     }
 }
 

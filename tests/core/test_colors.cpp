@@ -27,15 +27,15 @@ TEST(Round, TiesGoToEven)
 TEST(HSB, ReferenceValues)
 {
     for (int grey : {0, 1, 128, 255}) {
-        const THSB hsb = ColorToHSB(RGB(grey, grey, grey));
-        EXPECT_EQ(hsb.H, 0) << grey;
-        EXPECT_EQ(hsb.S, 0) << grey;
+        const HSB hsb = ColorToHSB(RGB(grey, grey, grey));
+        EXPECT_EQ(hsb.h, 0) << grey;
+        EXPECT_EQ(hsb.s, 0) << grey;
     }
-    const THSB red = ColorToHSB(clRed);
-    EXPECT_EQ(red.H, 0);
-    EXPECT_EQ(red.S, 1);
-    EXPECT_EQ(red.B, 1);
-    EXPECT_EQ(ColorToHSB(clBlue).H, 240);
+    const HSB red = ColorToHSB(clRed);
+    EXPECT_EQ(red.h, 0);
+    EXPECT_EQ(red.s, 1);
+    EXPECT_EQ(red.b, 1);
+    EXPECT_EQ(ColorToHSB(clBlue).h, 240);
     EXPECT_EQ(HSBToColor(360, 1, 1), HSBToColor(0, 1, 1));
     EXPECT_EQ(HSBToColor(-30, 0.7, 0.9), HSBToColor(330, 0.7, 0.9));
     EXPECT_EQ(HSBToColor(0, 0, 0.5), 0x808080u);
@@ -46,22 +46,22 @@ TEST(HSB, RoundTripOverAnRgbGrid)
     for (int r = 0; r < 256; r += 15)
         for (int g = 0; g < 256; g += 17)
             for (int b = 0; b < 256; b += 5) {
-                const TColor c = RGB(r, g, b);
-                const THSB hsb = ColorToHSB(c);
-                ASSERT_EQ(HSBToColor(hsb.H, hsb.S, hsb.B), c);
-                const THSL hsl = ColorToHSL(c);
-                ASSERT_EQ(HSLToColor(hsl.H, hsl.S, hsl.L), c);
+                const Rgb c = RGB(r, g, b);
+                const HSB hsb = ColorToHSB(c);
+                ASSERT_EQ(HSBToColor(hsb.h, hsb.s, hsb.b), c);
+                const HSL hsl = ColorToHSL(c);
+                ASSERT_EQ(HSLToColor(hsl.h, hsl.s, hsl.l), c);
             }
 }
 
 TEST(HSL, ReferenceValues)
 {
-    const THSL240 red = ColorToHSL240(clRed);
-    EXPECT_EQ(red.H, 0);
-    EXPECT_EQ(red.S, 240);
-    EXPECT_EQ(red.L, 120);
-    const THSL240 blue = ColorToHSL240(clBlue);
-    EXPECT_EQ(blue.H, 160);
+    const HSL240 red = ColorToHSL240(clRed);
+    EXPECT_EQ(red.h, 0);
+    EXPECT_EQ(red.s, 240);
+    EXPECT_EQ(red.l, 120);
+    const HSL240 blue = ColorToHSL240(clBlue);
+    EXPECT_EQ(blue.h, 160);
     EXPECT_EQ(HSLToColor(0, 0, 0.5), 0x808080u);
     // Green sits at a third of a turn.
     EXPECT_EQ(HSLToColor(1.0 / 3.0, 1, 0.5), clLime);
@@ -70,8 +70,8 @@ TEST(HSL, ReferenceValues)
 TEST(CMYK, NaiveConversion)
 {
     struct Case {
-        TColor color;
-        TCMYK cmyk;
+        Rgb color;
+        CMYK cmyk;
     } cases[] = {
         {clWhite, {0, 0, 0, 0}},
         {clBlack, {0, 0, 0, 100}},
@@ -79,11 +79,11 @@ TEST(CMYK, NaiveConversion)
         {RGB(128, 64, 0), {0, 25, 50, 50}},
     };
     for (const Case& c : cases) {
-        const TCMYK got = ColorToCMYK(c.color);
-        EXPECT_EQ(got.C, c.cmyk.C);
-        EXPECT_EQ(got.M, c.cmyk.M);
-        EXPECT_EQ(got.Y, c.cmyk.Y);
-        EXPECT_EQ(got.K, c.cmyk.K);
+        const CMYK got = ColorToCMYK(c.color);
+        EXPECT_EQ(got.c, c.cmyk.c);
+        EXPECT_EQ(got.m, c.cmyk.m);
+        EXPECT_EQ(got.y, c.cmyk.y);
+        EXPECT_EQ(got.k, c.cmyk.k);
     }
 }
 
@@ -105,7 +105,7 @@ TEST(WebColors, SnapToTheirCubes)
 
 TEST(AdjustColor, KindsFollowTheirRules)
 {
-    const TColor grey = RGB(120, 120, 120);
+    const Rgb grey = RGB(120, 120, 120);
     EXPECT_EQ(AdjustColor(grey, akMoreSaturated, 0.5), grey);
     EXPECT_EQ(AdjustColor(grey, akMoreSaturatedDarker, 0.5), AdjustColor(grey, akDarker, 0.5));
     EXPECT_EQ(AdjustColor(clRed, 42, 0.5), clRed);
@@ -146,10 +146,10 @@ TEST(ColorToHex, Switches)
 
 TEST(HexToColor, ParsesAndFallsBack)
 {
-    const TColor def = 0x123456;
+    const Rgb def = 0x123456;
     struct Case {
         const char* text;
-        TColor color;
+        Rgb color;
     } cases[] = {
         {"#f00", clRed},      {"ff", clBlue},         {"zz0000", def}, {" ff0000", def},
         {"", 0},              {"#", 0},               {"FF8000", RGB(0xFF, 0x80, 0)},
@@ -164,9 +164,9 @@ TEST(ColorToText, EveryFormat)
     HexSwitches keep;
     HexShortHand = false;
     HexLowerCase = false;
-    const TColor c = RGB(255, 128, 0);
+    const Rgb c = RGB(255, 128, 0);
     struct Case {
-        TColorValueFmt fmt;
+        ColorValueFmt fmt;
         int style;
         const char* text;
     } cases[] = {
@@ -185,7 +185,7 @@ TEST(ColorToText, EveryFormat)
 
 TEST(StatusTexts, LeadingAndDoubleBlanks)
 {
-    const TColor c = RGB(255, 128, 0);
+    const Rgb c = RGB(255, 128, 0);
     EXPECT_EQ(ColorToStatusRGB(c), QStringLiteral(" R:255  G:128  B:0"));
     EXPECT_EQ(ColorToStatusHSB(c), QStringLiteral(" H:30  S:100  B:100"));
     EXPECT_EQ(ColorToStatusHSL(c), QStringLiteral(" H:20  S:240  L:120"));

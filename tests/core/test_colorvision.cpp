@@ -7,21 +7,21 @@
 namespace {
 
 // The reference values below are written as hex colour codes, red first.
-constexpr TColor Hex(unsigned rrggbb)
+constexpr Rgb Hex(unsigned rrggbb)
 {
     return RGB(static_cast<int>((rrggbb >> 16) & 0xFF), static_cast<int>((rrggbb >> 8) & 0xFF),
                static_cast<int>(rrggbb & 0xFF));
 }
 
-constexpr TColorVisionType kAllTypes[] = {cvtNorm, cvtProt, cvtDeut, cvtTrit, cvtProA,
+constexpr ColorVisionKind kAllTypes[] = {cvtNorm, cvtProt, cvtDeut, cvtTrit, cvtProA,
                                           cvtDeuA, cvtTriA, cvtMono, cvtPMon};
 
-struct TGridCase {
-    unsigned Colour, Prot, Deut, Trit; // RRGGBB
+struct GridCase {
+    unsigned colour, prot, deut, trit; // RRGGBB
 };
 
 // Corners of the cube, the primaries and a few rows from the middle of the table.
-constexpr TGridCase kGridCases[] = {
+constexpr GridCase kGridCases[] = {
     {0x000000, 0x000000, 0x000000, 0x000000}, {0x0000FF, 0x719CFF, 0x008BDF, 0x007F85},
     {0x00FF00, 0xF6DC00, 0xFFCD72, 0x73EDFF}, {0xFF0000, 0x968726, 0xA98200, 0xFE1C00},
     {0xFFFFFF, 0xFFFAFA, 0xFFE8EF, 0xF4F0FF}, {0x00FFFF, 0xE6E4EE, 0xE6DCFF, 0x6EEFFF},
@@ -33,26 +33,26 @@ constexpr TGridCase kGridCases[] = {
 
 TEST(ColorVision, WebSafeColoursMapToTheirDichromatEntries)
 {
-    for (const TGridCase& c : kGridCases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.Colour);
-        EXPECT_EQ(SimulateColorVision(Hex(c.Colour), cvtProt), Hex(c.Prot));
-        EXPECT_EQ(SimulateColorVision(Hex(c.Colour), cvtDeut), Hex(c.Deut));
-        EXPECT_EQ(SimulateColorVision(Hex(c.Colour), cvtTrit), Hex(c.Trit));
+    for (const GridCase& c : kGridCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour);
+        EXPECT_EQ(SimulateColorVision(Hex(c.colour), cvtProt), Hex(c.prot));
+        EXPECT_EQ(SimulateColorVision(Hex(c.colour), cvtDeut), Hex(c.deut));
+        EXPECT_EQ(SimulateColorVision(Hex(c.colour), cvtTrit), Hex(c.trit));
     }
 }
 
 // Derived columns, checked on every grid colour against their defining formulas.
 TEST(ColorVision, DerivedColumnsFollowTheirFormulasOnEveryGridColour)
 {
-    const TColorVisionType dichromats[3] = {cvtProt, cvtDeut, cvtTrit};
-    const TColorVisionType anomalous[3] = {cvtProA, cvtDeuA, cvtTriA};
+    const ColorVisionKind dichromats[3] = {cvtProt, cvtDeut, cvtTrit};
+    const ColorVisionKind anomalous[3] = {cvtProA, cvtDeuA, cvtTriA};
     for (int r = 0; r <= 255; r += 51) {
         for (int g = 0; g <= 255; g += 51) {
             for (int b = 0; b <= 255; b += 51) {
-                const TColor c = RGB(r, g, b);
+                const Rgb c = RGB(r, g, b);
                 SCOPED_TRACE(testing::Message() << r << "," << g << "," << b);
                 for (int k = 0; k < 3; ++k) {
-                    const TColor d = SimulateColorVision(c, dichromats[k]);
+                    const Rgb d = SimulateColorVision(c, dichromats[k]);
                     EXPECT_EQ(SimulateColorVision(c, anomalous[k]),
                               RGB((r + GetRValue(d)) / 2, (g + GetGValue(d)) / 2,
                                   (b + GetBValue(d)) / 2));
@@ -67,15 +67,15 @@ TEST(ColorVision, DerivedColumnsFollowTheirFormulasOnEveryGridColour)
     }
 }
 
-struct TValueCase {
-    const char* Name;
-    TColorVisionType Type;
-    unsigned Colour, Expected; // RRGGBB
+struct ValueCase {
+    const char* name;
+    ColorVisionKind type;
+    unsigned colour, expected; // RRGGBB
 };
 
 // Values worked out by hand; the ones marked "floors" would come out one higher if the
 // halving or the partial-grey mix rounded instead.
-constexpr TValueCase kValueCases[] = {
+constexpr ValueCase kValueCases[] = {
     {"mono of red", cvtMono, 0xFF0000, 0x555555},
     {"mono of green", cvtMono, 0x00FF00, 0x555555},
     {"mono of blue", cvtMono, 0x0000FF, 0x555555},
@@ -89,7 +89,7 @@ constexpr TValueCase kValueCases[] = {
     // Off the grid: red 25 sits on level 0 and leans toward 51 by 25/51; only the red output
     // moves, because each output channel follows its own input channel.
     {"red 25, protanopia", cvtProt, 0x190000, 0x0F0000},
-    // Grid (FF,66,CC) toward (CC,33,99), distances 25, 2, 24.
+    // Grid (m_f,66,CC) toward (CC,33,99), distances 25, 2, 24.
     {"all channels below their level", cvtDeut, 0xE664B4, 0x8B9DAB},
     // Grid (33,99,00) toward (66,66,33): red and blue above their level, green below.
     {"mixed directions", cvtTrit, 0x46820A, 0x5B7A90},
@@ -97,15 +97,15 @@ constexpr TValueCase kValueCases[] = {
 
 TEST(ColorVision, HandComputedValues)
 {
-    for (const TValueCase& c : kValueCases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(SimulateColorVision(Hex(c.Colour), c.Type), Hex(c.Expected));
+    for (const ValueCase& c : kValueCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SimulateColorVision(Hex(c.colour), c.type), Hex(c.expected));
     }
 }
 
 TEST(ColorVision, BlackStaysBlackAndWhiteIsTintedForDichromats)
 {
-    for (TColorVisionType t : {cvtProt, cvtDeut, cvtTrit})
+    for (ColorVisionKind t : {cvtProt, cvtDeut, cvtTrit})
         EXPECT_EQ(SimulateColorVision(clBlack, t), clBlack);
     EXPECT_EQ(SimulateColorVision(clWhite, cvtProt), Hex(0xFFFAFA));
     EXPECT_EQ(SimulateColorVision(clWhite, cvtDeut), Hex(0xFFE8EF));
@@ -115,7 +115,7 @@ TEST(ColorVision, BlackStaysBlackAndWhiteIsTintedForDichromats)
 // The interpolation written out literally, in floating point with ties-to-even rounding,
 // reading grid entries through the function itself (a grid colour is its own entry, which
 // the tests above pin).
-TColor ReferenceSimulation(TColor colour, TColorVisionType type)
+Rgb ReferenceSimulation(Rgb colour, ColorVisionKind type)
 {
     const int c[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     int q[3], n[3];
@@ -123,8 +123,8 @@ TColor ReferenceSimulation(TColor colour, TColorVisionType type)
         q[k] = Round(c[k] / 51.0) * 51;
         n[k] = c[k] < q[k] ? q[k] - 51 : (c[k] > q[k] ? q[k] + 51 : q[k]);
     }
-    const TColor e = SimulateColorVision(RGB(q[0], q[1], q[2]), type);
-    const TColor f = SimulateColorVision(RGB(n[0], n[1], n[2]), type);
+    const Rgb e = SimulateColorVision(RGB(q[0], q[1], q[2]), type);
+    const Rgb f = SimulateColorVision(RGB(n[0], n[1], n[2]), type);
     const int ev[3] = {GetRValue(e), GetGValue(e), GetBValue(e)};
     const int fv[3] = {GetRValue(f), GetGValue(f), GetBValue(f)};
     int out[3];
@@ -136,14 +136,14 @@ TColor ReferenceSimulation(TColor colour, TColorVisionType type)
 TEST(ColorVision, InterpolationMatchesTheLiteralRuleAcrossTheCube)
 {
     // Every byte value appears in every channel position; the other two channels stride.
-    for (TColorVisionType t : kAllTypes) {
+    for (ColorVisionKind t : kAllTypes) {
         if (t == cvtNorm)
             continue;
         int mismatches = 0;
         for (int a = 0; a < 256; ++a) {
             for (int b = 0; b < 256; b += 7) {
                 for (int d = 3; d < 256; d += 11) {
-                    for (TColor c : {RGB(a, b, d), RGB(d, a, b), RGB(b, d, a)}) {
+                    for (Rgb c : {RGB(a, b, d), RGB(d, a, b), RGB(b, d, a)}) {
                         if (SimulateColorVision(c, t) != ReferenceSimulation(c, t) &&
                             ++mismatches <= 5)
                             ADD_FAILURE() << "type " << t << " colour " << std::hex << c;
@@ -167,8 +167,8 @@ TEST(ColorVision, NormalVisionIsTheIdentity)
 
 TEST(ColorVision, SystemColoursAreResolvedBeforeSimulation)
 {
-    for (TColorVisionType t : {cvtProt, cvtMono, cvtPMon}) {
-        const TColor resolved = ColorToRGB(clBtnFace);
+    for (ColorVisionKind t : {cvtProt, cvtMono, cvtPMon}) {
+        const Rgb resolved = ColorToRGB(clBtnFace);
         EXPECT_EQ(SimulateColorVision(clBtnFace, t), SimulateColorVision(resolved, t));
         EXPECT_EQ(SimulateColorVision(clBtnFace, t) & 0xFF000000u, 0u);
     }
@@ -178,7 +178,7 @@ TEST(ColorVision, DamagedVisionTypeLeavesTheColourAlone)
 {
     // A type read back from damaged settings must not index past the table.
     for (int bad : {-1, kColorVisionTypeCount, 255})
-        EXPECT_EQ(SimulateColorVision(RGB(10, 200, 30), static_cast<TColorVisionType>(bad)),
+        EXPECT_EQ(SimulateColorVision(RGB(10, 200, 30), static_cast<ColorVisionKind>(bad)),
                   RGB(10, 200, 30));
 }
 

@@ -1,5 +1,5 @@
 #include "palette/PaletteFiles.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -57,13 +57,13 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 }
 
 // A collection that is already the document: every failed read must leave it as it is.
-struct TTarget {
-    TRichPaletteList list;
+struct Target {
+    PaletteCollection list;
     int changes = 0;
-    TTarget()
+    Target()
     {
-        list.OnChange = [this](TObject*) { ++changes; };
-        TRichPalette* p = list.Add("Existing", true);
+        list.onChange = [this](EventSource*) { ++changes; };
+        Palette* p = list.Add("Existing", true);
         p->SetAuthor("Someone");
         p->Add()->SetColor(0x123456);
         p->Add()->SetCaption("Kept");
@@ -73,16 +73,16 @@ struct TTarget {
 };
 
 // A small collection touching every field of the binary format.
-void FillSample(TRichPaletteList& list)
+void FillSample(PaletteCollection& list)
 {
-    TRichPalette* p = list.Add(U("Grün"), true);
+    Palette* p = list.Add(U("Grün"), true);
     p->SetDescription("Desc");
     p->SetURL("u");
     p->SetAuthor("Me");
     p->SetKeywords("k1 k2");
     p->SetDisplayMode(2);
     p->Add()->SetColor(0x0000FF); // auto caption
-    TRichColor* s = p->Add();
+    Swatch* s = p->Add();
     s->SetColor(0x00804020);
     s->SetCaption(U("中"));
     s->SetCssClass("accent");
@@ -107,7 +107,7 @@ QByteArray SampleFormat200Body()
 
 TEST(CollectionFile, WritesFormat200Exactly)
 {
-    TRichPaletteList list;
+    PaletteCollection list;
     FillSample(list);
     const QByteArray header("\x06\x00\x00\x00Korvel\xc8\x00\x00\x00", 14);
     EXPECT_EQ(CollectionFileBytes(list), header + SampleFormat200Body());
@@ -124,12 +124,12 @@ TEST(CollectionFile, WritesFormat200Exactly)
 
 TEST(CollectionFile, ReadsFormat100Fixture)
 {
-    TRichPaletteList list;
-    const TPaletteFileResult r = ReadCollectionFile(list, DataPath("Ältere Sammlung-100.kvfc"));
-    ASSERT_TRUE(r) << r.Detail.toStdString();
+    PaletteCollection list;
+    const PaletteFileResult r = ReadCollectionFile(list, DataPath("Ältere Sammlung-100.kvfc"));
+    ASSERT_TRUE(r) << r.detail.toStdString();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.ItemIndex(), 1);
-    const TRichPalette* a = list.Items(0);
+    const Palette* a = list.Items(0);
     EXPECT_EQ(a->Title(), "Basics");
     EXPECT_EQ(a->Description(), "Old file"); // stored trimmed
     EXPECT_EQ(a->URL(), "http://example.com/");
@@ -146,7 +146,7 @@ TEST(CollectionFile, ReadsFormat100Fixture)
     EXPECT_TRUE(a->Colors(1)->AutoCaption());
     EXPECT_EQ(a->Colors(1)->Caption(), "R:192 G:255 B:238");
     // Windows-1252 bytes from an old file and UTF-8 both come back as the characters.
-    const TRichPalette* b = list.Items(1);
+    const Palette* b = list.Items(1);
     EXPECT_EQ(b->Title(), U("Grün"));
     EXPECT_EQ(b->Colors(0)->Caption(), U("Café 中"));
     EXPECT_EQ(b->Colors(0)->Description(), U("Bläulich"));
@@ -155,7 +155,7 @@ TEST(CollectionFile, ReadsFormat100Fixture)
 TEST(CollectionFile, RoundTripKeepsEveryStoredField)
 {
     for (int format : {200, 100}) {
-        TRichPaletteList list;
+        PaletteCollection list;
         FillSample(list);
         list.Items(1)->SetTitle(U("第二 <&> \"x\""));
         list.Items(1)->Add()->SetCaption(U("  padded  "));
@@ -164,13 +164,13 @@ TEST(CollectionFile, RoundTripKeepsEveryStoredField)
         const QString path = dir.filePath(U("Größe.kvfc"));
         ASSERT_TRUE(WriteCollectionFile(list, path, format));
 
-        TRichPaletteList back;
+        PaletteCollection back;
         ASSERT_TRUE(ReadCollectionFile(back, path)) << format;
         ASSERT_EQ(back.Count(), 2);
         EXPECT_EQ(back.ItemIndex(), 1);
         for (int p = 0; p < 2; ++p) {
-            const TRichPalette* x = list.Items(p);
-            const TRichPalette* y = back.Items(p);
+            const Palette* x = list.Items(p);
+            const Palette* y = back.Items(p);
             EXPECT_EQ(y->Title(), x->Title());
             EXPECT_EQ(y->Description(), x->Description());
             EXPECT_EQ(y->URL(), x->URL());
@@ -197,56 +197,56 @@ TEST(CollectionFile, AutoCaptionedSwatchFollowsCurrentFormatNotStoredText)
         + S32("") + I32(0) + I32(2) //
         + I32(1) + I32(0x00FF00) + S32("stale text") + S32("") + S32("") //
         + I32(0) + I32(0x00FF00) + S32("Fixed") + S32("") + S32("");
-    TRichPaletteList list;
+    PaletteCollection list;
     ASSERT_TRUE(ReadCollectionData(list, file));
-    const TRichColor* autoSwatch = list.Items(0)->Colors(0);
+    const Swatch* autoSwatch = list.Items(0)->Colors(0);
     EXPECT_TRUE(autoSwatch->AutoCaption());
     EXPECT_EQ(autoSwatch->StoredCaption(), "");
     EXPECT_EQ(autoSwatch->Caption(), "R:0 G:255 B:0");
-    list.SetOnAutoCaption([](TObject*, QString& caption) { caption = "green!"; });
+    list.SetOnAutoCaption([](EventSource*, QString& caption) { caption = "green!"; });
     EXPECT_EQ(autoSwatch->Caption(), "green!");
     EXPECT_EQ(list.Items(0)->Colors(1)->Caption(), "Fixed");
 }
 
 TEST(CollectionFile, BadInputFailsAndLeavesTargetUnchanged)
 {
-    TRichPaletteList sample;
+    PaletteCollection sample;
     FillSample(sample);
     const QByteArray good = CollectionFileBytes(sample);
     const QByteArray head = S32("Korvel") + I32(200) + I32(0);
     struct Case {
         std::string label;
         QByteArray bytes;
-        TPaletteFileError error;
+        PaletteFileError error;
         const char* message;
     };
     std::vector<Case> cases = {
-        {"empty", QByteArray(), TPaletteFileError::UnsupportedFormat, "Unsupported file format"},
-        {"garbage", QByteArray("\x89PNG\r\n\x1a\n garbage"), TPaletteFileError::UnsupportedFormat,
+        {"empty", QByteArray(), PaletteFileError::UnsupportedFormat, "Unsupported file format"},
+        {"garbage", QByteArray("\x89PNG\r\n\x1a\n garbage"), PaletteFileError::UnsupportedFormat,
             "Unsupported file format"},
-        {"other signature", S32("Korvex") + I32(200), TPaletteFileError::UnsupportedFormat, "Unsupported file format"},
-        {"signature length past end", I32(0x7FFFFFFF) + "Korvel", TPaletteFileError::UnsupportedFormat,
+        {"other signature", S32("Korvex") + I32(200), PaletteFileError::UnsupportedFormat, "Unsupported file format"},
+        {"signature length past end", I32(0x7FFFFFFF) + "Korvel", PaletteFileError::UnsupportedFormat,
             "Unsupported file format"},
-        {"unknown format", S32("Korvel") + I32(150) + SampleFormat200Body(), TPaletteFileError::UnknownFormat, ""},
-        {"huge palette count", head + I32(0x7FFFFFFF) + S32("x"), TPaletteFileError::Truncated,
+        {"unknown format", S32("Korvel") + I32(150) + SampleFormat200Body(), PaletteFileError::UnknownFormat, ""},
+        {"huge palette count", head + I32(0x7FFFFFFF) + S32("x"), PaletteFileError::Truncated,
             "Error during file read"},
         {"huge swatch count", head + I32(1) + S32("") + S32("") + S32("") + S32("") + S32("") + I32(0) + I32(50000000),
-            TPaletteFileError::Truncated, "Error during file read"},
-        {"huge string length", head + I32(1) + I32(0x7FFFFFF0) + "abc", TPaletteFileError::Truncated,
+            PaletteFileError::Truncated, "Error during file read"},
+        {"huge string length", head + I32(1) + I32(0x7FFFFFF0) + "abc", PaletteFileError::Truncated,
             "Error during file read"},
     };
     // Cut the good file at every byte after the signature: every field ends short once.
     for (qsizetype n = 10; n < good.size(); ++n)
-        cases.push_back({"truncated at " + std::to_string(n), good.left(n), TPaletteFileError::Truncated,
+        cases.push_back({"truncated at " + std::to_string(n), good.left(n), PaletteFileError::Truncated,
             "Error during file read"});
 
     for (const Case& c : cases) {
-        TTarget target;
+        Target target;
         const QByteArray before = target.Snapshot();
-        const TPaletteFileResult r = ReadCollectionData(target.list, c.bytes);
+        const PaletteFileResult r = ReadCollectionData(target.list, c.bytes);
         EXPECT_FALSE(r) << c.label;
-        EXPECT_EQ(r.Error, c.error) << c.label;
-        EXPECT_EQ(r.Message, U(c.message)) << c.label;
+        EXPECT_EQ(r.error, c.error) << c.label;
+        EXPECT_EQ(r.message, U(c.message)) << c.label;
         EXPECT_EQ(target.Snapshot(), before) << c.label;
         EXPECT_EQ(target.changes, 0) << c.label;
     }
@@ -255,13 +255,13 @@ TEST(CollectionFile, BadInputFailsAndLeavesTargetUnchanged)
 TEST(CollectionFile, MissingAndUnreadableFiles)
 {
     QTemporaryDir dir;
-    TTarget target;
+    Target target;
     const QByteArray before = target.Snapshot();
-    TPaletteFileResult r = ReadCollectionFile(target.list, dir.filePath("missing.kvfc"));
-    EXPECT_EQ(r.Error, TPaletteFileError::FileNotFound);
-    EXPECT_TRUE(r.Message.isEmpty());
+    PaletteFileResult r = ReadCollectionFile(target.list, dir.filePath("missing.kvfc"));
+    EXPECT_EQ(r.error, PaletteFileError::FileNotFound);
+    EXPECT_TRUE(r.message.isEmpty());
     r = ReadCollectionFile(target.list, dir.path());
-    EXPECT_EQ(r.Error, TPaletteFileError::Unreadable);
+    EXPECT_EQ(r.error, PaletteFileError::Unreadable);
     // Larger than any palette document: refused before it is parsed (sparse, so cheap).
     QFile huge(dir.filePath("huge.kvfc"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -269,8 +269,8 @@ TEST(CollectionFile, MissingAndUnreadableFiles)
     ASSERT_TRUE(huge.resize(kMaxPaletteFileSize + 1));
     huge.close();
     r = ReadCollectionFile(target.list, huge.fileName());
-    EXPECT_EQ(r.Error, TPaletteFileError::Unreadable);
-    EXPECT_EQ(r.Message, "Error during file read");
+    EXPECT_EQ(r.error, PaletteFileError::Unreadable);
+    EXPECT_EQ(r.message, "Error during file read");
     EXPECT_EQ(target.Snapshot(), before);
 }
 
@@ -296,7 +296,7 @@ TEST(CollectionFile, PaletteCountAndCurrentIndex)
         {-1, 0, 0, "Palette 1"},
     };
     for (const Case& c : cases) {
-        TRichPaletteList list;
+        PaletteCollection list;
         ASSERT_TRUE(ReadCollectionData(list, file(c.storedIndex, c.palettes)));
         EXPECT_EQ(list.ItemIndex(), c.expectedIndex) << c.storedIndex;
         ASSERT_NE(list.Current(), nullptr);
@@ -305,7 +305,7 @@ TEST(CollectionFile, PaletteCountAndCurrentIndex)
 
     // Reading into a collection that has palettes appends, and the stored index is
     // that of the file's palettes.
-    TTarget target;
+    Target target;
     ASSERT_TRUE(ReadCollectionData(target.list, file(0, 2)));
     ASSERT_EQ(target.list.Count(), 3);
     EXPECT_EQ(target.list.Items(0)->Title(), "Existing");
@@ -317,14 +317,14 @@ TEST(CollectionFile, PaletteCountAndCurrentIndex)
 
 TEST(CollectionStream, RoundTripAndFormatCheck)
 {
-    TRichPaletteList list;
+    PaletteCollection list;
     FillSample(list);
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     ASSERT_TRUE(WriteCollectionStream(buffer, list));
     buffer.write("TRAILER");
     buffer.seek(0);
-    TRichPaletteList back;
+    PaletteCollection back;
     ASSERT_TRUE(ReadCollectionStream(buffer, back));
     EXPECT_EQ(CollectionStreamBytes(back), CollectionStreamBytes(list));
     EXPECT_EQ(buffer.read(7), "TRAILER"); // left right after the body
@@ -332,7 +332,7 @@ TEST(CollectionStream, RoundTripAndFormatCheck)
     // Another format number is ignored; the old body format has no place here.
     for (const QByteArray& bytes : {I32(100) + I32(0) + I32(0), I32(201) + SampleFormat200Body(),
              QByteArray("\xc8\x00", 2), I32(200) + SampleFormat200Body().chopped(1)}) {
-        TTarget target;
+        Target target;
         const QByteArray before = target.Snapshot();
         QBuffer in;
         in.setData(bytes);
@@ -361,7 +361,7 @@ TEST(CollectionBackup, GoodWriteReplacesAndLeavesNoBackup)
     const QString path = dir.filePath("doc.kvfc");
     ASSERT_TRUE(WriteAll(path, "old content"));
     ASSERT_TRUE(WriteAll(dir.filePath("doc.bak"), "stale backup"));
-    TRichPaletteList list;
+    PaletteCollection list;
     FillSample(list);
     ASSERT_TRUE(WriteCollectionFile(list, path));
     EXPECT_EQ(ReadAll(path), CollectionFileBytes(list));
@@ -378,17 +378,17 @@ TEST(CollectionBackup, FailedWriteKeepsTargetAndBackup)
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.kvfc");
     ASSERT_TRUE(WriteAll(path, "previous good file"));
-    const TPaletteFileResult r = WriteFileWithBackup(path, [](QIODevice& device) {
+    const PaletteFileResult r = WriteFileWithBackup(path, [](QIODevice& device) {
         device.write("half of the new fi");
         return false;
     });
-    EXPECT_EQ(r.Error, TPaletteFileError::WriteFailed);
+    EXPECT_EQ(r.error, PaletteFileError::WriteFailed);
     EXPECT_EQ(ReadAll(path), "previous good file");
     EXPECT_EQ(ReadAll(dir.filePath("doc.bak")), "previous good file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList {"doc.bak", "doc.kvfc"}));
 
     // A folder that does not exist fails as well.
-    TRichPaletteList list;
+    PaletteCollection list;
     FillSample(list);
     EXPECT_FALSE(WriteCollectionFile(list, dir.filePath("none/doc.kvfc")));
 }
@@ -399,15 +399,15 @@ TEST(CollectionBackup, DiskRefusingTheBytesKeepsTargetAndBackup)
     // root, unlike a read-only folder).
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.xml");
-    TRichPaletteList small;
+    PaletteCollection small;
     small.Add("small", true);
     ASSERT_TRUE(WriteXmlCollection(small, path, "4.00", "Korvel"));
     const QByteArray previous = ReadAll(path);
 
-    TRichPaletteList big;
-    TRichPalette* p = big.Add("big", true);
+    PaletteCollection big;
+    Palette* p = big.Add("big", true);
     for (int i = 0; i < 400; ++i)
-        p->Add()->SetColor(static_cast<TColor>(i));
+        p->Add()->SetColor(static_cast<Rgb>(i));
 
     struct rlimit old { };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -415,14 +415,14 @@ TEST(CollectionBackup, DiskRefusingTheBytesKeepsTargetAndBackup)
     struct rlimit limited = old;
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const TPaletteFileResult xml = WriteXmlCollection(big, path, "4.00", "Korvel");
+    const PaletteFileResult xml = WriteXmlCollection(big, path, "4.00", "Korvel");
     // Small enough for Qt's write buffer: the refusal must still be noticed.
-    const TPaletteFileResult binary = WriteCollectionFile(big, dir.filePath("new.kvfc"));
+    const PaletteFileResult binary = WriteCollectionFile(big, dir.filePath("new.kvfc"));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(xml.Error, TPaletteFileError::WriteFailed);
-    EXPECT_FALSE(xml.Detail.isEmpty());
+    EXPECT_EQ(xml.error, PaletteFileError::WriteFailed);
+    EXPECT_FALSE(xml.detail.isEmpty());
     EXPECT_EQ(ReadAll(path), previous);
     EXPECT_EQ(ReadAll(dir.filePath("doc.bak")), previous);
     ASSERT_LT(CollectionFileBytes(big).size(), 16384);
@@ -436,10 +436,10 @@ TEST(CollectionBackup, DiskRefusingTheBytesKeepsTargetAndBackup)
 
 TEST(XmlCollection, WritesCompactWindows1252Exactly)
 {
-    TRichPaletteList list;
-    TRichPalette* p = list.Add(U("Grün & Co"), true);
+    PaletteCollection list;
+    Palette* p = list.Add(U("Grün & Co"), true);
     p->Add()->SetColor(0x0000FF);
-    TRichColor* s = p->Add();
+    Swatch* s = p->Add();
     s->SetColor(0x00804020);
     s->SetCaption(U("中"));
     s->SetDescription("a<b");
@@ -459,13 +459,13 @@ TEST(XmlCollection, WritesCompactWindows1252Exactly)
 
 TEST(XmlCollection, RoundTripKeepsTitlesCaptionsAndColours)
 {
-    TRichPaletteList list;
-    TRichPalette* p = list.Add(U("Grün"), true);
+    PaletteCollection list;
+    Palette* p = list.Add(U("Grün"), true);
     p->SetDescription(U("Zeile 1\r\nZeile 2 – €"));
     const char* captions[] = {"Grün", "中文名称", "a & <b> \"c\"", "emoji 😀"};
-    TColor colour = 0x102030;
+    Rgb colour = 0x102030;
     for (const char* caption : captions) {
-        TRichColor* s = p->Add();
+        Swatch* s = p->Add();
         s->SetCaption(U(caption));
         s->SetColor(colour += 0x050607);
         s->SetDescription(U(caption));
@@ -475,10 +475,10 @@ TEST(XmlCollection, RoundTripKeepsTitlesCaptionsAndColours)
     QTemporaryDir dir;
     const QString path = dir.filePath(U("Farben-ü.xml"));
     ASSERT_TRUE(WriteXmlCollection(list, path, "4.00", "Korvel"));
-    TRichPaletteList back;
-    const TPaletteFileResult r = ReadXmlCollection(back, path);
-    ASSERT_TRUE(r) << r.Detail.toStdString();
-    EXPECT_FALSE(r.Beep);
+    PaletteCollection back;
+    const PaletteFileResult r = ReadXmlCollection(back, path);
+    ASSERT_TRUE(r) << r.detail.toStdString();
+    EXPECT_FALSE(r.beep);
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back.ItemIndex(), 0);
     EXPECT_EQ(back.Items(0)->Title(), U("Grün"));
@@ -506,10 +506,10 @@ TEST(XmlCollection, ReadingRules)
                            "<RichPalette><Description>Zwei \x80</Description></RichPalette>"
                            "<RichPalette><Title></Title></RichPalette>"
                            "</RichColorCollection>";
-    TRichPaletteList list;
-    const TPaletteFileResult r = ReadXmlCollectionData(list, xml, "x.xml");
+    PaletteCollection list;
+    const PaletteFileResult r = ReadXmlCollectionData(list, xml, "x.xml");
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r.Beep); // FileFormat 2 is read after a beep
+    EXPECT_TRUE(r.beep); // FileFormat 2 is read after a beep
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.ItemIndex(), 0);
     // Default titles count every child of the root, the Generator included.
@@ -522,13 +522,13 @@ TEST(XmlCollection, ReadingRules)
     EXPECT_EQ(list.Items(0)->Colors(0)->Caption(), "x");
     EXPECT_TRUE(list.Items(0)->Colors(1)->AutoCaption());
 
-    TRichPaletteList notNumber;
+    PaletteCollection notNumber;
     EXPECT_TRUE(ReadXmlCollectionData(
         notNumber, "<RichColorCollection FileFormat=\"three\"><RichPalette/></RichColorCollection>", "y")
-                    .Beep);
+                    .beep);
     EXPECT_FALSE(ReadXmlCollectionData(
         notNumber, "<RichColorCollection FileFormat=\"3\"><RichPalette/></RichColorCollection>", "y")
-                     .Beep);
+                     .beep);
 }
 
 TEST(XmlCollection, FilesWithoutPalettesFailAndLeaveTargetUnchanged)
@@ -538,29 +538,29 @@ TEST(XmlCollection, FilesWithoutPalettesFailAndLeaveTargetUnchanged)
     struct Case {
         const char* label;
         QByteArray bytes;
-        TPaletteFileError error;
+        PaletteFileError error;
     };
     const Case cases[] = {
         {"no palettes", "<RichColorCollection FileFormat=\"3\"><Generator/></RichColorCollection>",
-            TPaletteFileError::NoPalettes},
-        {"other root", "<KorvelFile><RichPalette/></KorvelFile>", TPaletteFileError::NoPalettes},
-        {"not xml", "Korvel\x00\x01", TPaletteFileError::NotXml},
-        {"empty", "", TPaletteFileError::NotXml},
-        {"truncated", "<RichColorCollection FileFormat=\"3\"><RichPalette><Title>x</Ti", TPaletteFileError::NotXml},
+            PaletteFileError::NoPalettes},
+        {"other root", "<KorvelFile><RichPalette/></KorvelFile>", PaletteFileError::NoPalettes},
+        {"not xml", "Korvel\x00\x01", PaletteFileError::NotXml},
+        {"empty", "", PaletteFileError::NotXml},
+        {"truncated", "<RichColorCollection FileFormat=\"3\"><RichPalette><Title>x</Ti", PaletteFileError::NotXml},
     };
     for (const Case& c : cases) {
-        TTarget target;
+        Target target;
         const QByteArray before = target.Snapshot();
-        const TPaletteFileResult r = ReadXmlCollectionData(target.list, c.bytes, name);
-        EXPECT_EQ(r.Error, c.error) << c.label;
-        EXPECT_EQ(r.Message, noPalettes) << c.label;
+        const PaletteFileResult r = ReadXmlCollectionData(target.list, c.bytes, name);
+        EXPECT_EQ(r.error, c.error) << c.label;
+        EXPECT_EQ(r.message, noPalettes) << c.label;
         EXPECT_EQ(target.Snapshot(), before) << c.label;
         EXPECT_EQ(target.changes, 0) << c.label;
     }
-    TTarget target;
-    const TPaletteFileResult missing = ReadXmlCollection(target.list, "/no/such/file.xml");
-    EXPECT_EQ(missing.Error, TPaletteFileError::FileNotFound);
-    EXPECT_TRUE(missing.Message.isEmpty());
+    Target target;
+    const PaletteFileResult missing = ReadXmlCollection(target.list, "/no/such/file.xml");
+    EXPECT_EQ(missing.error, PaletteFileError::FileNotFound);
+    EXPECT_TRUE(missing.message.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------
@@ -568,12 +568,12 @@ TEST(XmlCollection, FilesWithoutPalettesFailAndLeaveTargetUnchanged)
 
 TEST(LegacyPalettes, ReadsFixture)
 {
-    TRichPaletteList list;
-    const TPaletteFileResult r = ReadLegacyPalettes(list, DataPath("Lieblingsfarben-ä.kvf"));
-    ASSERT_TRUE(r) << r.Detail.toStdString();
+    PaletteCollection list;
+    const PaletteFileResult r = ReadLegacyPalettes(list, DataPath("Lieblingsfarben-ä.kvf"));
+    ASSERT_TRUE(r) << r.detail.toStdString();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.ItemIndex(), 0);
-    const TRichPalette* warm = list.Items(0);
+    const Palette* warm = list.Items(0);
     EXPECT_EQ(warm->Title(), U("Wärme"));
     EXPECT_EQ(warm->Description(), U("Warm colours – €"));
     ASSERT_EQ(warm->Count(), 3);
@@ -595,11 +595,11 @@ TEST(LegacyPalettes, NothingFoundFailsAndLeavesTargetUnchanged)
     for (const QByteArray& bytes : {QByteArray("<KorvelFile><Other/></KorvelFile>"),
              QByteArray("<RichColorCollection><ColorScheme/></RichColorCollection>"), QByteArray("not xml at all"),
              QByteArray()}) {
-        TTarget target;
+        Target target;
         const QByteArray before = target.Snapshot();
-        const TPaletteFileResult r = ReadLegacyPalettesData(target.list, bytes, "old.kvf");
+        const PaletteFileResult r = ReadLegacyPalettesData(target.list, bytes, "old.kvf");
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.Message, "'old.kvf' could not be read.");
+        EXPECT_EQ(r.message, "'old.kvf' could not be read.");
         EXPECT_EQ(target.Snapshot(), before);
     }
 }
@@ -625,14 +625,14 @@ TEST(ColorSchemer, ReadsByteBuiltFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(U("Frühling.Farben.cs"));
     ASSERT_TRUE(WriteAll(path, ColorSchemerFile()));
-    TRichPaletteList list;
-    TRichPalette* p = list.Add("", true);
-    const TPaletteFileResult r = ReadColorSchemer(*p, path);
-    ASSERT_TRUE(r) << r.Detail.toStdString();
+    PaletteCollection list;
+    Palette* p = list.Add("", true);
+    const PaletteFileResult r = ReadColorSchemer(*p, path);
+    ASSERT_TRUE(r) << r.detail.toStdString();
     EXPECT_EQ(p->Title(), U("Frühling.Farben"));
     EXPECT_EQ(p->Description(), "Colors imported from " + path);
     ASSERT_EQ(p->Count(), 3);
-    EXPECT_EQ(p->Colors(0)->Color(), static_cast<TColor>(0x87 + 0xCE * 256 + 0xEB * 65536));
+    EXPECT_EQ(p->Colors(0)->Color(), static_cast<Rgb>(0x87 + 0xCE * 256 + 0xEB * 65536));
     EXPECT_EQ(p->Colors(0)->Caption(), "Sky");
     EXPECT_TRUE(p->Colors(1)->AutoCaption());
     EXPECT_EQ(p->Colors(1)->Color(), 0x302010u);
@@ -656,14 +656,14 @@ TEST(ColorSchemer, BadInputFailsAndLeavesPaletteUnchanged)
     for (qsizetype n = 2; n < good.size(); ++n)
         cases.push_back({"truncated at " + std::to_string(n), good.left(n), "Error during file read"});
     for (const Case& c : cases) {
-        TRichPaletteList list;
-        TRichPalette* p = list.Add("Before", true);
+        PaletteCollection list;
+        Palette* p = list.Add("Before", true);
         p->Add()->SetCaption("old");
         int changes = 0;
-        p->OnChange = [&](TObject*) { ++changes; };
-        const TPaletteFileResult r = ReadColorSchemerData(*p, c.bytes, "/x/y.cs");
+        p->onChange = [&](EventSource*) { ++changes; };
+        const PaletteFileResult r = ReadColorSchemerData(*p, c.bytes, "/x/y.cs");
         EXPECT_FALSE(r) << c.label;
-        EXPECT_EQ(r.Message, c.message) << c.label;
+        EXPECT_EQ(r.message, c.message) << c.label;
         EXPECT_EQ(p->Title(), "Before") << c.label;
         EXPECT_EQ(p->Description(), "") << c.label;
         ASSERT_EQ(p->Count(), 1) << c.label;

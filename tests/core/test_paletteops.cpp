@@ -8,17 +8,17 @@
 
 namespace {
 
-std::vector<TColor> ColorsOf(const TRichPalette& p)
+std::vector<Rgb> ColorsOf(const Palette& p)
 {
-    std::vector<TColor> out;
+    std::vector<Rgb> out;
     for (int i = 0; i < p.Count(); ++i)
         out.push_back(p.Colors(i)->Color());
     return out;
 }
 
-void Fill(TRichPalette& p, const std::vector<TColor>& colors)
+void Fill(Palette& p, const std::vector<Rgb>& colors)
 {
-    for (TColor c : colors)
+    for (Rgb c : colors)
         p.Add()->SetColor(c);
 }
 
@@ -27,18 +27,18 @@ void Fill(TRichPalette& p, const std::vector<TColor>& colors)
 
 TEST(RemoveSimilarColors, KeepsTheFirstOfTwoRedsWithinTheDefaultLimits)
 {
-    const TColor first = HSBToColor(0, 1, 1);
-    const TColor second = HSBToColor(10, 0.97, 0.97);
+    const Rgb first = HSBToColor(0, 1, 1);
+    const Rgb second = HSBToColor(10, 0.97, 0.97);
     // The fixture must really be 10 degrees and 3 percent apart after the bytes rounded.
-    const THSB a = ColorToHSB(first), b = ColorToHSB(second);
-    ASSERT_EQ(Round(b.H - a.H), 10);
-    ASSERT_EQ(Round((a.S - b.S) * 100), 3);
-    ASSERT_EQ(Round((a.B - b.B) * 100), 3);
+    const HSB a = ColorToHSB(first), b = ColorToHSB(second);
+    ASSERT_EQ(Round(b.h - a.h), 10);
+    ASSERT_EQ(Round((a.s - b.s) * 100), 3);
+    ASSERT_EQ(Round((a.b - b.b) * 100), 3);
 
-    TRichPalette source, dest;
+    Palette source, dest;
     Fill(source, {first, second});
     RemoveSimilarColors(source, dest, 15, 5, 5);
-    EXPECT_EQ(ColorsOf(dest), std::vector<TColor>({first}));
+    EXPECT_EQ(ColorsOf(dest), std::vector<Rgb>({first}));
     // The source is the dialog's copy and stays whole.
     EXPECT_EQ(source.Count(), 2);
 }
@@ -47,8 +47,8 @@ TEST(RemoveSimilarColors, LimitsTable)
 {
     struct Case {
         const char* what;
-        TColor a, b;
-        TSimilarityLimits limits;
+        Rgb a, b;
+        SimilarityLimits limits;
         bool removed;
     };
     const Case cases[] = {
@@ -64,9 +64,9 @@ TEST(RemoveSimilarColors, LimitsTable)
         {"brightness over its limit", HSBToColor(200, 0.5, 0.5), HSBToColor(200, 0.5, 0.57), {30, 10, 5}, false},
     };
     for (const Case& c : cases) {
-        TRichPalette source, dest;
+        Palette source, dest;
         Fill(source, {c.a, c.b});
-        RemoveSimilarColors(source, dest, c.limits.Hue, c.limits.Sat, c.limits.Brt);
+        RemoveSimilarColors(source, dest, c.limits.hue, c.limits.sat, c.limits.brt);
         EXPECT_EQ(dest.Count(), c.removed ? 1 : 2) << c.what;
         EXPECT_EQ(dest.Colors(0)->Color(), c.a) << c.what;
         EXPECT_EQ(IsSimilarColor(c.a, c.b, c.limits), c.removed) << c.what;
@@ -76,16 +76,16 @@ TEST(RemoveSimilarColors, LimitsTable)
 TEST(RemoveSimilarColors, ComparesOnlyWithKeptSwatches)
 {
     // B is close to A and goes; C is close to B but not to A, so it stays.
-    const TColor a = HSBToColor(100, 1, 1), b = HSBToColor(110, 1, 1), c = HSBToColor(120, 1, 1);
-    TRichPalette source, dest;
+    const Rgb a = HSBToColor(100, 1, 1), b = HSBToColor(110, 1, 1), c = HSBToColor(120, 1, 1);
+    Palette source, dest;
     Fill(source, {a, b, c});
     RemoveSimilarColors(source, dest, 10, 0, 0);
-    EXPECT_EQ(ColorsOf(dest), std::vector<TColor>({a, c}));
+    EXPECT_EQ(ColorsOf(dest), std::vector<Rgb>({a, c}));
 }
 
 TEST(RemoveSimilarColors, CopiesWholeSwatchesAndKeepsThePalettesOwnTexts)
 {
-    TRichPalette source, dest;
+    Palette source, dest;
     source.SetTitle(QStringLiteral(" Herbst "));
     source.SetDescription(QStringLiteral("Laub"));
     source.SetAuthor(QStringLiteral("Jörg"));
@@ -101,7 +101,7 @@ TEST(RemoveSimilarColors, CopiesWholeSwatchesAndKeepsThePalettesOwnTexts)
     dest.SetTitle(QStringLiteral("old"));
     Fill(dest, {clWhite});
     int changes = 0;
-    dest.OnChange = [&](TObject*) { ++changes; };
+    dest.onChange = [&](EventSource*) { ++changes; };
     RemoveSimilarColors(source, dest, 0, 0, 0);
 
     EXPECT_EQ(changes, 1);
@@ -117,15 +117,15 @@ TEST(RemoveSimilarColors, CopiesWholeSwatchesAndKeepsThePalettesOwnTexts)
     EXPECT_EQ(dest.Colors(1)->Description(), QStringLiteral("See"));
     EXPECT_EQ(dest.Colors(1)->CssClass(), QStringLiteral("water"));
     EXPECT_FALSE(dest.Colors(1)->Enabled());
-    EXPECT_EQ(dest.Colors(1)->Index, 1);
+    EXPECT_EQ(dest.Colors(1)->index, 1);
 }
 
 TEST(RemoveSimilarColors, FiltersAPaletteInPlace)
 {
-    TRichPalette p;
+    Palette p;
     Fill(p, {RGB(255, 0, 0), RGB(254, 0, 0), clBlue, RGB(255, 0, 0)});
     RemoveSimilarColors(p, p, 0, 0, 0);
-    EXPECT_EQ(ColorsOf(p), std::vector<TColor>({RGB(255, 0, 0), clBlue}));
+    EXPECT_EQ(ColorsOf(p), std::vector<Rgb>({RGB(255, 0, 0), clBlue}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -133,20 +133,20 @@ TEST(RemoveSimilarColors, FiltersAPaletteInPlace)
 
 TEST(SnapPalette, SnapsEverySwatchThroughTheColourSetterWithOneNotification)
 {
-    TRichPalette p;
+    Palette p;
     Fill(p, {RGB(250, 10, 100), RGB(0, 51, 102), RGB(8, 9, 247)});
     int colorChanges = 0;
-    p.OnColorChange = [&](TObject*) { ++colorChanges; };
+    p.onColorChange = [&](EventSource*) { ++colorChanges; };
     SnapToWebSafe(p);
-    EXPECT_EQ(ColorsOf(p), std::vector<TColor>({RGB(255, 0, 102), RGB(0, 51, 102), RGB(0, 0, 255)}));
+    EXPECT_EQ(ColorsOf(p), std::vector<Rgb>({RGB(255, 0, 102), RGB(0, 51, 102), RGB(0, 0, 255)}));
     EXPECT_EQ(colorChanges, 1);
     // A snapped colour turns off nothing else: the auto caption follows the new colour.
     EXPECT_EQ(p.Colors(0)->Caption(), QStringLiteral("R:255 G:0 B:102"));
 
-    TRichPalette q;
+    Palette q;
     Fill(q, {RGB(250, 10, 100), RGB(8, 9, 247)});
     SnapToWebSmart(q);
-    EXPECT_EQ(ColorsOf(q), std::vector<TColor>({RGB(255, 17, 102), RGB(0, 17, 255)}));
+    EXPECT_EQ(ColorsOf(q), std::vector<Rgb>({RGB(255, 17, 102), RGB(0, 17, 255)}));
 
     // Nothing to snap: no notification.
     colorChanges = 0;
@@ -159,12 +159,12 @@ TEST(SnapPalette, SnapsEverySwatchThroughTheColourSetterWithOneNotification)
 
 TEST(ClearFromIndex, RemovesTheSwatchAndEverythingAfterIt)
 {
-    TRichPalette p;
+    Palette p;
     Fill(p, {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)});
     int changes = 0;
-    p.OnChange = [&](TObject*) { ++changes; };
+    p.onChange = [&](EventSource*) { ++changes; };
     ClearFromIndex(p, 2);
-    EXPECT_EQ(ColorsOf(p), std::vector<TColor>({RGB(1, 0, 0), RGB(2, 0, 0)}));
+    EXPECT_EQ(ColorsOf(p), std::vector<Rgb>({RGB(1, 0, 0), RGB(2, 0, 0)}));
     EXPECT_EQ(changes, 1);
 
     for (int bad : {-1, 2, 7}) {
@@ -180,7 +180,7 @@ TEST(ClearFromIndex, RemovesTheSwatchAndEverythingAfterIt)
 TEST(PageOffers, RowsColumnsAndEnabledSwatches)
 {
     // A grid of 3 columns and 2 rows: 0 1 2 / 3 4 5.
-    TRichPalette source;
+    Palette source;
     for (int i = 0; i < 6; ++i)
         source.Add()->SetColor(RGB(i, 0, 0));
     source.Colors(4)->SetCaption(QStringLiteral("four"));
@@ -202,17 +202,17 @@ TEST(PageOffers, RowsColumnsAndEnabledSwatches)
         {"enabled only", 3, 0, 0, 0, {0, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
-        TRichPalette dest;
+        Palette dest;
         Fill(dest, {clWhite});
         int changes = 0;
-        dest.OnChange = [&](TObject*) { ++changes; };
+        dest.onChange = [&](EventSource*) { ++changes; };
         if (c.mode == 1)
             AppendColorRow(source, dest, c.number, c.columns);
         else if (c.mode == 2)
             AppendColorColumn(source, dest, c.number, c.rows, c.columns);
         else
             AppendEnabledColors(source, dest);
-        std::vector<TColor> expected {clWhite};
+        std::vector<Rgb> expected {clWhite};
         for (int i : c.expected)
             expected.push_back(RGB(i, 0, 0));
         EXPECT_EQ(ColorsOf(dest), expected) << c.what;

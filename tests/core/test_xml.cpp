@@ -36,12 +36,12 @@ TEST(XmlDoc, ReadsTreeAttributesAndText)
                            "  <Item ID=\"2\"><![CDATA[<raw>]]> tail</Item>\n"
                            "  <Space> </Space>\n"
                            "</Root>\n";
-    TXmlDocument doc;
+    XmlDocument doc;
     ASSERT_TRUE(doc.LoadFromBytes(xml)) << doc.ErrorString().toStdString();
-    EXPECT_EQ(doc.Error(), TXmlError::None);
+    EXPECT_EQ(doc.Error(), XmlError::None);
     EXPECT_EQ(doc.RootName(), "Root");
     EXPECT_EQ(doc.Encoding(), "UTF-8");
-    TXmlElement* root = doc.Root();
+    XmlElement* root = doc.Root();
     ASSERT_EQ(root->ChildCount(), 4);
     // Indentation between children is not text; attributes keep their order.
     EXPECT_EQ(root->Text(), "");
@@ -68,25 +68,25 @@ TEST(XmlDoc, LoadFailuresLeaveNoRoot)
     struct Case {
         const char* label;
         QByteArray bytes;
-        TXmlError error;
+        XmlError error;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), TXmlError::Empty},
-        {"blank", QByteArray(" \r\n\t "), TXmlError::Empty},
-        {"plain text", QByteArray("Korvel palette"), TXmlError::NotWellFormed},
-        {"binary", QByteArray("\x06\x00\x00\x00Korvel\xc8\x00\x00\x00", 14), TXmlError::NotWellFormed},
-        {"comment only", QByteArray("<?xml version=\"1.0\"?><!-- nothing -->"), TXmlError::NoRoot},
-        {"declaration only", QByteArray("<?xml version=\"1.0\"?>"), TXmlError::NoRoot},
-        {"unclosed", QByteArray("<a><b></b>"), TXmlError::NotWellFormed},
-        {"mismatched", QByteArray("<a><b></a></b>"), TXmlError::NotWellFormed},
-        {"two roots", QByteArray("<a/><b/>"), TXmlError::NotWellFormed},
-        {"bad attribute", QByteArray("<a x=1/>"), TXmlError::NotWellFormed},
-        {"undeclared entity", QByteArray("<a>&nope;</a>"), TXmlError::NotWellFormed},
+        {"empty", QByteArray(), XmlError::Empty},
+        {"blank", QByteArray(" \r\n\t "), XmlError::Empty},
+        {"plain text", QByteArray("Korvel palette"), XmlError::NotWellFormed},
+        {"binary", QByteArray("\x06\x00\x00\x00Korvel\xc8\x00\x00\x00", 14), XmlError::NotWellFormed},
+        {"comment only", QByteArray("<?xml version=\"1.0\"?><!-- nothing -->"), XmlError::NoRoot},
+        {"declaration only", QByteArray("<?xml version=\"1.0\"?>"), XmlError::NoRoot},
+        {"unclosed", QByteArray("<a><b></b>"), XmlError::NotWellFormed},
+        {"mismatched", QByteArray("<a><b></a></b>"), XmlError::NotWellFormed},
+        {"two roots", QByteArray("<a/><b/>"), XmlError::NotWellFormed},
+        {"bad attribute", QByteArray("<a x=1/>"), XmlError::NotWellFormed},
+        {"undeclared entity", QByteArray("<a>&nope;</a>"), XmlError::NotWellFormed},
         {"unknown encoding", QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?><a/>"),
-            TXmlError::UnknownEncoding},
+            XmlError::UnknownEncoding},
     };
     for (const Case& c : cases) {
-        TXmlDocument doc("Previous");
+        XmlDocument doc("Previous");
         EXPECT_FALSE(doc.LoadFromBytes(c.bytes)) << c.label;
         EXPECT_EQ(doc.Error(), c.error) << c.label << ": " << doc.ErrorString().toStdString();
         EXPECT_EQ(doc.Root(), nullptr) << c.label;
@@ -98,16 +98,16 @@ TEST(XmlDoc, LoadFromFileFailures)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TXmlDocument doc;
+    XmlDocument doc;
     EXPECT_FALSE(doc.LoadFromFile(dir.filePath("missing.xml")));
-    EXPECT_EQ(doc.Error(), TXmlError::FileNotFound);
+    EXPECT_EQ(doc.Error(), XmlError::FileNotFound);
     EXPECT_FALSE(doc.LoadFromFile(dir.path()));
-    EXPECT_EQ(doc.Error(), TXmlError::Unreadable);
+    EXPECT_EQ(doc.Error(), XmlError::Unreadable);
     QFile empty(dir.filePath("empty.xml"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     EXPECT_FALSE(doc.LoadFromFile(empty.fileName()));
-    EXPECT_EQ(doc.Error(), TXmlError::Empty);
+    EXPECT_EQ(doc.Error(), XmlError::Empty);
 }
 
 TEST(XmlDoc, HonoursDeclaredEncoding)
@@ -126,7 +126,7 @@ TEST(XmlDoc, HonoursDeclaredEncoding)
     for (const Case& c : cases) {
         const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?><a t=\"" + c.text
             + "\">" + c.text + "</a>";
-        TXmlDocument doc;
+        XmlDocument doc;
         ASSERT_TRUE(doc.LoadFromBytes(xml)) << c.encoding << ": " << doc.ErrorString().toStdString();
         EXPECT_EQ(doc.Encoding(), U(c.encoding));
         EXPECT_EQ(doc.Root()->Text(), U(c.expected)) << c.encoding;
@@ -136,7 +136,7 @@ TEST(XmlDoc, HonoursDeclaredEncoding)
 
 TEST(XmlDoc, ReadsWindows1252FixtureWithNonAsciiName)
 {
-    TXmlDocument doc;
+    XmlDocument doc;
     ASSERT_TRUE(doc.LoadFromFile(DataPath("xml/Farbtöne-1252.xml"))) << doc.ErrorString().toStdString();
     EXPECT_EQ(doc.Encoding(), "windows-1252");
     EXPECT_EQ(doc.RootName(), "Farben");
@@ -157,7 +157,7 @@ TEST(XmlDoc, NeverResolvesExternalEntities)
     const QString url = QUrl::fromLocalFile(secret.fileName()).toString();
     const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY ext SYSTEM \"" + url.toUtf8()
         + "\"><!ENTITY inner \"ok\">]><a at=\"x\">[&ext;][&inner;]</a>";
-    TXmlDocument doc;
+    XmlDocument doc;
     if (doc.LoadFromBytes(xml)) {
         EXPECT_EQ(doc.Root()->Text(), "[][ok]");
     }
@@ -179,31 +179,31 @@ TEST(XmlDoc, EntityExpansionBombFailsQuickly)
     xml += "]><lolz>&lol9;</lolz>";
     QElapsedTimer timer;
     timer.start();
-    TXmlDocument doc;
+    XmlDocument doc;
     EXPECT_FALSE(doc.LoadFromBytes(xml));
-    EXPECT_EQ(doc.Error(), TXmlError::EntityLimit);
+    EXPECT_EQ(doc.Error(), XmlError::EntityLimit);
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST(XmlDoc, DeepNestingIsRefusedAndDeepTreesAreSafe)
 {
-    const int depth = TXmlDocument::kMaxDepth + 1;
+    const int depth = XmlDocument::kMaxDepth + 1;
     const QByteArray xml = QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
-    TXmlDocument doc;
+    XmlDocument doc;
     EXPECT_FALSE(doc.LoadFromBytes(xml));
-    EXPECT_EQ(doc.Error(), TXmlError::TooDeep);
+    EXPECT_EQ(doc.Error(), XmlError::TooDeep);
 
     const QByteArray fits = QByteArray("<a>").repeated(depth - 1) + QByteArray("</a>").repeated(depth - 1);
     EXPECT_TRUE(doc.LoadFromBytes(fits));
 
     // A tree built in code may be far deeper; copying, writing and freeing it must not
     // recurse through the stack.
-    TXmlDocument deep("r");
-    TXmlElement* e = deep.Root();
+    XmlDocument deep("r");
+    XmlElement* e = deep.Root();
     for (int i = 0; i < 200000; ++i)
         e = e->AppendChild("d");
     e->SetText("bottom");
-    TXmlDocument other("o");
+    XmlDocument other("o");
     other.Root()->AppendCopy(*deep.Root());
     deep.SetCompact(true);
     EXPECT_FALSE(deep.SaveToBytes().isEmpty());
@@ -211,12 +211,12 @@ TEST(XmlDoc, DeepNestingIsRefusedAndDeepTreesAreSafe)
 
 TEST(XmlDoc, WritesWindows1252CompactExactly)
 {
-    TXmlDocument doc("Root");
+    XmlDocument doc("Root");
     doc.SetEncoding("windows-1252");
     doc.SetCompact(true);
-    TXmlElement* root = doc.Root();
+    XmlElement* root = doc.Root();
     root->SetAttribute("FileFormat", "3");
-    TXmlElement* name = root->AppendChild("Name");
+    XmlElement* name = root->AppendChild("Name");
     name->SetText(U("Grün <&> € 中\r\n\"x\""));
     name->SetAttribute("q", U("a\"b'c<&>\td"));
     root->AppendChild("Empty");
@@ -242,16 +242,16 @@ TEST(XmlDoc, RoundTripKeepsEveryCharacter)
     };
     for (const char* encoding : {"windows-1252", "UTF-8", "ISO-8859-1"}) {
         for (bool compact : {true, false}) {
-            TXmlDocument doc("Root");
+            XmlDocument doc("Root");
             doc.SetEncoding(encoding);
             doc.SetCompact(compact);
             for (const QString& text : texts) {
-                TXmlElement* e = doc.Root()->AppendChild("T");
+                XmlElement* e = doc.Root()->AppendChild("T");
                 e->SetText(text);
                 e->SetAttribute("v", text);
             }
             const QByteArray bytes = doc.SaveToBytes();
-            TXmlDocument back;
+            XmlDocument back;
             ASSERT_TRUE(back.LoadFromBytes(bytes)) << encoding << back.ErrorString().toStdString();
             EXPECT_EQ(back.Encoding(), encoding);
             ASSERT_EQ(back.Root()->ChildCount(), static_cast<int>(std::size(texts)));
@@ -265,7 +265,7 @@ TEST(XmlDoc, RoundTripKeepsEveryCharacter)
 
 TEST(XmlDoc, CharactersXmlCannotCarryAreDroppedNotWrittenBroken)
 {
-    TXmlDocument doc("Root");
+    XmlDocument doc("Root");
     QString text = U("a");
     text += QChar(0x01);
     text += QChar(0xD800); // lone surrogate
@@ -273,7 +273,7 @@ TEST(XmlDoc, CharactersXmlCannotCarryAreDroppedNotWrittenBroken)
     text += QChar(0xFFFF);
     doc.Root()->SetText(text);
     doc.Root()->SetAttribute("x", text);
-    TXmlDocument back;
+    XmlDocument back;
     ASSERT_TRUE(back.LoadFromBytes(doc.SaveToBytes())) << back.ErrorString().toStdString();
     EXPECT_EQ(back.Root()->Text(), "ab");
     EXPECT_EQ(back.Root()->Attribute("x"), "ab");
@@ -281,9 +281,9 @@ TEST(XmlDoc, CharactersXmlCannotCarryAreDroppedNotWrittenBroken)
 
 TEST(XmlDoc, EditingTheTree)
 {
-    TXmlDocument doc("Config");
+    XmlDocument doc("Config");
     EXPECT_EQ(doc.RootName(), "Config");
-    TXmlElement* preset = doc.Root()->AppendChild("Preset");
+    XmlElement* preset = doc.Root()->AppendChild("Preset");
     preset->SetAttribute("Name", "one");
     preset->SetAttribute("Size", "1");
     preset->SetAttribute("Name", "two"); // replaced in place
@@ -293,8 +293,8 @@ TEST(XmlDoc, EditingTheTree)
     preset->AppendChild("Value")->AppendChild("Inner")->SetText("deep");
 
     // A copy under another element is independent of its source.
-    TXmlDocument other("Defaults");
-    TXmlElement* copy = other.Root()->AppendCopy(*preset);
+    XmlDocument other("Defaults");
+    XmlElement* copy = other.Root()->AppendCopy(*preset);
     EXPECT_EQ(copy->Parent(), other.Root());
     preset->Child(0)->SetText("changed");
     preset->RemoveAllChildren();
@@ -305,7 +305,7 @@ TEST(XmlDoc, EditingTheTree)
     EXPECT_EQ(copy->Child(1)->FirstChild("Inner")->Text(), "deep");
 
     // Copying an element into its own subtree copies it as it was.
-    TXmlElement* self = copy->AppendCopy(*copy);
+    XmlElement* self = copy->AppendCopy(*copy);
     EXPECT_EQ(copy->ChildCount(), 3);
     EXPECT_EQ(self->ChildCount(), 2);
 
@@ -319,17 +319,17 @@ TEST(XmlDoc, SaveToFileAndDevice)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TXmlDocument doc("Root");
+    XmlDocument doc("Root");
     doc.Root()->AppendChild(U("Größe"))->SetText(U("Grün"));
     const QString path = dir.filePath(U("Ausgabe-ä.xml"));
     ASSERT_TRUE(doc.SaveToFile(path)) << doc.ErrorString().toStdString();
-    TXmlDocument back;
+    XmlDocument back;
     ASSERT_TRUE(back.LoadFromFile(path));
     EXPECT_EQ(back.Root()->FirstChild(U("Größe"))->Text(), U("Grün"));
 
     // A folder that does not exist cannot be written and says so.
     EXPECT_FALSE(doc.SaveToFile(dir.filePath("no/such/folder/out.xml")));
-    EXPECT_EQ(doc.Error(), TXmlError::WriteFailed);
+    EXPECT_EQ(doc.Error(), XmlError::WriteFailed);
 
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
@@ -338,12 +338,12 @@ TEST(XmlDoc, SaveToFileAndDevice)
     ASSERT_TRUE(back.LoadFromDevice(&buffer));
     EXPECT_EQ(back.RootName(), "Root");
 
-    TXmlDocument none;
+    XmlDocument none;
     EXPECT_TRUE(none.SaveToBytes().isEmpty());
-    TXmlDocument badEncoding("r");
+    XmlDocument badEncoding("r");
     badEncoding.SetEncoding("x-no-such");
     EXPECT_TRUE(badEncoding.SaveToBytes().isEmpty());
-    EXPECT_EQ(badEncoding.Error(), TXmlError::UnknownEncoding);
+    EXPECT_EQ(badEncoding.Error(), XmlError::UnknownEncoding);
 }
 
 TEST(XmlDoc, SaveToFileNoticesARefusedWrite)
@@ -352,13 +352,13 @@ TEST(XmlDoc, SaveToFileNoticesARefusedWrite)
     // refused the bytes at the final flush. The file-size limit refuses them for real.
     QTemporaryDir dir;
     const QString path = dir.filePath("config.xml");
-    TXmlDocument small("Config");
+    XmlDocument small("Config");
     ASSERT_TRUE(small.SaveToFile(path));
     const QByteArray previous = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    TXmlDocument big("Config");
+    XmlDocument big("Config");
     for (int i = 0; i < 300; ++i)
         big.Root()->AppendChild("Item")->SetAttribute("Value", QString::number(i));
     const qsizetype size = big.SaveToBytes().size();
@@ -376,7 +376,7 @@ TEST(XmlDoc, SaveToFileNoticesARefusedWrite)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(big.Error(), TXmlError::WriteFailed);
+    EXPECT_EQ(big.Error(), XmlError::WriteFailed);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), previous);

@@ -19,7 +19,7 @@ public:
     Bits& ub(int n, std::uint32_t v)
     {
         for (int i = n - 1; i >= 0; --i)
-            FBits.push_back((v >> i) & 1u);
+            m_bits.push_back((v >> i) & 1u);
         return *this;
     }
     Bits& sb(int n, std::int32_t v) { return ub(n, static_cast<std::uint32_t>(v)); }
@@ -44,25 +44,25 @@ public:
     }
     Bits& align()
     {
-        while (FBits.size() % 8)
-            FBits.push_back(0);
+        while (m_bits.size() % 8)
+            m_bits.push_back(0);
         return *this;
     }
     QByteArray bytes()
     {
         align();
         QByteArray out;
-        for (size_t i = 0; i < FBits.size(); i += 8) {
+        for (size_t i = 0; i < m_bits.size(); i += 8) {
             int v = 0;
             for (size_t j = 0; j < 8; ++j)
-                v = (v << 1) | FBits[i + j];
+                v = (v << 1) | m_bits[i + j];
             out.append(static_cast<char>(v));
         }
         return out;
     }
 
 private:
-    std::vector<int> FBits;
+    std::vector<int> m_bits;
 };
 
 // A tag with a long or short record header as its length needs.

@@ -17,9 +17,9 @@ using namespace swf;
 
 namespace {
 
-struct TCommandLog {
+struct CommandLog {
     std::vector<std::pair<QString, QString>> items;
-    void Attach(TMovieStage& stage)
+    void Attach(MovieStage& stage)
     {
         stage.onFSCommand = [this](const QString& c, const QString& a) { items.emplace_back(c, a); };
     }
@@ -38,16 +38,16 @@ struct TCommandLog {
     }
 };
 
-const std::vector<TSwatch> kTwoSwatches = {
+const std::vector<TestSwatch> kTwoSwatches = {
     {QStringLiteral("#SW_0001_#FF0000"), QRectF(20, 20, 60, 60), false, {}, 0, {255, 0, 0, 255}},
     {QStringLiteral("#SW_0002_#0000FF"), {}, true, {200, 100}, 50, {0, 0, 255, 255}},
 };
 
 TEST(MoviePlayer, ClipEventsSendTheirFSCommands)
 {
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(SwatchMovie(kTwoSwatches, true)));
-    TCommandLog log;
+    CommandLog log;
     log.Attach(stage);
     const QString red = kTwoSwatches[0].name;
     const QString blue = kTwoSwatches[1].name;
@@ -80,13 +80,13 @@ TEST(MoviePlayer, ClipEventsSendTheirFSCommands)
 
 TEST(MoviePlayer, TopmostClipTakesTheMouse)
 {
-    const std::vector<TSwatch> overlapping = {
+    const std::vector<TestSwatch> overlapping = {
         {QStringLiteral("#SW_0001_#FF0000"), QRectF(20, 20, 100, 100), false, {}, 0, {255, 0, 0, 255}},
         {QStringLiteral("#SW_0002_#00FF00"), QRectF(60, 60, 100, 100), false, {}, 0, {0, 255, 0, 255}},
     };
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(SwatchMovie(overlapping, true)));
-    TCommandLog log;
+    CommandLog log;
     log.Attach(stage);
     stage.MouseMove({90, 90});
     EXPECT_EQ(log.Take(), "CM_01 #SW_0002_#00FF00");
@@ -95,12 +95,12 @@ TEST(MoviePlayer, TopmostClipTakesTheMouse)
 
 TEST(MoviePlayer, GetClipNameDetailedAndSimple)
 {
-    struct TCase {
+    struct Case {
         bool detailed;
         QPointF at;
         QString answer;
     };
-    const std::vector<TCase> cases = {
+    const std::vector<Case> cases = {
         {true, {50.4, 60.6}, "<string>#SW_0001_#FF0000_50_61</string>"},
         {true, {200, 100}, "<string>#SW_0002_#0000FF_200_100</string>"},
         {true, {200 - 47, 100 - 47}, "<string>_</string>"},  // box corner, off the circle
@@ -109,9 +109,9 @@ TEST(MoviePlayer, GetClipNameDetailedAndSimple)
         {false, {200 - 47, 100 - 47}, "<string>#SW_0002_#0000FF</string>"},  // boxes only
         {false, {290, 190}, "<string>_</string>"},
     };
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 at %2,%3").arg(c.detailed).arg(c.at.x()).arg(c.at.y()).toStdString());
-        TMovieStage stage;
+        MovieStage stage;
         ASSERT_TRUE(stage.Load(SwatchMovie(kTwoSwatches, c.detailed)));
         stage.MouseMove(c.at);
         bool ok = false;
@@ -144,7 +144,7 @@ TEST(MoviePlayer, GetClipNameAgreesWithNativeHitTests)
             b.Place(b.WrapInSprite(b.AddPath(p, ShapeStyle::Filled({128, 128, 128, 255}))), pl);
         }
     b.AddActions(GetClipNameActions(true));
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(b.FinishToBytes()));
     int named = 0;
     for (int y = 7; y < 300; y += 13)
@@ -165,7 +165,7 @@ TEST(MoviePlayer, GetClipNameAgreesWithNativeHitTests)
 
 TEST(MoviePlayer, ExternalInterfaceFailuresAnswerNothing)
 {
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(SwatchMovie(kTwoSwatches, true)));
     bool ok = true;
     EXPECT_EQ(stage.CallFunction(Invoke("NoSuchFunction"), &ok), QString());
@@ -175,7 +175,7 @@ TEST(MoviePlayer, ExternalInterfaceFailuresAnswerNothing)
     EXPECT_EQ(stage.CallFunction(QStringLiteral("not xml at all"), &ok), QString());
     EXPECT_FALSE(ok);
     // Before version 8 a movie has no ExternalInterface, so it registers nothing.
-    TMovieStage old;
+    MovieStage old;
     ASSERT_TRUE(old.Load(SwatchMovie(kTwoSwatches, true, 5)));
     old.MouseMove({50, 50});
     EXPECT_EQ(old.CallFunction(Invoke("GetClipName"), &ok), QString());
@@ -214,9 +214,9 @@ QByteArray LessonMovie()
 
 TEST(MoviePlayer, SelectPageGoesToSectionAndPage)
 {
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(LessonMovie()));
-    TCommandLog log;
+    CommandLog log;
     log.Attach(stage);
     EXPECT_EQ(stage.TotalFrames(), 3);
     EXPECT_EQ(stage.CurrentFrame(), 1);
@@ -226,7 +226,7 @@ TEST(MoviePlayer, SelectPageGoesToSectionAndPage)
     EXPECT_EQ(stage.CallFunction(request), "<string>Ok</string>");
     EXPECT_EQ(stage.CurrentFrame(), 3);
     EXPECT_FALSE(stage.Playing());
-    TDisplayObject* content = stage.Level(0)->ChildByName(QStringLiteral("Content"), true);
+    DisplayObject* content = stage.Level(0)->ChildByName(QStringLiteral("Content"), true);
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->currentFrame, 3);
     // The clip ran its first frame when it was placed, then the page's frame.
@@ -253,12 +253,12 @@ TEST(MoviePlayer, TimelinePlaysStopsAndGoesBack)
     b.AddActions(StopActions());
     b.ShowFrame();
     b.ShowFrame();
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(b.FinishToBytes()));
-    TCommandLog log;
+    CommandLog log;
     log.Attach(stage);
     ASSERT_EQ(stage.TotalFrames(), 4);
-    TDisplayObject* first = stage.Level(0)->ChildAtDepth(depth);
+    DisplayObject* first = stage.Level(0)->ChildAtDepth(depth);
     ASSERT_NE(first, nullptr);
     stage.Advance();
     EXPECT_EQ(stage.CurrentFrame(), 2);
@@ -294,9 +294,9 @@ TEST(MoviePlayer, ButtonStatesAndClick)
     records[2].states = bsDown;
     records[2].characterId = down;
     b.Place(b.DefineButton(records, FSCommandActions(QStringLiteral("CM_03"), QStringLiteral("#C1_0005"))));
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(b.FinishToBytes()));
-    TCommandLog log;
+    CommandLog log;
     log.Attach(stage);
     EXPECT_TRUE(Near(Render(stage, {100, 100}).pixel(30, 30), Qt::red));
     stage.MouseMove({30, 30});
@@ -328,8 +328,8 @@ TEST(MoviePlayer, ExternalResourcesLoadIntoLevelsAfterTheScript)
     a.FSCommand(QStringLiteral("PARENT"), QStringLiteral("done"));
     parent.AddActions(a.Bytes());
 
-    TMovieStage stage;
-    TCommandLog log;
+    MovieStage stage;
+    CommandLog log;
     log.Attach(stage);
     QStringList asked;
     stage.onLoadResource = [&](const QString& name, bool& found) {
@@ -348,7 +348,7 @@ TEST(MoviePlayer, ExternalResourcesLoadIntoLevelsAfterTheScript)
 TEST(MoviePlayer, CommandHandlerMayReplaceTheMovie)
 {
     // The page answers a roll-over by building a new scene into the player at once.
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(SwatchMovie(kTwoSwatches, true)));
     const QByteArray next = SwatchMovie({kTwoSwatches[1]}, false);
     int loads = 0;
@@ -365,7 +365,7 @@ TEST(MoviePlayer, CommandHandlerMayReplaceTheMovie)
 
 TEST(MoviePlayer, MalformedMovieLoadsNothing)
 {
-    TMovieStage stage;
+    MovieStage stage;
     QString error;
     EXPECT_FALSE(stage.Load(QByteArray("FWS\x08garbage", 11), 0, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -382,15 +382,15 @@ TEST(MoviePlayer, MalformedMovieLoadsNothing)
 TEST(MoviePlayerWidget, ScaleModesAndAlignment)
 {
     EnsureApp();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(400, 300);
     ASSERT_TRUE(player.LoadMovie(0, SwatchMovie(kTwoSwatches, true, 8, 200, 100)));
-    struct TCase {
+    struct Case {
         int scale, align;
         QPointF origin;  // where stage (0, 0) lands
         double k;        // widget pixels per stage pixel
     };
-    const std::vector<TCase> cases = {
+    const std::vector<Case> cases = {
         {0, 0, {0, 50}, 2},      // show all: 2x, centred vertically
         {0, 4, {0, 0}, 2},       // top
         {0, 8, {0, 100}, 2},     // bottom
@@ -400,7 +400,7 @@ TEST(MoviePlayerWidget, ScaleModesAndAlignment)
         {3, 10, {200, 200}, 1},  // bottom right
         {3, 4, {100, 0}, 1},     // top
     };
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("scale %1 align %2").arg(c.scale).arg(c.align).toStdString());
         player.SetScaleMode(c.scale);
         player.SetAlignMode(c.align);
@@ -415,7 +415,7 @@ TEST(MoviePlayerWidget, ScaleModesAndAlignment)
 TEST(MoviePlayerWidget, PictureBackgroundAndMouse)
 {
     EnsureApp();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(300, 200);
     ASSERT_TRUE(player.LoadMovie(0, SwatchMovie(kTwoSwatches, true)));
     player.SetBackgroundColor(0x336699);
@@ -429,16 +429,16 @@ TEST(MoviePlayerWidget, PictureBackgroundAndMouse)
 
     std::vector<QString> commands;
     int downs = 0, doubles = 0;
-    player.OnFSCommand = [&](TObject* sender, const QString& c, const QString& a) {
-        EXPECT_EQ(sender, static_cast<TObject*>(&player));
+    player.onFSCommand = [&](EventSource* sender, const QString& c, const QString& a) {
+        EXPECT_EQ(sender, static_cast<EventSource*>(&player));
         commands.push_back(c + QLatin1Char(' ') + a);
     };
-    player.OnMouseDown = [&](TObject*, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+    player.onMouseDown = [&](EventSource*, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
         ++downs;
         EXPECT_EQ(button, Qt::LeftButton);
         EXPECT_EQ(pos, QPoint(200, 100));
     };
-    player.OnDblClick = [&](TObject*) { ++doubles; };
+    player.onDblClick = [&](EventSource*) { ++doubles; };
     const QPointF at(200, 100);
     QMouseEvent move(QEvent::MouseMove, at, player.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&player, &move);
@@ -466,16 +466,16 @@ TEST(MoviePlayerWidget, PictureBackgroundAndMouse)
 TEST(MoviePlayerWidget, DragStartsOnlyAfterDistanceAndDelay)
 {
     EnsureApp();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(300, 200);
     ASSERT_TRUE(player.LoadMovie(0, SwatchMovie(kTwoSwatches, true)));
     int starts = 0;
     // The page begins the drag from its answer to the press command.
-    player.OnFSCommand = [&](TObject*, const QString& c, const QString&) {
+    player.onFSCommand = [&](EventSource*, const QString& c, const QString&) {
         if (c == QLatin1String("CM_03"))
             player.BeginDrag(false, 200);
     };
-    player.OnStartDrag = [&](TObject*) -> QMimeData* {
+    player.onStartDrag = [&](EventSource*) -> QMimeData* {
         ++starts;
         return nullptr;  // nothing to drag: no drag loop in a test
     };
@@ -512,7 +512,7 @@ TEST(MoviePlayerWidget, FrameClockPlaysAtTheFrameRate)
     b.CreateMovie(100, 100, 50, 8);  // 50 frames per second
     for (int i = 0; i < 100; ++i)
         b.ShowFrame();
-    TMoviePlayer player;
+    MoviePlayer player;
     player.resize(100, 100);
     ASSERT_TRUE(player.LoadMovie(0, b.FinishToBytes()));
     EXPECT_TRUE(player.IsPlaying());

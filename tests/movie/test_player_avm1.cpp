@@ -24,14 +24,14 @@ QStringList RunScript(int version, const std::function<void(ActionBuilder&)>& sc
     MovieBuilder b;
     b.CreateMovie(100, 100, 12, version);
     b.AddActions(a.Bytes());
-    TMovieStage stage;
+    MovieStage stage;
     EXPECT_TRUE(stage.Load(b.FinishToBytes()));
     return stage.Vm().Log();
 }
 
 void Trace(ActionBuilder& a) { a.Op(acTrace); }
 
-struct TCase {
+struct Case {
     const char* name;
     int version;
     std::function<void(ActionBuilder&)> script;
@@ -40,7 +40,7 @@ struct TCase {
 
 TEST(Avm1, LanguageRules)
 {
-    const std::vector<TCase> cases = {
+    const std::vector<Case> cases = {
         {"Add2 joins when either side is a string", 8,
          [](ActionBuilder& a) {
              a.Push({QStringLiteral("1"), std::int32_t(2)}).Op(acAdd2);
@@ -153,7 +153,7 @@ TEST(Avm1, LanguageRules)
          },
          {"orv", "KORVEL", "6", "#FF"}},
     };
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunScript(c.version, c.script), c.expected);
     }
@@ -199,7 +199,7 @@ TEST(Avm1, DamagedBytecodeIsHarmless)
         MovieBuilder b;
         b.CreateMovie(100, 100, 12, 8);
         b.AddActions(code);
-        TMovieStage stage;
+        MovieStage stage;
         EXPECT_TRUE(stage.Load(b.FinishToBytes()));
         stage.Advance();
     }

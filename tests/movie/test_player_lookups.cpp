@@ -24,7 +24,7 @@ QStringList RunBytes(const QByteArray& actions, int version = 8)
     MovieBuilder b;
     b.CreateMovie(100, 100, 12, version);
     b.AddActions(actions);
-    TMovieStage stage;
+    MovieStage stage;
     EXPECT_TRUE(stage.Load(b.FinishToBytes()));
     return stage.Vm().Log();
 }
@@ -75,7 +75,7 @@ void AddCallback(ActionBuilder& a, const QString& name)
     a.Push(QStringLiteral("addCallback")).Op(acCallMethod).Op(acPop);
 }
 
-struct TCase {
+struct Case {
     const char* name;
     std::function<void(ActionBuilder&)> script;
     QStringList expected;
@@ -83,7 +83,7 @@ struct TCase {
 
 TEST(Avm1, ShortCutsKeepTheMeaningOfTheirSequences)
 {
-    const std::vector<TCase> cases = {
+    const std::vector<Case> cases = {
         {"a method call with all its arguments in one push",
          [](ActionBuilder& a) {
              a.Push({std::int32_t(3), std::int32_t(1), std::int32_t(2), QStringLiteral("Korvel"), QStringLiteral("substr")})
@@ -163,7 +163,7 @@ TEST(Avm1, ShortCutsKeepTheMeaningOfTheirSequences)
          },
          {"0", "110", "undefined", "40", "110", "33", "undefined"}},
     };
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunScript(c.script), c.expected);
     }
@@ -236,7 +236,7 @@ TEST(MoviePlayer, ChildNamesAreFoundInAnyOrder)
         a.Op(acTargetPath).Op(acToString).Op(acTrace);
     }
     const QByteArray movie = ClipsMovie({{"a", 10}, {"b", 20}, {"a", 30}, {"c", 40}, {"d", 50}}, a.Bytes());
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(movie));
     EXPECT_EQ(stage.Vm().Log(), (QStringList{"d=50", "c=40", "a=10", "b=20", "a=10", "_level0.b", "_level0.d",
                                              "_level0.a", "_level0.c", "undefined"}));
@@ -273,7 +273,7 @@ QByteArray MovingClipsMovie(bool detailed)
     return b.FinishToBytes();
 }
 
-QString ClipAt(TMovieStage& stage, QPointF at)
+QString ClipAt(MovieStage& stage, QPointF at)
 {
     stage.MouseMove(at);
     QString answer = stage.CallFunction(Invoke(QStringLiteral("GetClipName")));
@@ -284,7 +284,7 @@ TEST(MoviePlayer, HitTestsFollowClipsThatMoveOrGrow)
 {
     for (const bool detailed : {true, false}) {
         SCOPED_TRACE(detailed ? "shapes" : "bounding boxes");
-        TMovieStage stage;
+        MovieStage stage;
         ASSERT_TRUE(stage.Load(MovingClipsMovie(detailed)));
         const QString suffix = detailed ? QStringLiteral("_%1_%2") : QString();
         auto name = [&](const char* clip, int x, int y) {
@@ -323,7 +323,7 @@ TEST(MoviePlayer, MouseClipEventsReachTheClipsOnStageNow)
     b.ShowFrame();
     b.Remove(depthA);
     b.ShowFrame();
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(b.FinishToBytes()));
     QStringList sent;
     stage.onFSCommand = [&](const QString& c, const QString& arg) { sent << c + QLatin1Char(' ') + arg; };
@@ -343,7 +343,7 @@ TEST(MoviePlayer, ExternalCallsDoNotHoardGarbage)
 {
     // A page asks for the clip under the pointer on every move; each call leaves a few
     // objects behind, which must not pile up between frames.
-    TMovieStage stage;
+    MovieStage stage;
     ASSERT_TRUE(stage.Load(MovingClipsMovie(true)));
     stage.MouseMove({15, 15});
     const QString first = stage.CallFunction(Invoke(QStringLiteral("GetClipName")));

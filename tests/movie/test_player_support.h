@@ -111,7 +111,7 @@ inline swf::ShapeRecord Style(double x, double y, int fill0, int fill1, int line
 inline swf::ShapeRecord Line(double dx, double dy) { return swf::ShapeRecord::Line(Tw(dx), Tw(dy)); }
 
 // The stage drawn at one device pixel per stage pixel on white (or the given colour).
-inline QImage Render(swf::TMovieStage& stage, QSize size, QColor background = Qt::white)
+inline QImage Render(swf::MovieStage& stage, QSize size, QColor background = Qt::white)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -161,7 +161,7 @@ inline QRect InkBox(const QImage& image, QColor background = Qt::white, int thre
 
 // The interactive swatch scene our pages build: named one-frame sprites with the five
 // clip events, and the GetClipName callback.
-struct TSwatch {
+struct TestSwatch {
     QString name;
     QRectF rect;  // for rectangles; circles use centre and radius below
     bool circle = false;
@@ -170,14 +170,14 @@ struct TSwatch {
     swf::Rgba colour;
 };
 
-inline QByteArray SwatchMovie(const std::vector<TSwatch>& swatches, bool detailed, int version = 8, int width = 300,
+inline QByteArray SwatchMovie(const std::vector<TestSwatch>& swatches, bool detailed, int version = 8, int width = 300,
                               int height = 200)
 {
     using namespace swf;
     MovieBuilder b;
     b.CreateMovie(width, height, 12, version);
     b.SetBackgroundColor({255, 255, 255, 255});
-    for (const TSwatch& s : swatches) {
+    for (const TestSwatch& s : swatches) {
         const std::uint16_t shape = s.circle ? b.AddCircle(s.centre, s.radius, ShapeStyle::Filled(s.colour))
                                              : b.AddRectangle(s.rect, ShapeStyle::Filled(s.colour));
         Placement p;

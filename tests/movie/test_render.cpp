@@ -14,7 +14,7 @@ namespace {
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
 
-struct TFillCase {
+struct FillCase {
     const char* name;
     std::vector<ShapeRecord> records;
     std::vector<FillStyle> fills;
@@ -26,7 +26,7 @@ struct TFillCase {
 TEST(SwfRenderer, FillStylesOnBothSidesOfEdges)
 {
     const std::vector<FillStyle> redBlue{FillStyle::Solid(kRed), FillStyle::Solid(kBlue)};
-    const std::vector<TFillCase> cases = {
+    const std::vector<FillCase> cases = {
         {"clockwise square, fill on the right (fill1)",
          {Style(20, 20, -1, 1), Line(60, 0), Line(0, 60), Line(-60, 0), Line(0, -60)},
          redBlue,
@@ -46,9 +46,9 @@ TEST(SwfRenderer, FillStylesOnBothSidesOfEdges)
          redBlue,
          {{{50, 50}, Qt::red}, {{10, 50}, Qt::white}}},
     };
-    for (const TFillCase& c : cases) {
+    for (const FillCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TMovieStage stage;
+        MovieStage stage;
         stage.Load(MovieOf({Shape(1, c.records, c.fills), Place(1, 1)}));
         const QImage img = Render(stage, {100, 100});
         for (const auto& [pt, colour] : c.expect)
@@ -67,7 +67,7 @@ TEST(SwfRenderer, SharedEdgeFillsBothNeighbours)
         Style(50, 80, 0, 1), Line(-40, 0), Line(0, -60), Line(40, 0),  // the rest of red
         Style(50, 20, 0, 2), Line(40, 0), Line(0, 60), Line(-40, 0),   // the rest of blue
     };
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(MovieOf({Shape(1, records, {FillStyle::Solid(kRed), FillStyle::Solid(kBlue)}), Place(1, 1)}));
     const QImage img = Render(stage, {100, 100});
     EXPECT_TRUE(Near(img.pixel(30, 50), Qt::red)) << Hex(img.pixel(30, 50)).toStdString();
@@ -87,7 +87,7 @@ TEST(SwfRenderer, CurvesAlphaAndStrokes)
     b.Place(b.AddRectangle(QRectF(120, 20, 60, 60), ShapeStyle{std::nullopt, 6.0, {0, 0, 255, 255}}));
     // A hairline (width 0 in the file is still one pixel wide on screen).
     b.Place(b.AddPolygon({{100, 95}, {190, 95}}, ShapeStyle{std::nullopt, 0.01, {0, 0, 0, 255}}));
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(b.Finish());
     const QImage img = Render(stage, {200, 100});
     // Alpha 128 over white.
@@ -130,7 +130,7 @@ TEST(SwfRenderer, ColourTransformsComposeDownTheTree)
     op.colorTransform->hasAdd = true;
     op.colorTransform->bAdd = 40;
     b.Place(innerId, op);
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(b.Finish());
     const QImage img = Render(stage, {100, 100});
     // Colour (100, 100, 90) at alpha 0.5 over white: (177.5, 177.5, 172.5).
@@ -149,7 +149,7 @@ TEST(SwfRenderer, MaskLimitsTheDepthsItCovers)
     mask.characterId = 2;
     mask.matrix = Matrix{};
     mask.clipDepth = 2;
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(MovieOf({big, maskShape, Tag::Make(mask), Place(1, 2)}));
     const QImage img = Render(stage, {100, 100});
     EXPECT_TRUE(Near(img.pixel(25, 25), Qt::red));    // inside the mask: the masked shape
@@ -166,7 +166,7 @@ TEST(SwfRenderer, DropShadowFallsAtItsAngle)
     p.y = 40;
     p.filters.push_back(Filter::DropShadow(10, 45, {0, 0, 0, 255}, 2, 2, 1, 1));
     b.Place(b.WrapInSprite(square), p);
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(b.Finish());
     const QImage img = Render(stage, {120, 120});
     EXPECT_TRUE(Near(img.pixel(60, 60), Qt::yellow));          // the object on top of its shadow
@@ -206,7 +206,7 @@ TEST(SwfRenderer, DeviceFontTextsAlignBoldAndRotate)
         p.y = 150;
         p.rotation = rotation;
         b.Place(t.id, p);
-        TMovieStage stage;
+        MovieStage stage;
         stage.Load(b.Finish());
         return Render(stage, {300, 300});
     };
@@ -276,12 +276,12 @@ TEST(SwfRenderer, BoundsAndShapeHitTests)
     sector.CurveTo({100 + 40, 100 + 40 * 0.41421356}, {100 + 40, 100});
     sector.Close();
     b.Place(b.AddPath(sector, ShapeStyle::Filled(kRed)));
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(b.Finish());
-    TDisplayObject* root = stage.Level(0);
+    DisplayObject* root = stage.Level(0);
     ASSERT_NE(root, nullptr);
-    TDisplayObject& shape = *root->children.front();
-    TSwfRenderer& r = stage.Renderer();
+    DisplayObject& shape = *root->children.front();
+    SwfRenderer& r = stage.Renderer();
     const QTransform toStage = shape.ToStage();
     auto hit = [&](double x, double y) { return r.HitTestShape(shape, toStage, QPointF(x * 20, y * 20)); };
     EXPECT_TRUE(hit(160, 110));   // on the sector

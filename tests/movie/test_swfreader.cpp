@@ -36,7 +36,7 @@ QByteArray ShapeBothSidesTag()
     b.ub(5, 11).sb(11, 0).sb(11, 1000).sb(11, 0).sb(11, 1000).align();
     b.u8(2);                                          // two fill styles
     b.u8(0x00).u8(0x10).u8(0x20).u8(0x30).u8(0x80);   // solid 10 20 30, alpha 80
-    b.u8(0x00).u8(0xFF).u8(0x00).u8(0x00).u8(0xFF);   // solid FF 00 00, opaque
+    b.u8(0x00).u8(0xFF).u8(0x00).u8(0x00).u8(0xFF);   // solid m_f 00 00, opaque
     b.u8(1);                                          // one line style
     b.u16(20).u8(0x01).u8(0x02).u8(0x03).u8(0x40);    // 1 px, 01 02 03 alpha 40
     b.ub(4, 2).ub(4, 1);                              // 2 fill bits, 1 line bit

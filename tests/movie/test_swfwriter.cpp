@@ -137,7 +137,7 @@ TEST(SwfWriter, TinyMovieExactBytes)
         Bytes({0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00}) +
         // frame rate 12.0 (8.8 fixed), 1 frame
         Bytes({0x00, 0x0C, 0x01, 0x00}) +
-        // SetBackgroundColor (9), 3 bytes: FF 80 00
+        // SetBackgroundColor (9), 3 bytes: m_f 80 00
         Bytes({0x43, 0x02, 0xFF, 0x80, 0x00}) +
         // DefineShape (2), 29 bytes: id 1
         Bytes({0x9D, 0x00, 0x01, 0x00}) +

@@ -8,22 +8,22 @@
 
 #include <ostream>
 
-class TRichPaletteList;
+class PaletteCollection;
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& Text, std::ostream* Out)
+inline void PrintTo(const QString& text, std::ostream* out)
 {
-    *Out << '"' << Text.toStdString() << '"';
+    *out << '"' << text.toStdString() << '"';
 }
 
 // A collection whose first palette is titled Tag, with Palettes palettes of Colors
 // swatches each.
-void FillCollection(TRichPaletteList& List, const QString& Tag, int Palettes = 2, int Colors = 5);
+void FillCollection(PaletteCollection& list, const QString& tag, int palettes = 2, int colors = 5);
 // The title of the first palette, "" for an empty collection.
-QString CollectionTag(const TRichPaletteList& List);
+QString CollectionTag(const PaletteCollection& list);
 
 // Runs in the helper process; returns its exit code.
-int RunChildRole(const QString& Role, const QStringList& Arguments);
+int RunChildRole(const QString& role, const QStringList& arguments);
 
 // Starts this test binary in Role with Arguments; the caller waits or kills.
-void StartChild(QProcess& Process, const QString& Role, const QStringList& Arguments);
+void StartChild(QProcess& process, const QString& role, const QStringList& arguments);

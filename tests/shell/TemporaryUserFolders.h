@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-inline void UseTemporaryUserFolders(const QTemporaryDir& Root)
+inline void UseTemporaryUserFolders(const QTemporaryDir& root)
 {
-    const QString base = Root.path();
+    const QString base = root.path();
     for (const char* name : {"config", "data", "runtime", "home"})
         QDir(base).mkpath(QString::fromLatin1(name));
     // Local sockets refuse a runtime folder others may read.

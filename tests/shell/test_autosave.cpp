@@ -1,6 +1,6 @@
 #include "ShellTestUtil.h"
 
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "shell/base/AutoSave.h"
 
 #include <QDir>
@@ -13,17 +13,17 @@
 
 namespace {
 
-QString TagOf(const QString& FileName)
+QString TagOf(const QString& fileName)
 {
-    TRichPaletteList list;
-    return ReadCollectionFile(list, FileName) ? CollectionTag(list) : QStringLiteral("<unreadable>");
+    PaletteCollection list;
+    return ReadCollectionFile(list, fileName) ? CollectionTag(list) : QStringLiteral("<unreadable>");
 }
 
 TEST(AutoSave, EachExitKeepsThePreviousAutosaveAsTheBackup)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/auto save/");
-    TRichPaletteList first, second, third;
+    PaletteCollection first, second, third;
     FillCollection(first, QStringLiteral("first"));
     FillCollection(second, QStringLiteral("second"));
     FillCollection(third, QStringLiteral("third"));
@@ -41,10 +41,10 @@ TEST(AutoSave, EachExitKeepsThePreviousAutosaveAsTheBackup)
     // Nothing else is left behind in the folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
-    TRichPaletteList back;
-    const TAutoSaveRead read = ReadAutoSave(back, folder);
-    EXPECT_TRUE(read.Result.Ok());
-    EXPECT_FALSE(read.FromBackup);
+    PaletteCollection back;
+    const AutoSaveRead read = ReadAutoSave(back, folder);
+    EXPECT_TRUE(read.result.Ok());
+    EXPECT_FALSE(read.fromBackup);
     EXPECT_EQ(CollectionTag(back), QStringLiteral("third"));
     EXPECT_EQ(back.Count(), third.Count());
 }
@@ -53,17 +53,17 @@ TEST(AutoSave, StartFallsBackToTheBackupWhenTheAutosaveIsMissingOrBroken)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    TRichPaletteList older, newer;
+    PaletteCollection older, newer;
     FillCollection(older, QStringLiteral("older"));
     FillCollection(newer, QStringLiteral("newer"));
     ASSERT_TRUE(WriteAutoSave(older, folder));
     ASSERT_TRUE(WriteAutoSave(newer, folder));
 
     struct Case {
-        const char* Name;
-        const char* AutosaveBytes; // nullptr: no autosave file
-        const char* ExpectedTag;
-        bool FromBackup;
+        const char* name;
+        const char* autosaveBytes; // nullptr: no autosave file
+        const char* expectedTag;
+        bool fromBackup;
     };
     const QByteArray good = [&] {
         QFile f(AutoSaveFilePath(folder));
@@ -78,33 +78,33 @@ TEST(AutoSave, StartFallsBackToTheBackupWhenTheAutosaveIsMissingOrBroken)
     };
     for (const Case& c : cases) {
         QFile::remove(AutoSaveFilePath(folder));
-        if (c.AutosaveBytes) {
+        if (c.autosaveBytes) {
             QFile f(AutoSaveFilePath(folder));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const QByteArray kind(c.AutosaveBytes);
+            const QByteArray kind(c.autosaveBytes);
             f.write(kind.isEmpty()  ? good
                     : kind == "cut" ? good.left(good.size() / 2)
                                     : QByteArray("not a palette file"));
         }
-        TRichPaletteList list;
-        const TAutoSaveRead read = ReadAutoSave(list, folder);
-        EXPECT_TRUE(read.Result.Ok()) << c.Name;
-        EXPECT_EQ(read.FromBackup, c.FromBackup) << c.Name;
-        EXPECT_EQ(CollectionTag(list), QString::fromLatin1(c.ExpectedTag)) << c.Name;
+        PaletteCollection list;
+        const AutoSaveRead read = ReadAutoSave(list, folder);
+        EXPECT_TRUE(read.result.Ok()) << c.name;
+        EXPECT_EQ(read.fromBackup, c.fromBackup) << c.name;
+        EXPECT_EQ(CollectionTag(list), QString::fromLatin1(c.expectedTag)) << c.name;
         EXPECT_EQ(
-            AutoSaveFileToOpen(folder), c.AutosaveBytes ? AutoSaveFilePath(folder) : AutoSaveBackupFilePath(folder))
-            << c.Name;
+            AutoSaveFileToOpen(folder), c.autosaveBytes ? AutoSaveFilePath(folder) : AutoSaveBackupFilePath(folder))
+            << c.name;
     }
 }
 
 TEST(AutoSave, NoFilesMeansNothingToReopen)
 {
     QTemporaryDir dir;
-    TRichPaletteList list;
+    PaletteCollection list;
     FillCollection(list, QStringLiteral("kept"), 1, 1);
-    const TAutoSaveRead read = ReadAutoSave(list, dir.path());
-    EXPECT_EQ(read.Result.Error, TPaletteFileError::FileNotFound);
-    EXPECT_TRUE(read.FileName.isEmpty());
+    const AutoSaveRead read = ReadAutoSave(list, dir.path());
+    EXPECT_EQ(read.result.error, PaletteFileError::FileNotFound);
+    EXPECT_TRUE(read.fileName.isEmpty());
     EXPECT_EQ(list.Count(), 1);
     EXPECT_TRUE(AutoSaveFileToOpen(dir.path()).isEmpty());
 }
@@ -125,9 +125,9 @@ TEST(AutoSave, KillingTheWriterLeavesAReadableCollection)
         child.kill();
         child.waitForFinished(5000);
 
-        TRichPaletteList list;
-        const TAutoSaveRead read = ReadAutoSave(list, folder);
-        ASSERT_TRUE(read.Result.Ok()) << "round " << round << ": " << read.Result.Detail.toStdString();
+        PaletteCollection list;
+        const AutoSaveRead read = ReadAutoSave(list, folder);
+        ASSERT_TRUE(read.result.Ok()) << "round " << round << ": " << read.result.detail.toStdString();
         const QString tag = CollectionTag(list);
         EXPECT_TRUE(tag == u"A" || tag == u"B") << tag.toStdString();
         EXPECT_EQ(list.Count(), 40);

@@ -17,17 +17,17 @@ TEST(Folders, InitialFoldersFollowTheXdgLocationsAndEndWithASlash)
 {
     QTemporaryDir app;
     const QString appFolder = app.path() + QStringLiteral("/bin/");
-    const TKorvelFolders f = InitialFolders(appFolder);
+    const KorvelFolders f = InitialFolders(appFolder);
     const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    EXPECT_EQ(f.AppFolder, appFolder);
-    EXPECT_EQ(f.UserDataFolder, data + QStringLiteral("/Korvel4/"));
-    EXPECT_EQ(f.AutoSaveFolder, f.UserDataFolder);
-    EXPECT_EQ(f.PaletteFolder, f.UserDataFolder + QStringLiteral("Palettes/"));
-    EXPECT_EQ(f.FormulaFolder, appFolder + QStringLiteral("Formulas/"));
-    EXPECT_EQ(f.EventLogFileName, f.UserDataFolder + QStringLiteral("KV_EventLog.txt"));
-    EXPECT_TRUE(f.ExportFolder.startsWith(qEnvironmentVariable("HOME"))) << f.ExportFolder.toStdString();
-    for (const QString& folder : {f.AppFolder, f.ConfigFolder, f.PaletteFolder, f.FormulaFolder, f.ExportFolder,
-             f.UserDataFolder, f.AutoSaveFolder})
+    EXPECT_EQ(f.appFolder, appFolder);
+    EXPECT_EQ(f.userDataFolder, data + QStringLiteral("/Korvel4/"));
+    EXPECT_EQ(f.autoSaveFolder, f.userDataFolder);
+    EXPECT_EQ(f.paletteFolder, f.userDataFolder + QStringLiteral("Palettes/"));
+    EXPECT_EQ(f.formulaFolder, appFolder + QStringLiteral("Formulas/"));
+    EXPECT_EQ(f.eventLogFileName, f.userDataFolder + QStringLiteral("KV_EventLog.txt"));
+    EXPECT_TRUE(f.exportFolder.startsWith(qEnvironmentVariable("HOME"))) << f.exportFolder.toStdString();
+    for (const QString& folder : {f.appFolder, f.configFolder, f.paletteFolder, f.formulaFolder, f.exportFolder,
+             f.userDataFolder, f.autoSaveFolder})
         EXPECT_TRUE(folder.endsWith(u'/')) << folder.toStdString();
 }
 
@@ -48,18 +48,18 @@ TEST(Folders, ConfigFolderIsTheFirstThatExists)
 
 TEST(Folders, UserDataFolderIsCreatedAndTheEventLogDeleted)
 {
-    TKorvelFolders f = InitialFolders(DefaultAppFolder());
-    QDir(f.UserDataFolder).removeRecursively();
+    KorvelFolders f = InitialFolders(DefaultAppFolder());
+    QDir(f.userDataFolder).removeRecursively();
     ASSERT_TRUE(CreateUserDataFolder(f));
-    EXPECT_TRUE(QFileInfo(f.UserDataFolder).isDir());
+    EXPECT_TRUE(QFileInfo(f.userDataFolder).isDir());
 
     EXPECT_TRUE(DeleteEventLog(f)); // none there
-    QFile log(f.EventLogFileName);
+    QFile log(f.eventLogFileName);
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write("previous run\n");
     log.close();
     EXPECT_TRUE(DeleteEventLog(f));
-    EXPECT_FALSE(QFileInfo::exists(f.EventLogFileName));
+    EXPECT_FALSE(QFileInfo::exists(f.eventLogFileName));
 }
 
 TEST(Folders, IncludeTrailingSlash)
@@ -72,11 +72,11 @@ TEST(Folders, IncludeTrailingSlash)
 TEST(CommandLine, FirstArgumentIsTheFileUnlessItIsASwitch)
 {
     // Files that "exist" for these cases.
-    const TFileExists exists = [](const QString& path) { return path == u"/palette.kvfc"; };
+    const FileExistsFn exists = [](const QString& path) { return path == u"/palette.kvfc"; };
     struct Case {
-        QStringList Args;
-        const char* File;
-        bool Debug;
+        QStringList args;
+        const char* file;
+        bool debug;
     };
     const Case cases[] = {
         {{}, "", false},
@@ -96,9 +96,9 @@ TEST(CommandLine, FirstArgumentIsTheFileUnlessItIsASwitch)
         {{"Debug"}, "Debug", false},
     };
     for (const Case& c : cases) {
-        const TCommandLine line = ParseCommandLine(c.Args, exists);
-        EXPECT_EQ(line.FileName, QString::fromUtf8(c.File)) << c.Args.join(u' ').toStdString();
-        EXPECT_EQ(line.Debug, c.Debug) << c.Args.join(u' ').toStdString();
+        const CommandLine line = ParseCommandLine(c.args, exists);
+        EXPECT_EQ(line.fileName, QString::fromUtf8(c.file)) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(line.debug, c.debug) << c.args.join(u' ').toStdString();
     }
 }
 
@@ -107,7 +107,7 @@ TEST(CommandLine, ExistenceIsAskedOfTheFileSystemByDefault)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("x.kvfc"));
     QFile(file).open(QIODevice::WriteOnly);
-    EXPECT_EQ(ParseCommandLine({file}).FileName, file);
+    EXPECT_EQ(ParseCommandLine({file}).fileName, file);
     EXPECT_TRUE(IsSwitchArgument(QStringLiteral("/NoSuchThing")));
     EXPECT_FALSE(IsSwitchArgument(QStringLiteral("/tmp")));
 }
@@ -122,7 +122,7 @@ TEST(DiagnosticLog, TheDebugSwitchTurnsTheKorvelCategoriesOn)
     EXPECT_FALSE(lcKorvelShell().isDebugEnabled());
     EXPECT_FALSE(lcKorvelPeers().isInfoEnabled());
     EXPECT_TRUE(lcKorvelPeers().isWarningEnabled());
-    EnableDiagnosticLog(ParseCommandLine({QStringLiteral("/DEBUG")}).Debug);
+    EnableDiagnosticLog(ParseCommandLine({QStringLiteral("/DEBUG")}).debug);
     EXPECT_TRUE(lcKorvelShell().isDebugEnabled());
     EXPECT_TRUE(lcKorvelPeers().isInfoEnabled());
     EnableDiagnosticLog(false);

@@ -25,21 +25,21 @@
 namespace {
 
 struct Panel {
-    TBaseColorPanel panel;
+    BaseColorPanel panel;
     int changes = 0;
     int infos = 0;
-    TColor lastChanged = 0;
+    Rgb lastChanged = 0;
     Panel()
     {
         HexShortHand = true;
         HexLowerCase = true;
-        panel.OnBaseColorChanged = [this](TObject*, TColor c, const THSB&) {
+        panel.onBaseColorChanged = [this](EventSource*, Rgb c, const HSB&) {
             ++changes;
             lastChanged = c;
         };
-        panel.OnColorInfo = [this](TObject*, TColor) { ++infos; };
+        panel.onColorInfo = [this](EventSource*, Rgb) { ++infos; };
     }
-    TColorHistory& history() { return *panel.History(); }
+    ColorHistory& history() { return *panel.History(); }
 };
 
 // Types Text into the field the way a user does (replacing what was there) and presses Enter.
@@ -66,16 +66,16 @@ TEST(BaseColorPanel, SetBaseColorMirrorsEveryControlWithOneNotification)
     t.panel.SetBaseColor(RGB(255, 128, 0), false);
     EXPECT_EQ(t.changes, 1);
     EXPECT_EQ(t.lastChanged, RGB(255, 128, 0));
-    EXPECT_EQ(t.panel.ColorWheel->SelectionColor(), RGB(255, 128, 0));
+    EXPECT_EQ(t.panel.colorWheel->SelectionColor(), RGB(255, 128, 0));
     EXPECT_EQ(t.panel.btnBaseColor->SelectionColor(), RGB(255, 128, 0));
     EXPECT_EQ(t.panel.edHex->text(), QStringLiteral("ff8000"));
     EXPECT_FALSE(t.panel.edHex->isModified());
     const QString rgbFields[] = {"255", "128", "0", "0", "100"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(t.panel.edValues[i]->text(), rgbFields[i]) << "edValue" << i + 1;
-    EXPECT_EQ(t.panel.TrackBars[0]->Position(), 255);
-    EXPECT_EQ(t.panel.TrackBars[1]->Position(), 128);
-    EXPECT_EQ(t.panel.TrackBars[2]->Position(), 0);
+    EXPECT_EQ(t.panel.trackBars[0]->Position(), 255);
+    EXPECT_EQ(t.panel.trackBars[1]->Position(), 128);
+    EXPECT_EQ(t.panel.trackBars[2]->Position(), 0);
     EXPECT_EQ(t.panel.trkSatDesat->Position(), 240);
     EXPECT_EQ(t.history().Count(), 0);
 
@@ -86,21 +86,21 @@ TEST(BaseColorPanel, SetBaseColorMirrorsEveryControlWithOneNotification)
     EXPECT_EQ(t.history().Count(), 1);
 
     // A change that starts at the wheel is mirrored the same way, once.
-    t.panel.ColorWheel->SetHue(120);
+    t.panel.colorWheel->SetHue(120);
     EXPECT_EQ(t.changes, 2);
     EXPECT_EQ(t.panel.edHex->text(), QStringLiteral("0f0"));
-    EXPECT_EQ(t.panel.TrackBars[1]->Position(), 255);
+    EXPECT_EQ(t.panel.trackBars[1]->Position(), 255);
 }
 
 TEST(BaseColorPanel, HsbModelShowsRoundedValuesAndNoHueForGreys)
 {
     Panel t;
     t.panel.SetColorModel(1);
-    EXPECT_EQ(t.panel.TrackBars[0]->GradientType(), gtHSB_H);
-    EXPECT_EQ(t.panel.TrackBars[0]->Caption(), QStringLiteral("色相"));
-    EXPECT_EQ(t.panel.TrackBars[2]->statusTip(), QStringLiteral("Adjust brightness"));
+    EXPECT_EQ(t.panel.trackBars[0]->GradientType(), gtHSB_H);
+    EXPECT_EQ(t.panel.trackBars[0]->Caption(), QStringLiteral("色相"));
+    EXPECT_EQ(t.panel.trackBars[2]->statusTip(), QStringLiteral("Adjust brightness"));
     struct Case {
-        TColor color;
+        Rgb color;
         const char* fields[5];
     } cases[] = {
         {RGB(255, 128, 0), {"30", "100", "100", "0", "100"}},
@@ -145,7 +145,7 @@ TEST(BaseColorPanel, ValueFieldsCommitInRangeAndAlwaysTryHistory)
     struct Case {
         int model, field;
         const char* text;
-        TColor expected;
+        Rgb expected;
         const char* shown;
     } cases[] = {
         {0, 0, "300", RGB(10, 20, 30), "10"}, // out of range: nothing changes, the value shows again
@@ -173,14 +173,14 @@ TEST(BaseColorPanel, SlidersSetTheColourByTheirType)
     t.panel.SetColorModel(1);
     t.panel.SetBaseColor(RGB(255, 0, 0), false);
     // Brightness 0 on the slider is brightness 0.01, so the hue survives.
-    t.panel.TrackBars[2]->OnPositionChange(t.panel.TrackBars[2], 0);
-    EXPECT_DOUBLE_EQ(t.panel.BaseHSB().B, 0.01);
+    t.panel.trackBars[2]->onPositionChange(t.panel.trackBars[2], 0);
+    EXPECT_DOUBLE_EQ(t.panel.BaseHSB().b, 0.01);
     EXPECT_EQ(t.panel.BaseColor(), HSBToColor(0, 1, 0.01));
     t.panel.SetColorModel(0);
-    t.panel.TrackBars[1]->OnPositionChange(t.panel.TrackBars[1], 255);
+    t.panel.trackBars[1]->onPositionChange(t.panel.trackBars[1], 255);
     EXPECT_EQ(GetGValue(t.panel.BaseColor()), 255);
     // The lightness slider never reaches pure black or white.
-    t.panel.trkLightDark->OnPositionChange(t.panel.trkLightDark, 240);
+    t.panel.trkLightDark->onPositionChange(t.panel.trkLightDark, 240);
     EXPECT_EQ(
         t.panel.BaseColor(), HSLToColor(t.panel.trkLightDark->HSL_Hue(), t.panel.trkLightDark->HSL_Sat(), 238 / 240.0));
     EXPECT_EQ(t.history().Count(), 0);
@@ -192,8 +192,8 @@ TEST(BaseColorPanel, HistoryButtonsFollowThePosition)
     EXPECT_FALSE(t.panel.btnHistoryPrev->isEnabled());
     EXPECT_FALSE(t.panel.btnHistoryNext->isEnabled());
     EXPECT_FALSE(t.panel.btnHistoryOpen->isEnabled());
-    const TColor a = RGB(1, 2, 3), b = RGB(4, 5, 6), c = RGB(7, 8, 9), d = RGB(10, 11, 12);
-    for (TColor x : {a, b, c})
+    const Rgb a = RGB(1, 2, 3), b = RGB(4, 5, 6), c = RGB(7, 8, 9), d = RGB(10, 11, 12);
+    for (Rgb x : {a, b, c})
         t.panel.SetBaseColor(x, true);
     EXPECT_TRUE(t.panel.btnHistoryPrev->isEnabled());
     EXPECT_FALSE(t.panel.btnHistoryNext->isEnabled());
@@ -223,7 +223,7 @@ TEST(BaseColorPanel, PasteTakesHexTextWithOrWithoutHash)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("  #ff8000 "));
     ASSERT_EQ(clipboard->text(), QStringLiteral("  #ff8000 ")) << "no clipboard on this platform";
-    EXPECT_TRUE(TBaseColorPanel::CanPasteHexColorValue());
+    EXPECT_TRUE(BaseColorPanel::CanPasteHexColorValue());
     t.panel.PasteHexColorValue();
     EXPECT_EQ(t.panel.BaseColor(), RGB(255, 128, 0));
     EXPECT_EQ(t.panel.edHex->text(), QStringLiteral("ff8000"));
@@ -231,7 +231,7 @@ TEST(BaseColorPanel, PasteTakesHexTextWithOrWithoutHash)
 
     for (const char* text : {"#", "x", "#zz0000", "ff800g", "-12"}) {
         clipboard->setText(QLatin1String(text));
-        EXPECT_FALSE(TBaseColorPanel::CanPasteHexColorValue()) << text;
+        EXPECT_FALSE(BaseColorPanel::CanPasteHexColorValue()) << text;
     }
     t.panel.PasteHexColorValue();
     EXPECT_EQ(t.panel.BaseColor(), RGB(255, 128, 0));
@@ -243,22 +243,22 @@ TEST(BaseColorPanel, PasteTakesHexTextWithOrWithoutHash)
 TEST(BaseColorPanel, ColourDropsOnTheWheelSetTheBaseColour)
 {
     Panel t;
-    TColorDragCtrlObject drag;
-    drag.Color = RGB(12, 34, 56);
+    ColorDrag drag;
+    drag.color = RGB(12, 34, 56);
     QMimeData* data = EncodeColorDrag(drag);
     const QPointF at(95, 95);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t.panel.ColorWheel, &enter);
+    QApplication::sendEvent(t.panel.colorWheel, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t.panel.ColorWheel, &drop);
+    QApplication::sendEvent(t.panel.colorWheel, &drop);
     EXPECT_EQ(t.panel.BaseColor(), RGB(12, 34, 56));
     EXPECT_EQ(t.history().Count(), 1);
 
     QMimeData plain;
     plain.setText(QStringLiteral("#FFFFFF"));
     QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(t.panel.ColorWheel, &refused);
+    QApplication::sendEvent(t.panel.colorWheel, &refused);
     EXPECT_FALSE(refused.isAccepted());
     delete data;
 }
@@ -266,8 +266,8 @@ TEST(BaseColorPanel, ColourDropsOnTheWheelSetTheBaseColour)
 TEST(BaseColorPanel, GamutWarningFollowsThePageAndCorrects)
 {
     Panel t;
-    TGamutState state = gsOutOfGamut;
-    t.panel.OnCheckGamut = [&](TObject*, const THSB&, THSB& corrected) {
+    GamutState state = gsOutOfGamut;
+    t.panel.onCheckGamut = [&](EventSource*, const HSB&, HSB& corrected) {
         corrected = {200, 0.5, 0.5};
         return state;
     };
@@ -290,7 +290,7 @@ TEST(BaseColorPanel, PickerTabsMapToPickers)
 {
     Panel t;
     int reported = -1;
-    t.panel.OnPickerChange = [&](TObject*, int p) { reported = p; };
+    t.panel.onPickerChange = [&](EventSource*, int p) { reported = p; };
     struct Case {
         int tab, picker;
     } cases[] = {{1, 0}, {2, 2}, {0, 1}};
@@ -301,7 +301,7 @@ TEST(BaseColorPanel, PickerTabsMapToPickers)
     }
     t.panel.SetBaseColorPicker(3);
     EXPECT_TRUE(t.panel.tabBaseColor->isHidden());
-    EXPECT_TRUE(t.panel.ColorWheel->isHidden());
+    EXPECT_TRUE(t.panel.colorWheel->isHidden());
 }
 
 TEST(ColorValueMenu, EightItemsEachCopyingItsValue)
@@ -327,9 +327,9 @@ TEST(BaseColorPanel, MouseReleaseOnASliderOrTheWheelEndsThePick)
 {
     Panel t;
     int clears = 0;
-    t.panel.OnColorInfoClear = [&](TObject*) { ++clears; };
+    t.panel.onColorInfoClear = [&](EventSource*) { ++clears; };
     t.panel.SetBaseColor(RGB(100, 150, 200), false);
-    TColorTrackBar* red = t.panel.TrackBars[0];
+    ColorTrackBar* red = t.panel.trackBars[0];
     const QPointF left(red->TrackRect().left(), red->height() / 2.0);
     QMouseEvent press(
         QEvent::MouseButtonPress, left, red->mapToGlobal(left), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -344,7 +344,7 @@ TEST(BaseColorPanel, MouseReleaseOnASliderOrTheWheelEndsThePick)
     EXPECT_EQ(t.history().Items(0)->Color(), RGB(0, 150, 200));
 
     // The wheel: a click picks, the release records it.
-    TColorWheel* wheel = t.panel.ColorWheel;
+    ColorWheel* wheel = t.panel.colorWheel;
     const QPointF centre = wheel->WheelCenter();
     QMouseEvent wheelPress(
         QEvent::MouseButtonPress, centre, wheel->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -362,7 +362,7 @@ TEST(BaseColorPanel, LeavingAFieldCommitsOnlyWhatWasTyped)
     Panel t;
     t.panel.SetColorModel(1);
     t.panel.SetBaseColor(RGB(250, 100, 10), false);
-    const TColor before = t.panel.BaseColor();
+    const Rgb before = t.panel.BaseColor();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     // Passing through an untouched field leaves the colour exactly as it was, although the
     // field shows the saturation rounded.
@@ -373,7 +373,7 @@ TEST(BaseColorPanel, LeavingAFieldCommitsOnlyWhatWasTyped)
     t.panel.edValues[1]->setText(QStringLiteral("50"));
     t.panel.edValues[1]->setModified(true);
     QApplication::sendEvent(t.panel.edValues[1], &out);
-    EXPECT_DOUBLE_EQ(t.panel.BaseHSB().S, 0.5);
+    EXPECT_DOUBLE_EQ(t.panel.BaseHSB().s, 0.5);
     EXPECT_EQ(t.history().Count(), 1);
 }
 
@@ -381,19 +381,19 @@ TEST(BaseColorPanel, HistoryPopupChoosesAnEntryAndIgnoresTheClosingClick)
 {
     Panel t;
     int clears = 0;
-    t.panel.OnColorInfoClear = [&](TObject*) { ++clears; };
-    for (TColor x : {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3)})
+    t.panel.onColorInfoClear = [&](EventSource*) { ++clears; };
+    for (Rgb x : {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3)})
         t.panel.SetBaseColor(x, true);
     t.panel.show();
     t.panel.OpenHistoryPopup();
-    TfrmHistoryPopup* popup = t.panel.HistoryPopup();
+    HistoryPopup* popup = t.panel.HistoryPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     int infos = t.infos;
-    popup->OnRolloverCellEvent(popup, 1);
+    popup->onRolloverCellEvent(popup, 1);
     EXPECT_EQ(t.infos, infos + 1);
 
-    popup->OnSelectItem(popup, 0);
+    popup->onSelectItem(popup, 0);
     EXPECT_EQ(t.panel.BaseColor(), RGB(1, 1, 1));
     EXPECT_EQ(t.history().Position(), 0);
     EXPECT_EQ(t.history().Count(), 3);
@@ -410,11 +410,11 @@ TEST(BaseColorPanel, HistoryPopupChoosesAnEntryAndIgnoresTheClosingClick)
 TEST(BaseColorPanel, SamplerPicksWithoutHistoryUntilReleaseAndSwatchDoubleClickAddsToPalette)
 {
     Panel t;
-    t.panel.resize(TBaseColorPanel::kPanelWidth, 600);
+    t.panel.resize(BaseColorPanel::kPanelWidth, 600);
     t.panel.SetBaseColorPicker(0);
-    TColorSampler* sampler = t.panel.ColorSampler;
+    ColorSampler* sampler = t.panel.colorSampler;
     const QPointF at = QRectF(sampler->FieldRect()).center();
-    TColor shown = 0;
+    Rgb shown = 0;
     ASSERT_TRUE(sampler->ColorAt(at, shown));
     QMouseEvent press(
         QEvent::MouseButtonPress, at, sampler->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -426,8 +426,8 @@ TEST(BaseColorPanel, SamplerPicksWithoutHistoryUntilReleaseAndSwatchDoubleClickA
     QApplication::sendEvent(sampler, &release);
     EXPECT_EQ(t.history().Count(), 1);
 
-    TColor added = 1;
-    t.panel.OnAddToPalette = [&](TObject*, TColor c) { added = c; };
+    Rgb added = 1;
+    t.panel.onAddToPalette = [&](EventSource*, Rgb c) { added = c; };
     const QPointF mid(24, 24);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, mid, t.panel.btnBaseColor->mapToGlobal(mid), Qt::LeftButton,
         Qt::LeftButton, Qt::NoModifier);

@@ -12,7 +12,7 @@ TEST(ColorInspector, RowsForAKnownColourAndClear)
 {
     HexShortHand = true;
     HexLowerCase = true;
-    TColorInspector inspector;
+    ColorInspector inspector;
     EXPECT_FALSE(inspector.HasColor());
     inspector.ShowColorInfo(RGB(255, 128, 0));
     ASSERT_EQ(inspector.RowCount(), 5);
@@ -35,9 +35,9 @@ TEST(ColorInspector, RowsForAKnownColourAndClear)
 
 TEST(ColorInspector, CmykComesFromTheTransformWhenThereIsOne)
 {
-    TColorInspector inspector;
+    ColorInspector inspector;
     bool haveTransform = true;
-    inspector.SetCMYKTransform([&](TColor) -> std::optional<std::array<int, 4>> {
+    inspector.SetCMYKTransform([&](Rgb) -> std::optional<std::array<int, 4>> {
         if (!haveTransform)
             return std::nullopt;
         return std::array<int, 4> {255, 128, 1, 0};
@@ -50,7 +50,7 @@ TEST(ColorInspector, CmykComesFromTheTransformWhenThereIsOne)
 
 TEST(ColorInspector, OnlyEnabledRowsInTheirOrder)
 {
-    TColorInspector inspector;
+    ColorInspector inspector;
     inspector.ShowColorInfo(RGB(0, 0, 255));
     inspector.SetInspectorRows({false, false, true, false, true});
     ASSERT_EQ(inspector.RowCount(), 2);
@@ -61,18 +61,18 @@ TEST(ColorInspector, OnlyEnabledRowsInTheirOrder)
 
 TEST(ColorInspector, CaptionBarFoldsThePanel)
 {
-    TColorInspector inspector;
+    ColorInspector inspector;
     int reports = 0;
     bool last = false;
-    inspector.OnCollapsedChange = [&](TObject*, bool collapsed) {
+    inspector.onCollapsedChange = [&](EventSource*, bool collapsed) {
         ++reports;
         last = collapsed;
     };
-    inspector.cbarInspector->OnCollapseExpand(inspector.cbarInspector, ceCollapsing);
+    inspector.cbarInspector->onCollapseExpand(inspector.cbarInspector, ceCollapsing);
     EXPECT_TRUE(inspector.Collapsed());
     EXPECT_EQ(inspector.height(), inspector.cbarInspector->sizeHint().height());
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(last);
     inspector.SetCollapsed(false);
-    EXPECT_EQ(inspector.height(), TColorInspector::kExpandedHeight);
+    EXPECT_EQ(inspector.height(), ColorInspector::kExpandedHeight);
 }

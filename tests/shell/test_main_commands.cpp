@@ -1,7 +1,7 @@
 // The command set against a recording host: captions, shortcuts and menus as the program
 // shows them, radio groups, which host call each action makes, enabled marks, the about box.
-#include "shell/Commands.h"
-#include "shell/SplashAbout.h"
+#include "shell/CommandSet.h"
+#include "shell/AboutDialog.h"
 #include "shell/base/Version.h"
 
 #include <QAction>
@@ -23,87 +23,87 @@
 
 namespace {
 
-using C = TCommandId;
+using C = CommandId;
 
 // Records every call; applies the state changes a real window would make unless told to
 // refuse them, so the checked marks can be seen following the host.
-class TRecordingHost : public ICommandHost {
+class RecordingHost : public ICommandHost {
 public:
-    QStringList Calls;
-    TCommandState State;
-    QSet<TCommandId> Disabled;
-    bool Refuse = false;
-    bool BrowserWorks = true;
+    QStringList calls;
+    CommandStatus state;
+    QSet<CommandId> disabled;
+    bool refuse = false;
+    bool browserWorks = true;
 
-    bool CommandEnabled(TCommandId id) const override { return !Disabled.contains(id); }
-    TCommandState CommandState() const override { return State; }
+    bool CommandEnabled(CommandId id) const override { return !disabled.contains(id); }
+    CommandStatus CommandState() const override { return state; }
 
     void SetBaseColorPicker(int picker) override
     {
-        Calls << QStringLiteral("SetBaseColorPicker(%1)").arg(picker);
-        if (!Refuse)
-            State.BaseColorPicker = picker;
+        calls << QStringLiteral("SetBaseColorPicker(%1)").arg(picker);
+        if (!refuse)
+            state.baseColorPicker = picker;
     }
-    void ToggleSamplerButtons() override { Calls << QStringLiteral("ToggleSamplerButtons"); }
+    void ToggleSamplerButtons() override { calls << QStringLiteral("ToggleSamplerButtons"); }
     void SetColorModel(int model) override
     {
-        Calls << QStringLiteral("SetColorModel(%1)").arg(model);
-        if (!Refuse)
-            State.ColorModel = model;
+        calls << QStringLiteral("SetColorModel(%1)").arg(model);
+        if (!refuse)
+            state.colorModel = model;
     }
-    void CopyBaseSwatch() override { Calls << QStringLiteral("CopyBaseSwatch"); }
-    void CopyBaseColorValue() override { Calls << QStringLiteral("CopyBaseColorValue"); }
-    void PasteHexColorValue() override { Calls << QStringLiteral("PasteHexColorValue"); }
-    void RandomBaseColor() override { Calls << QStringLiteral("RandomBaseColor"); }
-    void HistoryBack() override { Calls << QStringLiteral("HistoryBack"); }
-    void HistoryForward() override { Calls << QStringLiteral("HistoryForward"); }
+    void CopyBaseSwatch() override { calls << QStringLiteral("CopyBaseSwatch"); }
+    void CopyBaseColorValue() override { calls << QStringLiteral("CopyBaseColorValue"); }
+    void PasteHexColorValue() override { calls << QStringLiteral("PasteHexColorValue"); }
+    void RandomBaseColor() override { calls << QStringLiteral("RandomBaseColor"); }
+    void HistoryBack() override { calls << QStringLiteral("HistoryBack"); }
+    void HistoryForward() override { calls << QStringLiteral("HistoryForward"); }
     void ShowPage(int page) override
     {
-        Calls << QStringLiteral("ShowPage(%1)").arg(page);
-        if (!Refuse)
-            State.DisplayMode = page;
+        calls << QStringLiteral("ShowPage(%1)").arg(page);
+        if (!refuse)
+            state.displayMode = page;
     }
     void SetColorVisionMode(int mode) override
     {
-        Calls << QStringLiteral("SetColorVisionMode(%1)").arg(mode);
-        if (!Refuse)
-            State.ColorVision = mode;
+        calls << QStringLiteral("SetColorVisionMode(%1)").arg(mode);
+        if (!refuse)
+            state.colorVision = mode;
     }
     void SetToolbarVisible(bool visible) override
     {
-        Calls << QStringLiteral("SetToolbarVisible(%1)").arg(visible);
-        if (!Refuse)
-            State.ToolbarVisible = visible;
+        calls << QStringLiteral("SetToolbarVisible(%1)").arg(visible);
+        if (!refuse)
+            state.toolbarVisible = visible;
     }
     void SwitchAdvancedMode(bool on) override
     {
-        Calls << QStringLiteral("SwitchAdvancedMode(%1)").arg(on);
-        if (!Refuse)
-            State.AdvancedMode = on;
+        calls << QStringLiteral("SwitchAdvancedMode(%1)").arg(on);
+        if (!refuse)
+            state.advancedMode = on;
     }
     void SetPropertiesPosition(int position) override
     {
-        Calls << QStringLiteral("SetPropertiesPosition(%1)").arg(position);
-        if (!Refuse)
-            State.PropertiesPosition = position;
+        calls << QStringLiteral("SetPropertiesPosition(%1)").arg(position);
+        if (!refuse)
+            state.propertiesPosition = position;
     }
-    void ShowHelpTopic(int topic) override { Calls << QStringLiteral("ShowHelpTopic(%1)").arg(topic); }
+    void ShowHelpTopic(int topic) override { calls << QStringLiteral("ShowHelpTopic(%1)").arg(topic); }
     bool OpenUrl(const QUrl& url) override
     {
-        Calls << QStringLiteral("OpenUrl(%1)").arg(url.toString());
-        return BrowserWorks;
+        calls << QStringLiteral("OpenUrl(%1)").arg(url.toString());
+        return browserWorks;
     }
-    void ShowMessage(const QString& text) override { Calls << QStringLiteral("ShowMessage(%1)").arg(text); }
-    void ShowAbout() override { Calls << QStringLiteral("ShowAbout"); }
-    void CloseMainWindow() override { Calls << QStringLiteral("CloseMainWindow"); }
+    void ShowMessage(const QString& text) override { calls << QStringLiteral("ShowMessage(%1)").arg(text); }
+    void ShowAbout() override { calls << QStringLiteral("ShowAbout"); }
+    void CloseMainWindow() override { calls << QStringLiteral("CloseMainWindow"); }
 };
 
-struct TFixture {
-    TRecordingHost Host;
-    QMainWindow Window;
-    TMainCommands Commands {Host};
-    TFixture() { Commands.Install(Window); }
-    QAction* A(TCommandId id) const { return Commands.Action(id); }
+struct Fixture {
+    RecordingHost host;
+    QMainWindow window;
+    CommandSet commands {host};
+    Fixture() { commands.Install(window); }
+    QAction* A(CommandId id) const { return commands.Action(id); }
 };
 
 // Captions as the menus show them: "-" for a separator, "Name >" for a submenu, hidden menus
@@ -131,8 +131,8 @@ QMenu* TopMenu(QMainWindow& window, const QString& objectName)
 
 TEST(MainCommands, CaptionsAndShortcutsAreTheProgramsOwn)
 {
-    TRecordingHost host;
-    TMainCommands commands(host);
+    RecordingHost host;
+    CommandSet commands(host);
     struct Row {
         const char* name;
         const char* caption;
@@ -195,12 +195,12 @@ TEST(MainCommands, CaptionsAndShortcutsAreTheProgramsOwn)
 
     // No two actions share a name or a shortcut: a doubled key would fire neither in Qt.
     QSet<QString> names, keys;
-    for (const TCommandDef& def : TMainCommands::Table()) {
-        EXPECT_FALSE(names.contains(QString::fromLatin1(def.Name))) << def.Name;
-        names.insert(QString::fromLatin1(def.Name));
-        const QString key = commands.Action(def.Id)->shortcut().toString();
+    for (const CommandDef& def : CommandSet::Table()) {
+        EXPECT_FALSE(names.contains(QString::fromLatin1(def.name))) << def.name;
+        names.insert(QString::fromLatin1(def.name));
+        const QString key = commands.Action(def.id)->shortcut().toString();
         if (!key.isEmpty()) {
-            EXPECT_FALSE(keys.contains(key)) << def.Name << " " << key.toStdString();
+            EXPECT_FALSE(keys.contains(key)) << def.name << " " << key.toStdString();
             keys.insert(key);
         }
     }
@@ -208,7 +208,7 @@ TEST(MainCommands, CaptionsAndShortcutsAreTheProgramsOwn)
 
 TEST(MainCommands, MenusAndToolBarsHoldTheCommandsInOrder)
 {
-    TFixture f;
+    Fixture f;
     const QStringList file = {"New palette collection", "New palette", "Open...", "Reopen >", "Revert",
         "Import Colors From Image...", "File Import...", "-", "Save Palette Collection...",
         "Save Palette Collection As...", "Save Current Palette As...", "Export...", "-", "Print...", "-", "Exit"};
@@ -218,45 +218,45 @@ TEST(MainCommands, MenusAndToolBarsHoldTheCommandsInOrder)
     const QStringList vision = {"Normal", "No Red (Protan)", "No Green (Deutan)", "No Blue (Tritan)"};
     const QStringList help
         = {"Korvel Help", "-", "Korvel on the Web", "-", "Check for Update...", "Online Support", "-", "About..."};
-    EXPECT_EQ(MenuCaptions(TopMenu(f.Window, "mnuFile")), file);
-    EXPECT_EQ(MenuCaptions(TopMenu(f.Window, "mnuEdit")), edit);
-    EXPECT_EQ(MenuCaptions(TopMenu(f.Window, "mnuView")), view);
-    EXPECT_EQ(MenuCaptions(TopMenu(f.Window, "mnuView")->findChild<QMenu*>("mnuColorVision")), vision);
-    EXPECT_EQ(MenuCaptions(TopMenu(f.Window, "mnuHelp")), help);
+    EXPECT_EQ(MenuCaptions(TopMenu(f.window, "mnuFile")), file);
+    EXPECT_EQ(MenuCaptions(TopMenu(f.window, "mnuEdit")), edit);
+    EXPECT_EQ(MenuCaptions(TopMenu(f.window, "mnuView")), view);
+    EXPECT_EQ(MenuCaptions(TopMenu(f.window, "mnuView")->findChild<QMenu*>("mnuColorVision")), vision);
+    EXPECT_EQ(MenuCaptions(TopMenu(f.window, "mnuHelp")), help);
 
     // The menu bar shows File, Edit, View and Help; Palette and Color Formula stay hidden.
     QStringList shown, hidden;
-    for (QAction* a : f.Window.menuBar()->actions())
+    for (QAction* a : f.window.menuBar()->actions())
         (a->isVisible() ? shown : hidden) << a->text().remove(QLatin1Char('&'));
     EXPECT_EQ(shown, QStringList({"File", "Edit", "View", "Help"}));
     EXPECT_EQ(hidden, QStringList({"Palette", "Color Formula"}));
-    EXPECT_EQ(MenuCaptions(TopMenu(f.Window, "mnuPalette")), QStringList({"Sort >"}));
+    EXPECT_EQ(MenuCaptions(TopMenu(f.window, "mnuPalette")), QStringList({"Sort >"}));
 
     QStringList fileBar, viewBar;
-    for (QAction* a : f.Commands.FileToolBar()->actions())
+    for (QAction* a : f.commands.FileToolBar()->actions())
         fileBar << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    for (QAction* a : f.Commands.ViewToolBar()->actions())
+    for (QAction* a : f.commands.ViewToolBar()->actions())
         viewBar << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(
         fileBar, QStringList({"Exit", "New palette collection", "Open...", "Save Palette Collection...", "Print..."}));
     EXPECT_EQ(viewBar,
         QStringList({"Main Menu", "Harmonies", "Advanced Color Wheel", "Color Formulae", "Variations", "Blender",
             "Test Patterns", "Color Combinations", "-", "Import Colors From Image...", "Korvel Help"}));
-    for (QAction* a : f.Commands.FileToolBar()->actions())
+    for (QAction* a : f.commands.FileToolBar()->actions())
         EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
-    EXPECT_NE(f.Commands.ViewToolBar()->findChild<QToolButton*>("AdvToolBarButton08"), nullptr);
-    EXPECT_EQ(f.Commands.ViewToolBar()->findChild<QToolButton*>("AdvToolBarButton08")->defaultAction(),
+    EXPECT_NE(f.commands.ViewToolBar()->findChild<QToolButton*>("AdvToolBarButton08"), nullptr);
+    EXPECT_EQ(f.commands.ViewToolBar()->findChild<QToolButton*>("AdvToolBarButton08")->defaultAction(),
         f.A(C::atnViewStdWheel));
 
     QMenu props;
-    f.Commands.FillPropertiesMenu(props);
+    f.commands.FillPropertiesMenu(props);
     EXPECT_EQ(MenuCaptions(&props), QStringList({"Advanced Mode", "Position >"}));
 }
 
 TEST(MainCommands, EachActionMakesItsHostCall)
 {
     struct Row {
-        TCommandId id;
+        CommandId id;
         const char* call;
     };
     const Row rows[] = {
@@ -291,129 +291,129 @@ TEST(MainCommands, EachActionMakesItsHostCall)
         {C::atnHelpAbout, "ShowAbout"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(TMainCommands::Def(r.id).Name);
-        TFixture f;
+        SCOPED_TRACE(CommandSet::Def(r.id).name);
+        Fixture f;
         f.A(r.id)->trigger();
-        EXPECT_EQ(f.Host.Calls, QStringList({QString::fromLatin1(r.call)}));
+        EXPECT_EQ(f.host.calls, QStringList({QString::fromLatin1(r.call)}));
     }
 
     // The sampler's preset buttons only toggle while the sampler is the picker.
     for (int picker : {0, 1, 2}) {
-        TFixture f;
-        f.Host.State.BaseColorPicker = picker;
+        Fixture f;
+        f.host.state.baseColorPicker = picker;
         f.A(C::atnColorSamplerSettings)->trigger();
-        EXPECT_EQ(f.Host.Calls.contains("ToggleSamplerButtons"), picker == 0) << picker;
+        EXPECT_EQ(f.host.calls.contains("ToggleSamplerButtons"), picker == 0) << picker;
     }
 
     // The two web commands, with a browser and without one.
     for (bool works : {true, false}) {
-        TFixture f;
-        f.Host.BrowserWorks = works;
+        Fixture f;
+        f.host.browserWorks = works;
         f.A(C::atnHelpKvWeblink)->trigger();
         f.A(C::atnHelpSupport)->trigger();
-        QStringList expected = {"OpenUrl(" + TMainCommands::WebSiteUrl + ")"};
+        QStringList expected = {"OpenUrl(" + CommandSet::WebSiteUrl + ")"};
         if (!works)
-            expected << "ShowMessage(" + TMainCommands::BrowserFailedMessage + ")";
-        expected << "OpenUrl(" + TMainCommands::SupportUrl + ")";
+            expected << "ShowMessage(" + CommandSet::BrowserFailedMessage + ")";
+        expected << "OpenUrl(" + CommandSet::SupportUrl + ")";
         if (!works)
-            expected << "ShowMessage(" + TMainCommands::BrowserFailedMessage + ")";
-        EXPECT_EQ(f.Host.Calls, expected);
+            expected << "ShowMessage(" + CommandSet::BrowserFailedMessage + ")";
+        EXPECT_EQ(f.host.calls, expected);
     }
 }
 
 TEST(MainCommands, ShortcutsReachTheirCommands)
 {
-    TFixture f;
-    f.Window.resize(800, 600);
-    f.Window.show();
-    f.Window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window));
-    QTest::keyClick(&f.Window, Qt::Key_F3);
-    QTest::keyClick(&f.Window, Qt::Key_2, Qt::ControlModifier);
-    QTest::keyClick(&f.Window, Qt::Key_T, Qt::ControlModifier);
-    QTest::keyClick(&f.Window, Qt::Key_X, Qt::AltModifier);
+    Fixture f;
+    f.window.resize(800, 600);
+    f.window.show();
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(&f.window, Qt::Key_F3);
+    QTest::keyClick(&f.window, Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClick(&f.window, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(&f.window, Qt::Key_X, Qt::AltModifier);
     EXPECT_EQ(
-        f.Host.Calls, QStringList({"ShowPage(3)", "SetBaseColorPicker(0)", "SetToolbarVisible(0)", "CloseMainWindow"}));
+        f.host.calls, QStringList({"ShowPage(3)", "SetBaseColorPicker(0)", "SetToolbarVisible(0)", "CloseMainWindow"}));
     // The dock follows the host's state.
-    EXPECT_FALSE(f.Commands.FileToolBar()->isVisible());
-    EXPECT_FALSE(f.Commands.ViewToolBar()->isVisible());
+    EXPECT_FALSE(f.commands.FileToolBar()->isVisible());
+    EXPECT_FALSE(f.commands.ViewToolBar()->isVisible());
     EXPECT_FALSE(f.A(C::atnViewShowToolbar)->isChecked());
 }
 
 TEST(MainCommands, RadioGroupsCheckOneActionAsTheHostReports)
 {
-    TFixture f;
-    const std::vector<std::vector<TCommandId>> groups = {
+    Fixture f;
+    const std::vector<std::vector<CommandId>> groups = {
         {C::atnViewMainMenu, C::atnViewStdWheel, C::atnViewAdvWheel, C::atnViewFormulas, C::atnViewVariations,
             C::atnViewColorBlender, C::atnViewTestPatterns, C::atnColorCombinations},
         {C::atnColorVisionNormal, C::atnColorVisionProtan, C::atnColorVisionDeutan, C::atnColorVisionTritan},
         {C::atnBaseColorWheel, C::atnBaseColorSampler, C::atnBaseColorSwatches},
         {C::atnPptPosTop, C::atnPptPosBottom},
     };
-    auto checked = [&](const std::vector<TCommandId>& group) {
-        std::vector<TCommandId> out;
-        for (TCommandId id : group)
+    auto checked = [&](const std::vector<CommandId>& group) {
+        std::vector<CommandId> out;
+        for (CommandId id : group)
             if (f.A(id)->isChecked())
                 out.push_back(id);
         return out;
     };
     // At start: the blank page (no view checked), Normal vision, the wheel, panel at the bottom.
     EXPECT_TRUE(checked(groups[0]).empty());
-    EXPECT_EQ(checked(groups[1]), std::vector<TCommandId>({C::atnColorVisionNormal}));
-    EXPECT_EQ(checked(groups[2]), std::vector<TCommandId>({C::atnBaseColorWheel}));
-    EXPECT_EQ(checked(groups[3]), std::vector<TCommandId>({C::atnPptPosBottom}));
+    EXPECT_EQ(checked(groups[1]), std::vector<CommandId>({C::atnColorVisionNormal}));
+    EXPECT_EQ(checked(groups[2]), std::vector<CommandId>({C::atnBaseColorWheel}));
+    EXPECT_EQ(checked(groups[3]), std::vector<CommandId>({C::atnPptPosBottom}));
 
     for (const auto& group : groups)
-        for (TCommandId id : group) {
-            SCOPED_TRACE(TMainCommands::Def(id).Name);
+        for (CommandId id : group) {
+            SCOPED_TRACE(CommandSet::Def(id).name);
             f.A(id)->trigger();
-            EXPECT_EQ(checked(group), std::vector<TCommandId>({id}));
+            EXPECT_EQ(checked(group), std::vector<CommandId>({id}));
             // Triggering the checked one again leaves it checked.
             f.A(id)->trigger();
-            EXPECT_EQ(checked(group), std::vector<TCommandId>({id}));
+            EXPECT_EQ(checked(group), std::vector<CommandId>({id}));
         }
 
     // A host that does not switch keeps its own mark.
-    f.Host.Refuse = true;
+    f.host.refuse = true;
     f.A(C::atnColorVisionProtan)->trigger();
-    EXPECT_EQ(checked(groups[1]), std::vector<TCommandId>({C::atnColorVisionTritan}));
+    EXPECT_EQ(checked(groups[1]), std::vector<CommandId>({C::atnColorVisionTritan}));
     // A lesson movie (page 11) releases every view button.
-    f.Host.State.DisplayMode = 11;
-    f.Commands.UpdateStates();
+    f.host.state.displayMode = 11;
+    f.commands.UpdateStates();
     EXPECT_TRUE(checked(groups[0]).empty());
 }
 
 TEST(MainCommands, EnabledMarksFollowTheHostAndTheBuild)
 {
-    TFixture f;
+    Fixture f;
     // Pages the host cannot show yet.
-    f.Host.Disabled = {C::atnViewAdvWheel, C::atnViewFormulas, C::atnViewVariations, C::atnViewColorBlender,
+    f.host.disabled = {C::atnViewAdvWheel, C::atnViewFormulas, C::atnViewVariations, C::atnViewColorBlender,
         C::atnViewTestPatterns, C::atnColorCombinations, C::atnViewMainMenu, C::atnHistoryPrev};
-    f.Commands.UpdateStates();
-    for (const TCommandDef& def : TMainCommands::Table()) {
-        SCOPED_TRACE(def.Name);
-        if (def.Id == C::atnEditPasteHexColorValue)
+    f.commands.UpdateStates();
+    for (const CommandDef& def : CommandSet::Table()) {
+        SCOPED_TRACE(def.name);
+        if (def.id == C::atnEditPasteHexColorValue)
             continue; // follows the clipboard, below
-        const bool expected = def.Run && !def.AlwaysDisabled && !f.Host.Disabled.contains(def.Id);
-        EXPECT_EQ(f.A(def.Id)->isEnabled(), expected);
+        const bool expected = def.run && !def.alwaysDisabled && !f.host.disabled.contains(def.id);
+        EXPECT_EQ(f.A(def.id)->isEnabled(), expected);
     }
     // Commands that come later and the two switched off by design stay disabled.
-    for (TCommandId id : {C::atnFilePrint, C::atnFileExport, C::atnEditSettings, C::atnEditCopySpecial,
+    for (CommandId id : {C::atnFilePrint, C::atnFileExport, C::atnEditSettings, C::atnEditCopySpecial,
              C::atnHelpCheckUpdate, C::atnPaletteSettings, C::atnBaseNone, C::atnBaseHSL})
-        EXPECT_FALSE(f.A(id)->isEnabled()) << TMainCommands::Def(id).Name;
+        EXPECT_FALSE(f.A(id)->isEnabled()) << CommandSet::Def(id).name;
     EXPECT_TRUE(f.A(C::atnViewStdWheel)->isEnabled());
 
     // A disabled action does not reach the host, neither by trigger nor by Run.
     f.A(C::atnViewAdvWheel)->trigger();
-    EXPECT_FALSE(f.Commands.Run(C::atnViewAdvWheel));
-    EXPECT_FALSE(f.Commands.Run(C::atnFileExport));
-    EXPECT_TRUE(f.Host.Calls.isEmpty());
-    EXPECT_TRUE(f.Commands.Run(C::atnViewStdWheel));
-    EXPECT_EQ(f.Host.Calls, QStringList({"ShowPage(3)"}));
+    EXPECT_FALSE(f.commands.Run(C::atnViewAdvWheel));
+    EXPECT_FALSE(f.commands.Run(C::atnFileExport));
+    EXPECT_TRUE(f.host.calls.isEmpty());
+    EXPECT_TRUE(f.commands.Run(C::atnViewStdWheel));
+    EXPECT_EQ(f.host.calls, QStringList({"ShowPage(3)"}));
 
     // Once the host can show a page, the next update enables it.
-    f.Host.Disabled.remove(C::atnViewAdvWheel);
-    f.Commands.UpdateStates();
+    f.host.disabled.remove(C::atnViewAdvWheel);
+    f.commands.UpdateStates();
     EXPECT_TRUE(f.A(C::atnViewAdvWheel)->isEnabled());
 
     // Paste follows the clipboard.
@@ -421,7 +421,7 @@ TEST(MainCommands, EnabledMarksFollowTheHostAndTheBuild)
     clipboard->setText(QStringLiteral("#ff8000"));
     EXPECT_TRUE(f.A(C::atnEditPasteHexColorValue)->isEnabled());
     f.A(C::atnEditPasteHexColorValue)->trigger();
-    EXPECT_EQ(f.Host.Calls.last(), QStringLiteral("PasteHexColorValue"));
+    EXPECT_EQ(f.host.calls.last(), QStringLiteral("PasteHexColorValue"));
     clipboard->setText(QStringLiteral("orange"));
     EXPECT_FALSE(f.A(C::atnEditPasteHexColorValue)->isEnabled());
 }
@@ -447,21 +447,21 @@ TEST(MainCommands, PastableHexText)
         {"orange", false},
     };
     for (const auto& [text, ok] : rows)
-        EXPECT_EQ(TMainCommands::IsPastableHexText(QString::fromLatin1(text)), ok) << text;
+        EXPECT_EQ(CommandSet::IsPastableHexText(QString::fromLatin1(text)), ok) << text;
 }
 
-TEST(SplashAbout, ShowsTheVersionAndClosesOnAClick)
+TEST(AboutDialog, ShowsTheVersionAndClosesOnAClick)
 {
-    const TProgramVersion v = RunningVersion();
+    const ProgramVersion v = RunningVersion();
     const QString version
-        = QStringLiteral("Version: %1.%2.%3, build: %4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build);
+        = QStringLiteral("Version: %1.%2.%3, build: %4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
     for (const char* target : {"picture", "label", "button"}) {
         SCOPED_TRACE(target);
-        TfrmSplashAbout box;
+        AboutDialog box;
         EXPECT_TRUE(box.TextLabel()->text().startsWith(version + QStringLiteral("<BR>")));
         EXPECT_GT(box.TextLabel()->text().size(), version.size() + 8); // a second line follows
         EXPECT_EQ(box.CloseButton()->text(), QStringLiteral("Close"));
-        EXPECT_EQ(box.size(), TfrmSplashAbout::SplashImg().size());
+        EXPECT_EQ(box.size(), AboutDialog::SplashImg().size());
         box.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
         QWidget* w = std::string(target) == "picture" ? static_cast<QWidget*>(box.Picture())
@@ -474,7 +474,7 @@ TEST(SplashAbout, ShowsTheVersionAndClosesOnAClick)
         EXPECT_EQ(box.result(), QDialog::Accepted);
     }
     // The picture is drawn, not left blank: its corners differ from the wheel's centre.
-    const QImage img = TfrmSplashAbout::SplashImg(2).toImage();
+    const QImage img = AboutDialog::SplashImg(2).toImage();
     EXPECT_EQ(img.size(), QSize(840, 520));
     EXPECT_NE(img.pixel(4, 4), img.pixel(img.width() - 220, 216));
 }

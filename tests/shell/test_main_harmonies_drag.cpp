@@ -3,8 +3,8 @@
 // and the palette takes the row with Ctrl, in row order from the dragged colour.
 #include "test_main_palette_util.h"
 
-#include "pickers/ColorDragObj.h"
-#include "shell/AdvSwatchGrid.h"
+#include "pickers/ColorDrag.h"
+#include "shell/SwatchGrid.h"
 #include "workarea/ClipNames.h"
 
 #include <QApplication>
@@ -15,25 +15,25 @@
 
 namespace {
 
-bool DropOnGrid(TAdvSwatchGrid& Grid, QMimeData* Mime, Qt::KeyboardModifiers Mods)
+bool DropOnGrid(SwatchGrid& grid, QMimeData* mime, Qt::KeyboardModifiers mods)
 {
     const QPoint at(10, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, Mime, Qt::LeftButton, Mods);
-    QApplication::sendEvent(Grid.viewport(), &enter);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, mods);
+    QApplication::sendEvent(grid.viewport(), &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, Mime, Qt::LeftButton, Mods);
-    QApplication::sendEvent(Grid.viewport(), &drop);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, mods);
+    QApplication::sendEvent(grid.viewport(), &drop);
     return drop.isAccepted();
 }
 
 TEST(HarmoniesToPalette, CtrlDropOfAWedgeAddsTheWholeCircleFromThatColour)
 {
     ForgetEverything();
-    TScriptedPrompts prompts;
+    ScriptedPrompts prompts;
     auto window = StartWith(prompts);
     ASSERT_EQ(window->Pages().DisplayMode(), pgHarmonies);
-    TRichPalette* matching = window->PageMatching();
+    Palette* matching = window->PageMatching();
     ASSERT_GE(matching->Count(), 12);
 
     // Press on the wedge of position 3 and drag it out of the player.
@@ -43,19 +43,19 @@ TEST(HarmoniesToPalette, CtrlDropOfAWedgeAddsTheWholeCircleFromThatColour)
     window->Pages().HandleCommand(QStringLiteral("CM_03"), clip);
     std::unique_ptr<QMimeData> mime(window->Pages().StartPlayerDrag());
     ASSERT_NE(mime, nullptr);
-    const std::optional<TColorDragCtrlObject> drag = DecodeColorDrag(mime.get());
+    const std::optional<ColorDrag> drag = DecodeColorDrag(mime.get());
     ASSERT_TRUE(drag.has_value());
-    EXPECT_EQ(drag->DragKind, 2);
-    EXPECT_EQ(drag->GridRows, 1);
-    EXPECT_EQ(drag->GridCols, 12);
+    EXPECT_EQ(drag->dragKind, 2);
+    EXPECT_EQ(drag->gridRows, 1);
+    EXPECT_EQ(drag->gridCols, 12);
 
-    TAdvSwatchGrid& grid = window->PaletteGrid();
+    SwatchGrid& grid = window->PaletteGrid();
     ASSERT_EQ(grid.Count(), 0);
     ASSERT_TRUE(DropOnGrid(grid, mime.get(), Qt::ControlModifier));
     window->Pages().EndPlayerDrag();
     ASSERT_EQ(grid.Count(), 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(grid.Swatch(i)->Color(), matching->Colors((dragged + i) % 12)->Color()) << i;
+        EXPECT_EQ(grid.SwatchAt(i)->Color(), matching->Colors((dragged + i) % 12)->Color()) << i;
     EXPECT_TRUE(grid.Modified());
 
     // Without a modifier only the dragged colour is added.

@@ -13,21 +13,21 @@ TEST(HelpWindow, TopicsOfTheProgramHavePagesAndUnknownOnesOpenTheContents)
 {
     // F1, the eyedropper settings, colours from an image, the swatch dialog.
     for (int topic : {1000, 2110, 5000, 6000})
-        EXPECT_TRUE(THelpWindow::HasTopic(topic)) << topic;
-    EXPECT_FALSE(THelpWindow::HasTopic(4242));
+        EXPECT_TRUE(HelpWindow::HasTopic(topic)) << topic;
+    EXPECT_FALSE(HelpWindow::HasTopic(4242));
 
-    THelpWindow window;
+    HelpWindow window;
     EXPECT_EQ(window.ShowTopic(6000), 6000);
     auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Color Swatch Info")));
-    EXPECT_EQ(window.ShowTopic(4242), THelpWindow::kContentsTopic);
+    EXPECT_EQ(window.ShowTopic(4242), HelpWindow::kContentsTopic);
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Korvel Help")));
 }
 
 TEST(HelpWindow, EveryLinkBetweenPagesResolves)
 {
-    THelpWindow::HasTopic(0); // registers the pages
+    HelpWindow::HasTopic(0); // registers the pages
     const QRegularExpression href(QStringLiteral("href=\"([^\"#:]+)[\"#]"));
     int pages = 0;
     for (QDirIterator it(QStringLiteral(":/help")); it.hasNext();) {

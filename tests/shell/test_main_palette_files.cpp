@@ -3,8 +3,8 @@
 // save-before-discarding, Reopen, Revert, and the autosave at exit and start.
 #include "test_main_palette_util.h"
 
-#include "shell/AdvSwatchGrid.h"
-#include "shell/Commands.h"
+#include "shell/SwatchGrid.h"
+#include "shell/CommandSet.h"
 #include "shell/PalettePanel.h"
 #include "shell/base/AutoSave.h"
 #include "shell/base/KorvelSettings.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using C = TCommandId;
+using C = CommandId;
 
 // A copy of this test program started with KORVEL_AUTOSAVE_WRITER set autosaves two large
 // collections in turn into that folder until it is killed. It does so before main() runs,
@@ -34,7 +34,7 @@ const int kAutoSaveWriterRole = [] {
     const QByteArray folder = qgetenv("KORVEL_AUTOSAVE_WRITER");
     if (folder.isEmpty())
         return 0;
-    TRichPaletteList a, b;
+    PaletteCollection a, b;
     FillPalettes(a, QStringLiteral("A"), 40, 250);
     FillPalettes(b, QStringLiteral("B"), 40, 250);
     for (int i = 0;; ++i) {
@@ -48,27 +48,27 @@ const int kAutoSaveWriterRole = [] {
 }();
 
 // The document's commands without a main window around them.
-class TBareHost : public IPaletteHost {
+class BareHost : public IPaletteHost {
 public:
-    TAdvSwatchGrid Grid;
-    TKorvelSettings Settings;
-    TUserPrompts Answers;
-    TAdvSwatchGrid& PaletteGrid() override { return Grid; }
-    TKorvelSettings& PaletteSettings() override { return Settings; }
-    TUserPrompts& Prompts() override { return Answers; }
+    SwatchGrid grid;
+    KorvelSettings settings;
+    UserPrompts answers;
+    SwatchGrid& PaletteGrid() override { return grid; }
+    KorvelSettings& PaletteSettings() override { return settings; }
+    UserPrompts& Prompts() override { return answers; }
     bool Loading() const override { return false; }
     void UpdatePaletteStatus() override { }
     void SetPaletteViewMode(int) override { }
     void SetDocumentCaption(const QString&) override { }
     void NotifyPaletteChanged() override { }
-    void ReportError(const QString& Message) override
+    void ReportError(const QString& message) override
     {
-        std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         std::_Exit(6);
     }
     QWidget* DialogParent() override { return nullptr; }
-    void PrepareSwatchDialog(TfrmSwatchInfo&) override { }
-    void CopySwatch(TColor) override { }
+    void PrepareSwatchDialog(SwatchDialog&) override { }
+    void CopySwatch(Rgb) override { }
 };
 
 // Started with KORVEL_SAVE_WRITER set to a file name, a copy of this program saves two
@@ -82,13 +82,13 @@ const int kSaveWriterRole = [] {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TBareHost host;
-    TPaletteCommands commands(host);
-    TRichPaletteList a, b;
+    BareHost host;
+    PaletteCommands commands(host);
+    PaletteCollection a, b;
     FillPalettes(a, QStringLiteral("A"), 40, 250);
     FillPalettes(b, QStringLiteral("B"), 40, 250);
     for (int i = 0;; ++i) {
-        host.Grid.PaletteList().Assign(i % 2 == 0 ? a : b);
+        host.grid.PaletteList().Assign(i % 2 == 0 ? a : b);
         if (!commands.SavePaletteFile(QString::fromLocal8Bit(target), false))
             std::_Exit(5);
         if (i == 1) {
@@ -103,36 +103,36 @@ protected:
     void SetUp() override
     {
         ForgetEverything();
-        ASSERT_TRUE(Dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
     }
-    QString Path(const QString& Name) const { return Dir.path() + QLatin1Char('/') + Name; }
+    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
 
     // A file of three palettes titled Tag.
-    QString MakeFile(const QString& Name, const QString& Tag, int Palettes = 3, int Colors = 4)
+    QString MakeFile(const QString& name, const QString& tag, int palettes = 3, int colors = 4)
     {
-        TRichPaletteList list;
-        FillPalettes(list, Tag, Palettes, Colors);
+        PaletteCollection list;
+        FillPalettes(list, tag, palettes, colors);
         list.SetItemIndex(0);
-        EXPECT_TRUE(WriteCollectionFile(list, Path(Name)).Ok());
-        return Path(Name);
+        EXPECT_TRUE(WriteCollectionFile(list, Path(name)).Ok());
+        return Path(name);
     }
 
-    static bool Run(TfrmMain& Window, TCommandId Id) { return Window.Commands()->Run(Id); }
+    static bool Run(MainWindow& window, CommandId id) { return window.Commands()->Run(id); }
 
-    QTemporaryDir Dir;
-    TScriptedPrompts Prompts;
+    QTemporaryDir m_dir;
+    ScriptedPrompts m_prompts;
 };
 
 TEST_F(PaletteFiles, AFailedReadLeavesTheDocumentAndItsChangedFlagAlone)
 {
-    TRichPaletteList good;
+    PaletteCollection good;
     FillPalettes(good, QStringLiteral("good"), 2, 6);
     const QByteArray goodBytes = CollectionFileBytes(good);
     QByteArray shortCs("\x03\x00\x05\x00\x00\x00\x00\x00", 8);
     struct Case {
-        const char* Name;
-        QByteArray Bytes;
-        QString Message; // %1: the file's path
+        const char* name;
+        QByteArray bytes;
+        QString message; // %1: the file's path
     };
     const Case cases[] = {
         {"garbage.kvfc", "this is not a palette collection", QStringLiteral("Unsupported file format")},
@@ -149,38 +149,38 @@ TEST_F(PaletteFiles, AFailedReadLeavesTheDocumentAndItsChangedFlagAlone)
     };
     for (bool modified : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.Name) + (modified ? " modified" : ""));
+            SCOPED_TRACE(std::string(c.name) + (modified ? " modified" : ""));
             ForgetEverything();
-            Prompts = {};
-            auto window = StartWith(Prompts);
+            m_prompts = {};
+            auto window = StartWith(m_prompts);
             FillPalettes(window->Document(), QStringLiteral("mine"), 2, 3);
             window->PaletteGrid().SetModified(modified);
             const QByteArray before = DocumentBytes(window->Document());
-            const QString file = Path(QString::fromLatin1(c.Name));
-            WriteBytes(file, c.Bytes);
+            const QString file = Path(QString::fromLatin1(c.name));
+            WriteBytes(file, c.bytes);
 
             // Open (answering No to saving the changes first), then Import.
-            Prompts.Answers = {QMessageBox::No};
-            Prompts.Files = {file, file};
+            m_prompts.answers = {QMessageBox::No};
+            m_prompts.files = {file, file};
             ASSERT_TRUE(Run(*window, C::atnFileOpen));
             ASSERT_TRUE(Run(*window, C::atnFileImport));
             const QString message
-                = QStringLiteral("message:") + (c.Message.contains(u"%1") ? c.Message.arg(file) : c.Message);
-            EXPECT_EQ(Prompts.Log.count(message), 2) << Prompts.Log.join(QLatin1Char('|')).toStdString();
+                = QStringLiteral("message:") + (c.message.contains(u"%1") ? c.message.arg(file) : c.message);
+            EXPECT_EQ(m_prompts.log.count(message), 2) << m_prompts.log.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(DocumentBytes(window->Document()), before);
             EXPECT_EQ(window->PaletteGrid().Modified(), modified);
             EXPECT_TRUE(window->CurrentFileName().isEmpty());
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
-            EXPECT_EQ(window->Settings().RecentFiles.Count(), 0);
+            EXPECT_EQ(window->Settings().recentFiles.Count(), 0);
         }
     }
 }
 
 TEST_F(PaletteFiles, SaveAsThenOpenGivesTheSameDocumentAndMakesItTheDocumentsFile)
 {
-    auto window = StartWith(Prompts);
-    TAdvSwatchGrid& grid = window->PaletteGrid();
-    const QString startFolder = window->Settings().Folders.PaletteFolder;
+    auto window = StartWith(m_prompts);
+    SwatchGrid& grid = window->PaletteGrid();
+    const QString startFolder = window->Settings().folders.paletteFolder;
     // Nothing changed yet: Save is off, Save As needs colours.
     EXPECT_FALSE(window->Commands()->Action(C::atnFileSave)->isEnabled());
     EXPECT_FALSE(window->Commands()->Action(C::atnFileSaveAs)->isEnabled());
@@ -194,14 +194,14 @@ TEST_F(PaletteFiles, SaveAsThenOpenGivesTheSameDocumentAndMakesItTheDocumentsFil
 
     // Save without a file asks for one.
     const QString file = Path(QStringLiteral("Meine Farben ü.kvfc"));
-    Prompts.Files = {file};
+    m_prompts.files = {file};
     ASSERT_TRUE(Run(*window, C::atnFileSave));
-    ASSERT_EQ(Prompts.Requests.size(), 1u);
-    EXPECT_EQ(Prompts.Requests[0].Title, QStringLiteral("Save Palette Collection As"));
-    EXPECT_EQ(Prompts.Requests[0].Filter,
+    ASSERT_EQ(m_prompts.requests.size(), 1u);
+    EXPECT_EQ(m_prompts.requests[0].title, QStringLiteral("Save Palette Collection As"));
+    EXPECT_EQ(m_prompts.requests[0].filter,
         QStringLiteral("Korvel Files (*.kvfc)|*.kvfc|Xml Files (*.xml)|*.xml|All Files (*.*)|*.*"));
-    EXPECT_EQ(Prompts.Requests[0].DefaultExt, QStringLiteral("kvfc"));
-    EXPECT_EQ(Prompts.Requests[0].Folder, startFolder);
+    EXPECT_EQ(m_prompts.requests[0].defaultExt, QStringLiteral("kvfc"));
+    EXPECT_EQ(m_prompts.requests[0].folder, startFolder);
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(grid.Modified());
     // Save As does not make the file the document's.
@@ -213,46 +213,46 @@ TEST_F(PaletteFiles, SaveAsThenOpenGivesTheSameDocumentAndMakesItTheDocumentsFil
     EXPECT_EQ(window->Document().Items(0)->Title(), QStringLiteral("Palette 1"));
     EXPECT_EQ(grid.Count(), 0);
 
-    Prompts.Files = {file};
+    m_prompts.files = {file};
     ASSERT_TRUE(Run(*window, C::atnFileOpen));
-    ASSERT_EQ(Prompts.Requests.size(), 2u);
-    EXPECT_EQ(Prompts.Requests[1].Title, QStringLiteral("Open"));
-    EXPECT_EQ(Prompts.Requests[1].Filter, kOpenDialogFilter);
-    EXPECT_TRUE(Prompts.Requests[1].FileName.isEmpty());
+    ASSERT_EQ(m_prompts.requests.size(), 2u);
+    EXPECT_EQ(m_prompts.requests[1].title, QStringLiteral("Open"));
+    EXPECT_EQ(m_prompts.requests[1].filter, kOpenDialogFilter);
+    EXPECT_TRUE(m_prompts.requests[1].fileName.isEmpty());
     EXPECT_EQ(DocumentBytes(window->Document()), saved);
     EXPECT_FALSE(grid.Modified());
     EXPECT_EQ(window->CurrentFileName(), file);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel - ") + file);
-    EXPECT_EQ(window->Settings().Folders.PaletteFolder, Dir.path() + QLatin1Char('/'));
-    ASSERT_EQ(window->Settings().RecentFiles.Count(), 1);
-    EXPECT_EQ(window->Settings().RecentFiles.Items(0), file);
+    EXPECT_EQ(window->Settings().folders.paletteFolder, m_dir.path() + QLatin1Char('/'));
+    ASSERT_EQ(window->Settings().recentFiles.Count(), 1);
+    EXPECT_EQ(window->Settings().recentFiles.Items(0), file);
     QMenu* reopen = window->Commands()->ReopenMenu();
     EXPECT_TRUE(reopen->isEnabled());
     ASSERT_EQ(reopen->actions().size(), 1);
     EXPECT_EQ(reopen->actions()[0]->text(), QStringLiteral("&1 ") + file);
     // No question was asked on the way.
-    EXPECT_EQ(Prompts.Log.filter(QStringLiteral("message:")).size(), 0);
+    EXPECT_EQ(m_prompts.log.filter(QStringLiteral("message:")).size(), 0);
 }
 
 TEST_F(PaletteFiles, SavingWritesOnlyTheFormatsItKnows)
 {
-    auto window = StartWith(Prompts);
-    TAdvSwatchGrid& grid = window->PaletteGrid();
+    auto window = StartWith(m_prompts);
+    SwatchGrid& grid = window->PaletteGrid();
     grid.AddColor(RGB(250, 10, 100), true);
     grid.AddPalette(QStringLiteral("Other"), true)->Add()->SetColor(RGB(9, 9, 9));
 
     // A name the writers do not know writes nothing, says so and keeps the changed flag.
-    Prompts.Files = {Path(QStringLiteral("colours.txt"))};
+    m_prompts.files = {Path(QStringLiteral("colours.txt"))};
     ASSERT_TRUE(Run(*window, C::atnFileSaveAs));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("colours.txt"))));
-    EXPECT_TRUE(Prompts.Log.contains(QStringLiteral("message:Unsupported file format")));
+    EXPECT_TRUE(m_prompts.log.contains(QStringLiteral("message:Unsupported file format")));
     EXPECT_TRUE(grid.Modified());
 
     // The current palette alone, as XML: one palette in the file, the document still changed.
-    Prompts.Files = {Path(QStringLiteral("one.xml"))};
+    m_prompts.files = {Path(QStringLiteral("one.xml"))};
     ASSERT_TRUE(Run(*window, C::atnFileSaveCurrentPalette));
-    EXPECT_EQ(Prompts.Requests.back().Title, QStringLiteral("Save Current Palette As"));
-    TRichPaletteList back;
+    EXPECT_EQ(m_prompts.requests.back().title, QStringLiteral("Save Current Palette As"));
+    PaletteCollection back;
     ASSERT_TRUE(ReadXmlCollection(back, Path(QStringLiteral("one.xml"))).Ok());
     ASSERT_EQ(back.Count(), 1);
     EXPECT_EQ(back.Items(0)->Title(), QStringLiteral("Other"));
@@ -262,9 +262,9 @@ TEST_F(PaletteFiles, SavingWritesOnlyTheFormatsItKnows)
     const QString file = MakeFile(QStringLiteral("doc.kvfc"), QStringLiteral("doc"));
     window->OpenPaletteFile(file, true, true);
     grid.AddColor(RGB(1, 1, 1), true);
-    const size_t dialogs = Prompts.Requests.size();
+    const size_t dialogs = m_prompts.requests.size();
     ASSERT_TRUE(Run(*window, C::atnFileSave));
-    EXPECT_EQ(Prompts.Requests.size(), dialogs);
+    EXPECT_EQ(m_prompts.requests.size(), dialogs);
     EXPECT_FALSE(grid.Modified());
     // Auto captions go into the file as the document shows them.
     EXPECT_EQ(FileBytes(file), DocumentBytes(window->Document()));
@@ -274,16 +274,16 @@ TEST_F(PaletteFiles, SavingWritesOnlyTheFormatsItKnows)
 TEST_F(PaletteFiles, ImportAppendsThePalettesAndTheLastBecomesCurrent)
 {
     const QString file = MakeFile(QStringLiteral("three.kvfc"), QStringLiteral("imp"), 3, 2);
-    auto window = StartWith(Prompts);
+    auto window = StartWith(m_prompts);
     window->PaletteGrid().AddColor(RGB(5, 5, 5), true);
     window->PaletteGrid().SetModified(false);
-    Prompts.Files = {file};
+    m_prompts.files = {file};
     ASSERT_TRUE(Run(*window, C::atnFileImport));
-    ASSERT_EQ(Prompts.Requests.size(), 1u);
-    EXPECT_EQ(Prompts.Requests[0].Title, QStringLiteral("Import"));
-    EXPECT_EQ(Prompts.Requests[0].Filter, kImportDialogFilter);
+    ASSERT_EQ(m_prompts.requests.size(), 1u);
+    EXPECT_EQ(m_prompts.requests[0].title, QStringLiteral("Import"));
+    EXPECT_EQ(m_prompts.requests[0].filter, kImportDialogFilter);
 
-    TRichPaletteList& doc = window->Document();
+    PaletteCollection& doc = window->Document();
     ASSERT_EQ(doc.Count(), 4);
     EXPECT_EQ(doc.Items(0)->Title(), QStringLiteral("Palette 1"));
     EXPECT_EQ(doc.Items(1)->Title(), QStringLiteral("imp"));
@@ -294,7 +294,7 @@ TEST_F(PaletteFiles, ImportAppendsThePalettesAndTheLastBecomesCurrent)
     // still the document it was (Save must not write it over the imported file).
     EXPECT_TRUE(window->PaletteGrid().Modified());
     EXPECT_TRUE(window->CurrentFileName().isEmpty());
-    EXPECT_EQ(window->Settings().Folders.PaletteFolder, Dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(window->Settings().folders.paletteFolder, m_dir.path() + QLatin1Char('/'));
     EXPECT_EQ(window->PalettePanel()->cbCurrentPalette->count(), 4);
 }
 
@@ -302,12 +302,12 @@ TEST_F(PaletteFiles, SaveBeforeDiscardingAsksOnlyForChangedColoursAndCanStopTheC
 {
     const QString docFile = MakeFile(QStringLiteral("doc.kvfc"), QStringLiteral("doc"));
     struct Case {
-        const char* Name;
-        bool OwnFile; // the document was opened from docFile
-        QMessageBox::StandardButton Answer;
-        QString SaveAsFile; // "" cancels the dialog
-        bool Discarded;
-        bool FileWritten; // docFile or SaveAsFile now holds the changed document
+        const char* name;
+        bool ownFile; // the document was opened from docFile
+        QMessageBox::StandardButton answer;
+        QString saveAsFile; // "" cancels the dialog
+        bool discarded;
+        bool fileWritten; // docFile or SaveAsFile now holds the changed document
     };
     const QString txt = Path(QStringLiteral("nope.txt"));
     const QString elsewhere = Path(QStringLiteral("elsewhere.kvfc"));
@@ -322,23 +322,23 @@ TEST_F(PaletteFiles, SaveBeforeDiscardingAsksOnlyForChangedColoursAndCanStopTheC
         {"yes untitled, a folder that is not there", false, QMessageBox::Yes, missing, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.name);
         ForgetEverything();
         QFile::remove(elsewhere);
         MakeFile(QStringLiteral("doc.kvfc"), QStringLiteral("doc"));
-        Prompts = {};
-        auto window = StartWith(Prompts);
-        if (c.OwnFile) {
+        m_prompts = {};
+        auto window = StartWith(m_prompts);
+        if (c.ownFile) {
             ASSERT_TRUE(window->OpenPaletteFile(docFile, true, true));
         }
         window->PaletteGrid().AddColor(RGB(7, 7, 7), true);
         const QByteArray changed = DocumentBytes(window->Document());
-        Prompts.Answers = {c.Answer};
-        if (!c.SaveAsFile.isEmpty())
-            Prompts.Files = {c.SaveAsFile};
+        m_prompts.answers = {c.answer};
+        if (!c.saveAsFile.isEmpty())
+            m_prompts.files = {c.saveAsFile};
         ASSERT_TRUE(Run(*window, C::atnFileNew));
-        EXPECT_EQ(Prompts.Log.first(), QStringLiteral("message:Palette has changed. Save?"));
-        if (c.Discarded) {
+        EXPECT_EQ(m_prompts.log.first(), QStringLiteral("message:Palette has changed. Save?"));
+        if (c.discarded) {
             EXPECT_EQ(window->Document().Count(), 1);
             EXPECT_EQ(window->PaletteGrid().Count(), 0);
             EXPECT_TRUE(window->CurrentFileName().isEmpty());
@@ -347,12 +347,12 @@ TEST_F(PaletteFiles, SaveBeforeDiscardingAsksOnlyForChangedColoursAndCanStopTheC
             EXPECT_EQ(DocumentBytes(window->Document()), changed);
             EXPECT_TRUE(window->PaletteGrid().Modified());
             // A save that was tried and failed says so in a box, not only in the status bar.
-            if (!c.SaveAsFile.isEmpty())
-                EXPECT_TRUE(Prompts.Log.last().startsWith(QStringLiteral("message:")))
-                    << Prompts.Log.join(u'|').toStdString();
+            if (!c.saveAsFile.isEmpty())
+                EXPECT_TRUE(m_prompts.log.last().startsWith(QStringLiteral("message:")))
+                    << m_prompts.log.join(u'|').toStdString();
         }
-        const QString written = c.OwnFile ? docFile : c.SaveAsFile;
-        if (c.FileWritten) {
+        const QString written = c.ownFile ? docFile : c.saveAsFile;
+        if (c.fileWritten) {
             EXPECT_EQ(FileBytes(written), changed);
         }
         EXPECT_FALSE(QFileInfo::exists(txt));
@@ -360,21 +360,21 @@ TEST_F(PaletteFiles, SaveBeforeDiscardingAsksOnlyForChangedColoursAndCanStopTheC
 
     // Unchanged colours are not asked about.
     {
-        Prompts = {};
-        auto window = StartWith(Prompts);
+        m_prompts = {};
+        auto window = StartWith(m_prompts);
         ASSERT_TRUE(window->OpenPaletteFile(docFile, true, true));
         ASSERT_TRUE(Run(*window, C::atnFileNew));
-        EXPECT_TRUE(Prompts.Log.isEmpty());
+        EXPECT_TRUE(m_prompts.log.isEmpty());
     }
     // Changed colours behind an empty current palette are asked about all the same.
     {
-        Prompts = {};
-        auto window = StartWith(Prompts);
+        m_prompts = {};
+        auto window = StartWith(m_prompts);
         window->PaletteGrid().AddColor(RGB(1, 2, 3), true);
         window->PaletteGrid().AddPalette(QStringLiteral("empty"), true);
-        Prompts.Answers = {QMessageBox::Cancel};
+        m_prompts.answers = {QMessageBox::Cancel};
         ASSERT_TRUE(Run(*window, C::atnFileNew));
-        EXPECT_EQ(Prompts.Log, QStringList({QStringLiteral("message:Palette has changed. Save?")}));
+        EXPECT_EQ(m_prompts.log, QStringList({QStringLiteral("message:Palette has changed. Save?")}));
         EXPECT_EQ(window->Document().Count(), 2);
     }
 }
@@ -383,8 +383,8 @@ TEST_F(PaletteFiles, ReopenAndRevert)
 {
     const QString a = MakeFile(QStringLiteral("a.kvfc"), QStringLiteral("A"));
     const QString b = MakeFile(QStringLiteral("b.kvfc"), QStringLiteral("B"));
-    auto window = StartWith(Prompts);
-    TMainCommands& commands = *window->Commands();
+    auto window = StartWith(m_prompts);
+    CommandSet& commands = *window->Commands();
     EXPECT_FALSE(commands.ReopenMenu()->isEnabled());
     ASSERT_TRUE(window->OpenPaletteFile(a, true, true));
     ASSERT_TRUE(window->OpenPaletteFile(b, true, true));
@@ -395,19 +395,19 @@ TEST_F(PaletteFiles, ReopenAndRevert)
 
     // The same file, unchanged: only a note.
     commands.ReopenMenu()->actions()[0]->trigger();
-    EXPECT_EQ(Prompts.Log, QStringList({QStringLiteral("message:'%1' is already open.").arg(b)}));
+    EXPECT_EQ(m_prompts.log, QStringList({QStringLiteral("message:'%1' is already open.").arg(b)}));
 
     // The same file, changed: Cancel keeps the changes, OK goes back to the file.
     window->PaletteGrid().AddColor(RGB(1, 1, 1), true);
     EXPECT_TRUE(commands.Action(C::atnFileRevert)->isEnabled());
     const QString revertQuestion
         = QStringLiteral("message:'%1' is already open.\r\nDo you want to revert to the last saved version?").arg(b);
-    Prompts.Log.clear();
-    Prompts.Answers = {QMessageBox::Cancel};
+    m_prompts.log.clear();
+    m_prompts.answers = {QMessageBox::Cancel};
     commands.ReopenMenu()->actions()[0]->trigger();
-    EXPECT_EQ(Prompts.Log, QStringList({revertQuestion}));
+    EXPECT_EQ(m_prompts.log, QStringList({revertQuestion}));
     EXPECT_NE(DocumentBytes(window->Document()), bBytes);
-    Prompts.Answers = {QMessageBox::Ok};
+    m_prompts.answers = {QMessageBox::Ok};
     commands.ReopenMenu()->actions()[0]->trigger();
     EXPECT_EQ(DocumentBytes(window->Document()), bBytes);
     EXPECT_FALSE(window->PaletteGrid().Modified());
@@ -415,13 +415,13 @@ TEST_F(PaletteFiles, ReopenAndRevert)
 
     // Revert: Cancel keeps, OK reloads.
     window->PaletteGrid().AddColor(RGB(2, 2, 2), true);
-    Prompts.Log.clear();
-    Prompts.Answers = {QMessageBox::Cancel};
+    m_prompts.log.clear();
+    m_prompts.answers = {QMessageBox::Cancel};
     ASSERT_TRUE(Run(*window, C::atnFileRevert));
-    EXPECT_EQ(Prompts.Log,
+    EXPECT_EQ(m_prompts.log,
         QStringList({QStringLiteral("message:Do you want to revert to the last saved version of this document?")}));
     EXPECT_TRUE(window->PaletteGrid().Modified());
-    Prompts.Answers = {QMessageBox::Ok};
+    m_prompts.answers = {QMessageBox::Ok};
     ASSERT_TRUE(Run(*window, C::atnFileRevert));
     EXPECT_EQ(DocumentBytes(window->Document()), bBytes);
 
@@ -432,9 +432,9 @@ TEST_F(PaletteFiles, ReopenAndRevert)
     EXPECT_EQ(commands.ReopenMenu()->actions()[0]->text(), QStringLiteral("&1 ") + a);
     const QByteArray aBytes = DocumentBytes(window->Document());
     QFile::remove(b);
-    Prompts.Log.clear();
+    m_prompts.log.clear();
     commands.ReopenMenu()->actions()[1]->trigger();
-    EXPECT_EQ(Prompts.Log, QStringList({QStringLiteral("message:'%1' notFound.").arg(b)}));
+    EXPECT_EQ(m_prompts.log, QStringList({QStringLiteral("message:'%1' notFound.").arg(b)}));
     EXPECT_EQ(DocumentBytes(window->Document()), aBytes);
     EXPECT_EQ(window->CurrentFileName(), a);
 }
@@ -442,27 +442,27 @@ TEST_F(PaletteFiles, ReopenAndRevert)
 TEST_F(PaletteFiles, TheCommandLineFileOpensAfterTheAutosaveAndBecomesTheDocumentsFile)
 {
     {
-        auto window = StartWith(Prompts);
+        auto window = StartWith(m_prompts);
         window->PaletteGrid().AddColor(RGB(10, 20, 30), true);
     }
     // The autosave comes back without becoming the document's file.
     {
-        auto window = StartWith(Prompts);
+        auto window = StartWith(m_prompts);
         ASSERT_EQ(window->PaletteGrid().Count(), 1);
-        EXPECT_EQ(window->PaletteGrid().Swatch(0)->Color(), RGB(10, 20, 30));
+        EXPECT_EQ(window->PaletteGrid().SwatchAt(0)->Color(), RGB(10, 20, 30));
         EXPECT_FALSE(window->PaletteGrid().Modified());
         EXPECT_TRUE(window->CurrentFileName().isEmpty());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
-        EXPECT_EQ(window->Settings().RecentFiles.Count(), 0);
+        EXPECT_EQ(window->Settings().recentFiles.Count(), 0);
     }
     const QString file = MakeFile(QStringLiteral("cmd.kvfc"), QStringLiteral("cmd"));
-    auto window = StartWith(Prompts, file);
+    auto window = StartWith(m_prompts, file);
     EXPECT_EQ(window->Document().Count(), 3);
     EXPECT_EQ(window->Document().Items(0)->Title(), QStringLiteral("cmd"));
     EXPECT_EQ(window->CurrentFileName(), file);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel - ") + file);
     EXPECT_FALSE(window->PaletteGrid().Modified());
-    EXPECT_TRUE(Prompts.Log.isEmpty());
+    EXPECT_TRUE(m_prompts.log.isEmpty());
 }
 
 // Whatever was left in the autosave folder by a run that died while writing, the next
@@ -470,14 +470,14 @@ TEST_F(PaletteFiles, TheCommandLineFileOpensAfterTheAutosaveAndBecomesTheDocumen
 TEST_F(PaletteFiles, AnInterruptedAutosaveStillReopensAReadableCollection)
 {
     const QString folder = KorvelDataFolder();
-    TRichPaletteList older, newer;
+    PaletteCollection older, newer;
     FillPalettes(older, QStringLiteral("older"), 2, 3);
     FillPalettes(newer, QStringLiteral("newer"), 3, 3);
     const QByteArray newerBytes = CollectionFileBytes(newer);
     struct Case {
-        const char* Name;
-        std::function<void()> Leave;
-        const char* Expected;
+        const char* name;
+        std::function<void()> leave;
+        const char* expected;
     };
     const Case cases[] = {
         // Killed while the temporary file was being written: the autosave is untouched.
@@ -489,15 +489,15 @@ TEST_F(PaletteFiles, AnInterruptedAutosaveStillReopensAReadableCollection)
         {"autosave gone", [&] { QFile::remove(AutoSaveFilePath(folder)); }, "older"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.name);
         ForgetEverything();
         ASSERT_TRUE(WriteAutoSave(older, folder).Ok());
         ASSERT_TRUE(WriteAutoSave(newer, folder).Ok());
-        c.Leave();
-        auto window = StartWith(Prompts);
-        EXPECT_EQ(window->Document().Items(0)->Title(), QString::fromLatin1(c.Expected));
-        EXPECT_EQ(window->Document().Count(), c.Expected == std::string("newer") ? 3 : 2);
-        EXPECT_TRUE(Prompts.Log.isEmpty());
+        c.leave();
+        auto window = StartWith(m_prompts);
+        EXPECT_EQ(window->Document().Items(0)->Title(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(window->Document().Count(), c.expected == std::string("newer") ? 3 : 2);
+        EXPECT_TRUE(m_prompts.log.isEmpty());
     }
 
     // A writer really killed at some moment of its work.
@@ -515,11 +515,11 @@ TEST_F(PaletteFiles, AnInterruptedAutosaveStillReopensAReadableCollection)
         QThread::msleep(5 + 11 * round);
         child.kill();
         child.waitForFinished(5000);
-        auto window = StartWith(Prompts);
+        auto window = StartWith(m_prompts);
         const QString tag = window->Document().Items(0)->Title();
         EXPECT_TRUE(tag == u"A" || tag == u"B") << tag.toStdString();
         EXPECT_EQ(window->Document().Count(), 40);
-        EXPECT_TRUE(Prompts.Log.isEmpty());
+        EXPECT_TRUE(m_prompts.log.isEmpty());
     }
 }
 
@@ -544,9 +544,9 @@ TEST_F(PaletteFiles, ASaveKilledWhileWritingLeavesAWholeFile)
         for (const QString& file : {target, BackupFileName(target)}) {
             if (!QFileInfo::exists(file))
                 continue;
-            TRichPaletteList back;
-            const TPaletteFileResult read = ReadCollectionFile(back, file);
-            ASSERT_TRUE(read.Ok()) << file.toStdString() << ": " << read.Detail.toStdString();
+            PaletteCollection back;
+            const PaletteFileResult read = ReadCollectionFile(back, file);
+            ASSERT_TRUE(read.Ok()) << file.toStdString() << ": " << read.detail.toStdString();
             EXPECT_EQ(back.Count(), 40);
             const QString tag = back.Count() > 0 ? back.Items(0)->Title() : QString();
             EXPECT_TRUE(tag == u"A" || tag == u"B") << tag.toStdString();
@@ -557,11 +557,11 @@ TEST_F(PaletteFiles, ASaveKilledWhileWritingLeavesAWholeFile)
 
 TEST_F(PaletteFiles, ExitKeepsThePreviousAutosaveAsTheBackup)
 {
-    for (TColor color : {RGB(1, 0, 0), RGB(2, 0, 0)}) {
-        auto window = StartWith(Prompts);
+    for (Rgb color : {RGB(1, 0, 0), RGB(2, 0, 0)}) {
+        auto window = StartWith(m_prompts);
         window->PaletteGrid().AddColor(color, true);
     }
-    TRichPaletteList saved, backup;
+    PaletteCollection saved, backup;
     ASSERT_TRUE(ReadCollectionFile(saved, AutoSaveFilePath(KorvelDataFolder())).Ok());
     ASSERT_TRUE(ReadCollectionFile(backup, AutoSaveBackupFilePath(KorvelDataFolder())).Ok());
     ASSERT_EQ(saved.Current()->Count(), 2);

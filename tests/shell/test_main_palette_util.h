@@ -3,8 +3,8 @@
 // commands open, a fresh start of the main window with them, and small collections.
 
 #include "palette/PaletteFiles.h"
-#include "palette/RichColor.h"
-#include "shell/Main.h"
+#include "palette/Palette.h"
+#include "shell/MainWindow.h"
 #include "shell/PaletteCommands.h"
 
 #include <QDialog>
@@ -18,64 +18,64 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& Text, std::ostream* Out)
+inline void PrintTo(const QString& text, std::ostream* out)
 {
-    *Out << '"' << Text.toStdString() << '"';
+    *out << '"' << text.toStdString() << '"';
 }
 
 // Answers the dialogs from queues and logs every question: "open:<title>",
 // "save:<title>:<file name offered>", "message:<text>", "confirm:<text>", "exec:<caption>".
 // An empty queue answers Cancel (the file dialogs: cancelled; the confirmation: No;
 // a dialog: Rejected) and logs the question all the same.
-struct TScriptedPrompts {
-    QStringList Log;
-    std::deque<QString> Files;
-    std::deque<QMessageBox::StandardButton> Answers;
-    std::deque<int> Confirms;
+struct ScriptedPrompts {
+    QStringList log;
+    std::deque<QString> files;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<int> confirms;
     // The "Do not show again" box of the next confirmations.
-    bool CheckDoNotShowAgain = false;
+    bool checkDoNotShowAgain = false;
     // Fills a dialog and says how it closed; when unset, dialogs are rejected.
-    std::function<int(QDialog&)> OnExec;
-    std::vector<TFileDialogRequest> Requests;
+    std::function<int(QDialog&)> onExec;
+    std::vector<FileDialogRequest> requests;
 
-    TUserPrompts Make()
+    UserPrompts Make()
     {
-        TUserPrompts p;
-        p.OpenFileName = [this](const TFileDialogRequest& r) {
-            Requests.push_back(r);
-            Log << QStringLiteral("open:") + r.Title;
-            return Next(Files, QString());
+        UserPrompts p;
+        p.openFileName = [this](const FileDialogRequest& r) {
+            requests.push_back(r);
+            log << QStringLiteral("open:") + r.title;
+            return Next(files, QString());
         };
-        p.SaveFileName = [this](const TFileDialogRequest& r) {
-            Requests.push_back(r);
-            Log << QStringLiteral("save:%1:%2").arg(r.Title, r.FileName);
-            return Next(Files, QString());
+        p.saveFileName = [this](const FileDialogRequest& r) {
+            requests.push_back(r);
+            log << QStringLiteral("save:%1:%2").arg(r.title, r.fileName);
+            return Next(files, QString());
         };
-        p.Message = [this](QMessageBox::Icon, const QString& Text, QMessageBox::StandardButtons Buttons) {
-            Log << QStringLiteral("message:") + Text;
+        p.message = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons buttons) {
+            log << QStringLiteral("message:") + text;
             const QMessageBox::StandardButton fallback
-                = Buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
-            return Next(Answers, fallback);
+                = buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+            return Next(answers, fallback);
         };
-        p.Confirm = [this](const QString& Html, int, bool& DoNotShowAgain) {
-            Log << QStringLiteral("confirm:") + Html;
-            DoNotShowAgain = CheckDoNotShowAgain;
-            return Next(Confirms, 7 /* mrNo */);
+        p.confirm = [this](const QString& html, int, bool& doNotShowAgain) {
+            log << QStringLiteral("confirm:") + html;
+            doNotShowAgain = checkDoNotShowAgain;
+            return Next(confirms, 7 /* mrNo */);
         };
-        p.Exec = [this](QDialog& Dialog) {
-            Log << QStringLiteral("exec:") + Dialog.windowTitle();
-            return OnExec ? OnExec(Dialog) : int(QDialog::Rejected);
+        p.exec = [this](QDialog& dialog) {
+            log << QStringLiteral("exec:") + dialog.windowTitle();
+            return onExec ? onExec(dialog) : int(QDialog::Rejected);
         };
         return p;
     }
 
 private:
-    template <class T> static T Next(std::deque<T>& Queue, T Fallback)
+    template <class T> static T Next(std::deque<T>& queue, T fallback)
     {
-        if (Queue.empty())
-            return Fallback;
-        T value = Queue.front();
-        Queue.pop_front();
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
         return value;
     }
 };
@@ -93,40 +93,40 @@ inline void ForgetEverything()
     QDir(KorvelDataFolder()).removeRecursively();
 }
 
-inline std::unique_ptr<TfrmMain> StartWith(TScriptedPrompts& Prompts, const QString& CommandLineFile = QString())
+inline std::unique_ptr<MainWindow> StartWith(ScriptedPrompts& prompts, const QString& commandLineFile = QString())
 {
-    TStartOptions options;
-    options.Prompts = Prompts.Make();
-    options.CommandLine.FileName = CommandLineFile;
-    return std::make_unique<TfrmMain>(options);
+    StartOptions options;
+    options.prompts = prompts.Make();
+    options.commandLine.fileName = commandLineFile;
+    return std::make_unique<MainWindow>(options);
 }
 
 // Palettes titled Tag, "Tag 2" ..., each with Colors swatches of distinct colours.
-inline void FillPalettes(TRichPaletteList& List, const QString& Tag, int Palettes, int Colors)
+inline void FillPalettes(PaletteCollection& list, const QString& tag, int palettes, int colors)
 {
-    for (int p = 0; p < Palettes; ++p) {
-        TRichPalette* palette = List.Add(p == 0 ? Tag : QStringLiteral("%1 %2").arg(Tag).arg(p + 1), true);
-        for (int c = 0; c < Colors; ++c)
+    for (int p = 0; p < palettes; ++p) {
+        Palette* palette = list.Add(p == 0 ? tag : QStringLiteral("%1 %2").arg(tag).arg(p + 1), true);
+        for (int c = 0; c < colors; ++c)
             palette->Add()->SetColor(RGB((c * 40 + p * 7) & 0xFF, (c * 13 + 60) & 0xFF, (p * 50 + 5) & 0xFF));
     }
 }
 
 // The collection as the binary file would hold it: two equal byte strings mean equal
 // documents, down to captions, flags, the current palette and view modes.
-inline QByteArray DocumentBytes(const TRichPaletteList& List)
+inline QByteArray DocumentBytes(const PaletteCollection& list)
 {
-    return CollectionFileBytes(List);
+    return CollectionFileBytes(list);
 }
 
-inline QByteArray FileBytes(const QString& FileName)
+inline QByteArray FileBytes(const QString& fileName)
 {
-    QFile f(FileName);
+    QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline void WriteBytes(const QString& FileName, const QByteArray& Bytes)
+inline void WriteBytes(const QString& fileName, const QByteArray& bytes)
 {
-    QFile f(FileName);
+    QFile f(fileName);
     if (f.open(QIODevice::WriteOnly))
-        f.write(Bytes);
+        f.write(bytes);
 }

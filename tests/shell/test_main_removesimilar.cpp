@@ -1,6 +1,6 @@
 // The Remove Similar Colors dialog on a document palette: preview on every change, OK and
 // Cancel, the changed flag.
-#include "shell/RemoveSimilar.h"
+#include "shell/RemoveSimilarDialog.h"
 
 #include "colour/Colors.h"
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-std::vector<TColor> ColorsOf(const TRichPalette& p)
+std::vector<Rgb> ColorsOf(const Palette& p)
 {
-    std::vector<TColor> out;
+    std::vector<Rgb> out;
     for (int i = 0; i < p.Count(); ++i)
         out.push_back(p.Colors(i)->Color());
     return out;
@@ -26,11 +26,11 @@ std::vector<TColor> ColorsOf(const TRichPalette& p)
 
 // Two reds 10 degrees and 3 percent apart, a blue and a blue one degree off.
 struct Document {
-    const TColor red1 = HSBToColor(0, 1, 1);
-    const TColor red2 = HSBToColor(10, 0.97, 0.97);
-    const TColor blue1 = HSBToColor(240, 1, 1);
-    const TColor blue2 = HSBToColor(241, 1, 1);
-    TRichPalette palette;
+    const Rgb red1 = HSBToColor(0, 1, 1);
+    const Rgb red2 = HSBToColor(10, 0.97, 0.97);
+    const Rgb blue1 = HSBToColor(240, 1, 1);
+    const Rgb blue2 = HSBToColor(241, 1, 1);
+    Palette palette;
     bool modified = false;
     int repaints = 0;
 
@@ -38,11 +38,11 @@ struct Document {
     {
         palette.SetTitle(QStringLiteral("Mohn und See"));
         palette.SetAuthor(QStringLiteral("Jörg"));
-        for (TColor c : {red1, red2, blue1, blue2})
+        for (Rgb c : {red1, red2, blue1, blue2})
             palette.Add()->SetColor(c);
         palette.Colors(1)->SetCaption(QStringLiteral("second red"));
         // The grid flags every change of the palette as it would for an edit.
-        palette.OnChange = [this](TObject*) { modified = true; };
+        palette.onChange = [this](EventSource*) { modified = true; };
     }
     std::function<void()> Repaint()
     {
@@ -53,7 +53,7 @@ struct Document {
 TEST(RemoveSimilarDialog, OpensWithItsLimitsAndPreviewsAtOnce)
 {
     Document doc;
-    TfrmSimilarColors dlg(doc.palette, doc.modified, doc.Repaint());
+    RemoveSimilarDialog dlg(doc.palette, doc.modified, doc.Repaint());
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Remove Similar Colors"));
     EXPECT_EQ(dlg.trkHue->maximum(), 30);
     EXPECT_EQ(dlg.trkHue->tickInterval(), 5);
@@ -73,7 +73,7 @@ TEST(RemoveSimilarDialog, OpensWithItsLimitsAndPreviewsAtOnce)
         EXPECT_TRUE(found) << caption;
     }
     // The first red and the first blue stay; the title stays with the palette.
-    EXPECT_EQ(ColorsOf(doc.palette), std::vector<TColor>({doc.red1, doc.blue1}));
+    EXPECT_EQ(ColorsOf(doc.palette), std::vector<Rgb>({doc.red1, doc.blue1}));
     EXPECT_EQ(doc.palette.Title(), QStringLiteral("Mohn und See"));
     EXPECT_EQ(doc.repaints, 1);
     EXPECT_EQ(dlg.Original().Count(), 4);
@@ -82,13 +82,13 @@ TEST(RemoveSimilarDialog, OpensWithItsLimitsAndPreviewsAtOnce)
 TEST(RemoveSimilarDialog, EveryChangeRewritesThePaletteFromTheCopy)
 {
     Document doc;
-    TfrmSimilarColors dlg(doc.palette, doc.modified, doc.Repaint());
+    RemoveSimilarDialog dlg(doc.palette, doc.modified, doc.Repaint());
     struct Step {
         const char* what;
         QSlider* slider;
         int value;
         bool preview;
-        std::vector<TColor> expected;
+        std::vector<Rgb> expected;
         QLabel* label;
         const char* labelText;
     };
@@ -122,7 +122,7 @@ TEST(RemoveSimilarDialog, CancelRestoresThePaletteAndTheChangedFlag)
     for (bool flagBefore : {false, true}) {
         Document doc;
         doc.modified = flagBefore;
-        TfrmSimilarColors dlg(doc.palette, doc.modified, doc.Repaint());
+        RemoveSimilarDialog dlg(doc.palette, doc.modified, doc.Repaint());
         dlg.trkHue->setValue(30);
         dlg.trkBrt->setValue(10);
         // The grid marked the previews as edits.
@@ -130,7 +130,7 @@ TEST(RemoveSimilarDialog, CancelRestoresThePaletteAndTheChangedFlag)
         dlg.btnCancel->click();
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
         EXPECT_EQ(doc.modified, flagBefore);
-        EXPECT_EQ(ColorsOf(doc.palette), std::vector<TColor>({doc.red1, doc.red2, doc.blue1, doc.blue2}));
+        EXPECT_EQ(ColorsOf(doc.palette), std::vector<Rgb>({doc.red1, doc.red2, doc.blue1, doc.blue2}));
         EXPECT_EQ(doc.palette.Colors(1)->Caption(), QStringLiteral("second red"));
         EXPECT_EQ(doc.palette.Author(), QStringLiteral("Jörg"));
     }
@@ -139,12 +139,12 @@ TEST(RemoveSimilarDialog, CancelRestoresThePaletteAndTheChangedFlag)
 TEST(RemoveSimilarDialog, OkKeepsTheFilteredPaletteAlsoWithPreviewOff)
 {
     Document doc;
-    TfrmSimilarColors dlg(doc.palette, doc.modified, doc.Repaint());
+    RemoveSimilarDialog dlg(doc.palette, doc.modified, doc.Repaint());
     dlg.ckPreview->setChecked(false);
     ASSERT_EQ(doc.palette.Count(), 4);
     dlg.btnOK->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(ColorsOf(doc.palette), std::vector<TColor>({doc.red1, doc.blue1}));
+    EXPECT_EQ(ColorsOf(doc.palette), std::vector<Rgb>({doc.red1, doc.blue1}));
 }
 
 TEST(RemoveSimilarDialog, RunReportsTheChoice)
@@ -152,12 +152,12 @@ TEST(RemoveSimilarDialog, RunReportsTheChoice)
     for (bool ok : {true, false}) {
         Document doc;
         QTimer::singleShot(0, [ok] {
-            auto* dlg = qobject_cast<TfrmSimilarColors*>(QApplication::activeModalWidget());
+            auto* dlg = qobject_cast<RemoveSimilarDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
             dlg->trkHue->setValue(1);
             (ok ? dlg->btnOK : dlg->btnCancel)->click();
         });
-        EXPECT_EQ(TfrmSimilarColors::Run(nullptr, doc.palette, doc.modified, doc.Repaint()), ok);
+        EXPECT_EQ(RemoveSimilarDialog::Run(nullptr, doc.palette, doc.modified, doc.Repaint()), ok);
         EXPECT_EQ(doc.palette.Count(), ok ? 3 : 4) << ok;
     }
 }

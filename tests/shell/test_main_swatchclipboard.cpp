@@ -17,22 +17,22 @@ class SwatchClipboard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FShortHand = HexShortHand;
-        FLowerCase = HexLowerCase;
+        m_shortHand = HexShortHand;
+        m_lowerCase = HexLowerCase;
         HexShortHand = false;
         HexLowerCase = false;
     }
     void TearDown() override
     {
-        HexShortHand = FShortHand;
-        HexLowerCase = FLowerCase;
+        HexShortHand = m_shortHand;
+        HexLowerCase = m_lowerCase;
     }
-    bool FShortHand = false, FLowerCase = false;
+    bool m_shortHand = false, m_lowerCase = false;
 };
 
 TEST_F(SwatchClipboard, PictureHasFrameColourAndLabelStrip)
 {
-    const TColor orange = 0x3399FF; // #FF9933
+    const Rgb orange = 0x3399FF; // #FF9933
     std::unique_ptr<QMimeData> data(SwatchMimeData(orange, {}));
     const QImage picture = qvariant_cast<QImage>(data->imageData());
     ASSERT_EQ(picture.size(), QSize(70, 70));
@@ -58,9 +58,9 @@ TEST_F(SwatchClipboard, LabelFollowsFormatAndCanBeOff)
     EXPECT_EQ(SwatchLabelText(0x0000FF, 3), ColorToText(cfHSL, 0, 0x0000FF));
     EXPECT_TRUE(SwatchLabelText(0x0000FF, 4).isEmpty());
 
-    TClipboardSwatch options;
-    options.ShowLabel = false;
-    options.Size = 20;
+    ClipboardSwatch options;
+    options.showLabel = false;
+    options.size = 20;
     std::unique_ptr<QMimeData> data(SwatchMimeData(0x00FF00, options));
     const QImage picture = qvariant_cast<QImage>(data->imageData());
     ASSERT_EQ(picture.size(), QSize(20, 20));
@@ -70,7 +70,7 @@ TEST_F(SwatchClipboard, LabelFollowsFormatAndCanBeOff)
     // Text still carries the colour for programs that take text only, in the label's
     // format, or as hex when the format has no label.
     EXPECT_EQ(data->text(), QStringLiteral("00FF00"));
-    options.LabelFormat = 4;
+    options.labelFormat = 4;
     data.reset(SwatchMimeData(0x00FF00, options));
     EXPECT_EQ(data->text(), QStringLiteral("#00FF00"));
 }

@@ -1,9 +1,9 @@
 // The palette grid: cell mapping, change notices, focus rules, the drawn cells, hints,
 // presses, drag start, drops by kind and modifier, the Clear Palette drop and auto-scroll.
-#include "shell/AdvSwatchGrid.h"
+#include "shell/SwatchGrid.h"
 
 #include "colour/Colors.h"
-#include "pickers/ColorDragObj.h"
+#include "pickers/ColorDrag.h"
 #include "pickers/SysColors.h"
 
 #include <QApplication>
@@ -27,14 +27,14 @@
 namespace {
 
 // A drag loop needs a real desktop; this grid records the drag it would have run.
-class RecordingGrid : public TAdvSwatchGrid {
+class RecordingGrid : public SwatchGrid {
 public:
-    std::vector<TColorDragCtrlObject> drags;
+    std::vector<ColorDrag> drags;
 
 protected:
-    Qt::DropAction ExecColorDrag(const TColorDragCtrlObject& Drag) override
+    Qt::DropAction ExecColorDrag(const ColorDrag& drag) override
     {
-        drags.push_back(Drag);
+        drags.push_back(drag);
         return Qt::IgnoreAction;
     }
 };
@@ -48,15 +48,15 @@ struct Grid {
 
     Grid()
     {
-        g.OnColorChange = [this](TObject*) {
+        g.onColorChange = [this](EventSource*) {
             ++colourChanges;
             order += 'c';
         };
-        g.OnPaletteChange = [this](TObject*) {
+        g.onPaletteChange = [this](EventSource*) {
             ++paletteChanges;
             order += 'p';
         };
-        g.OnPaletteListChange = [this](TObject*) { ++listChanges; };
+        g.onPaletteListChange = [this](EventSource*) { ++listChanges; };
         g.resize(200, 300);
         g.show();
     }
@@ -74,10 +74,10 @@ struct Grid {
         g.SetDefaultColWidth(g.viewport()->width());
         g.SetDefaultRowHeight(36);
     }
-    void Fill(std::initializer_list<TColor> colours)
+    void Fill(std::initializer_list<Rgb> colours)
     {
         g.BeginUpdate();
-        for (TColor c : colours)
+        for (Rgb c : colours)
             g.AddColor(c, false);
         g.EndUpdate();
         Reset();
@@ -87,16 +87,16 @@ struct Grid {
         colourChanges = paletteChanges = listChanges = 0;
         order.clear();
     }
-    std::vector<TColor> Colours() const
+    std::vector<Rgb> Colours() const
     {
-        std::vector<TColor> out;
+        std::vector<Rgb> out;
         for (int i = 0; i < g.Count(); ++i)
-            out.push_back(g.Swatch(i)->Color());
+            out.push_back(g.SwatchAt(i)->Color());
         return out;
     }
-    QPoint Centre(int Index) const
+    QPoint Centre(int index) const
     {
-        const QPoint cell = g.CellOfIndex(Index);
+        const QPoint cell = g.CellOfIndex(index);
         return g.CellRect(cell.x(), cell.y()).center();
     }
 };
@@ -114,7 +114,7 @@ void Press(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
 }
 
 // A drop of Drag at Pos, entering first as a drag does. Returns whether the drop was accepted.
-bool Drop(TAdvSwatchGrid& g, const TColorDragCtrlObject& drag, QPoint pos, Qt::KeyboardModifiers mods = {})
+bool Drop(SwatchGrid& g, const ColorDrag& drag, QPoint pos, Qt::KeyboardModifiers mods = {})
 {
     std::unique_ptr<QMimeData> mime(EncodeColorDrag(drag));
     QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, mods);
@@ -126,25 +126,25 @@ bool Drop(TAdvSwatchGrid& g, const TColorDragCtrlObject& drag, QPoint pos, Qt::K
     return drop.isAccepted();
 }
 
-TColor Pixel(const QImage& img, int x, int y)
+Rgb Pixel(const QImage& img, int x, int y)
 {
     const QRgb px = img.pixel(x, y);
     return RGB(qRed(px), qGreen(px), qBlue(px));
 }
 
-constexpr TColor kRed = RGB(255, 0, 0);
-constexpr TColor kGreen = RGB(0, 255, 0);
-constexpr TColor kBlue = RGB(0, 0, 255);
-constexpr TColor kYellow = RGB(255, 255, 0);
-constexpr TColor kCyan = RGB(0, 255, 255);
-constexpr TColor kMagenta = RGB(255, 0, 255);
-constexpr TColor kGrey = RGB(128, 128, 128);
+constexpr Rgb kRed = RGB(255, 0, 0);
+constexpr Rgb kGreen = RGB(0, 255, 0);
+constexpr Rgb kBlue = RGB(0, 0, 255);
+constexpr Rgb kYellow = RGB(255, 255, 0);
+constexpr Rgb kCyan = RGB(0, 255, 255);
+constexpr Rgb kMagenta = RGB(255, 0, 255);
+constexpr Rgb kGrey = RGB(128, 128, 128);
 
 } // namespace
 
 TEST(SwatchGrid, StartsWithOnePaletteAndTheDefaults)
 {
-    TAdvSwatchGrid g;
+    SwatchGrid g;
     ASSERT_EQ(g.PaletteList().Count(), 1);
     ASSERT_NE(g.CurrentPalette(), nullptr);
     EXPECT_EQ(g.CurrentPalette()->Title(), QStringLiteral("Palette 1"));
@@ -155,13 +155,13 @@ TEST(SwatchGrid, StartsWithOnePaletteAndTheDefaults)
     EXPECT_EQ(g.DefaultColWidth(), 15);
     EXPECT_EQ(g.SelectedIndex(), -1);
     EXPECT_FALSE(g.Modified());
-    EXPECT_EQ(g.Swatch(0), nullptr);
+    EXPECT_EQ(g.SwatchAt(0), nullptr);
 }
 
 TEST(SwatchGrid, RowsAndIndicesFollowTheFillDirection)
 {
     struct Case {
-        TAutoFill fill;
+        AutoFillMode fill;
         bool showEmpty;
         int fixed; // columns with afHorozontal, rows with afVertical
         int count;
@@ -216,15 +216,15 @@ TEST(SwatchGrid, AddAndInsertAnnounceOnceWithTheColourInPlace)
 {
     Grid t;
     t.Thumbnails();
-    TColor seen = 0;
+    Rgb seen = 0;
     int seenCount = 0;
-    t.g.OnPaletteChange = [&](TObject*) {
+    t.g.onPaletteChange = [&](EventSource*) {
         ++t.paletteChanges;
         seenCount = t.g.Count();
-        seen = t.g.Swatch(seenCount - 1)->Color();
+        seen = t.g.SwatchAt(seenCount - 1)->Color();
         EXPECT_TRUE(t.g.Modified()) << "listeners find the changed flag set";
     };
-    TRichColor* added = t.g.AddColor(kRed, true);
+    Swatch* added = t.g.AddColor(kRed, true);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(t.paletteChanges, 1);
     EXPECT_EQ(t.colourChanges, 0) << "the colour of a new swatch is not a second change";
@@ -237,11 +237,11 @@ TEST(SwatchGrid, AddAndInsertAnnounceOnceWithTheColourInPlace)
     EXPECT_EQ(t.g.FocusedIndex(), 0) << "without Focus the current cell stays";
     t.g.SetModified(false);
     t.g.InsertColor(1, kBlue, true);
-    EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, kBlue, kGreen}));
+    EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, kBlue, kGreen}));
     EXPECT_EQ(t.g.SelectedIndex(), 1);
     EXPECT_TRUE(t.g.Modified());
     t.g.InsertColor(99, kGrey, false);
-    EXPECT_EQ(t.g.Swatch(3)->Color(), kGrey) << "an index past the end appends";
+    EXPECT_EQ(t.g.SwatchAt(3)->Color(), kGrey) << "an index past the end appends";
     EXPECT_EQ(t.paletteChanges, 4);
     EXPECT_EQ(t.colourChanges, 0);
 }
@@ -255,7 +255,7 @@ TEST(SwatchGrid, DeleteSwatchKeepsTheFocusedIndexOrFallsToTheLast)
     t.g.FocusSwatch(2);
     t.g.DeleteSwatch(0);
     EXPECT_EQ(t.g.FocusedIndex(), 2);
-    EXPECT_EQ(t.g.Swatch(2)->Color(), kYellow);
+    EXPECT_EQ(t.g.SwatchAt(2)->Color(), kYellow);
     EXPECT_FALSE(t.g.Modified()) << "deleting a swatch leaves the changed flag alone";
 
     t.g.FocusLast();
@@ -286,8 +286,8 @@ TEST(SwatchGrid, UpdatesCollapseToOneColourThenOnePaletteChange)
     EXPECT_TRUE(t.g.IsUpdating());
     t.g.AddColor(kBlue, true);
     t.g.InsertColor(0, kYellow, false);
-    t.g.Swatch(1)->SetColor(kCyan);
-    t.g.Swatch(2)->SetColor(kMagenta);
+    t.g.SwatchAt(1)->SetColor(kCyan);
+    t.g.SwatchAt(2)->SetColor(kMagenta);
     t.g.AddPalette(QStringLiteral("Second"), false);
     t.g.EndUpdate();
     EXPECT_EQ(t.order, "") << "the inner EndUpdate announces nothing";
@@ -344,7 +344,7 @@ TEST(SwatchGrid, NewCollectionLeavesOneEmptyPalette)
 {
     Grid t;
     t.Fill({kRed});
-    TRichPalette* first = t.g.CurrentPalette();
+    Palette* first = t.g.CurrentPalette();
     first->SetDescription(QStringLiteral("old"));
     first->SetAuthor(QStringLiteral("someone"));
     first->SetURL(QStringLiteral("http://example.org"));
@@ -356,7 +356,7 @@ TEST(SwatchGrid, NewCollectionLeavesOneEmptyPalette)
     t.g.NewCollection();
     ASSERT_EQ(t.g.PaletteList().Count(), 1);
     EXPECT_EQ(t.g.PaletteList().ItemIndex(), 0);
-    const TRichPalette* p = t.g.CurrentPalette();
+    const Palette* p = t.g.CurrentPalette();
     EXPECT_EQ(p->Title(), QStringLiteral("Palette 1"));
     EXPECT_EQ(p->Count(), 0);
     EXPECT_TRUE(p->Description().isEmpty());
@@ -373,9 +373,9 @@ TEST(SwatchGrid, SelectedThumbnailHasATwoPixelBlackFrameSharpAtRatioTwo)
     t.Thumbnails();
     t.Fill({kRed, kGreen});
     t.g.SelectSwatch(0);
-    const TColor grid = t.g.Color();
-    const TColor darker = AdjustColor(grid, akDarker, 0.13);
-    const TColor rim = AdjustColor(grid, akDarker, 0.3);
+    const Rgb grid = t.g.Color();
+    const Rgb darker = AdjustColor(grid, akDarker, 0.13);
+    const Rgb rim = AdjustColor(grid, akDarker, 0.3);
 
     for (const int ratio : {1, 2}) {
         SCOPED_TRACE(ratio);
@@ -386,14 +386,14 @@ TEST(SwatchGrid, SelectedThumbnailHasATwoPixelBlackFrameSharpAtRatioTwo)
         t.g.viewport()->render(&img);
         const int y = 13 * ratio;
         // Selected cell 0: the selection ground, two black rings, white, the colour.
-        const TColor selected[] = {darker, clBlack, clBlack, clWhite, kRed};
+        const Rgb selected[] = {darker, clBlack, clBlack, clWhite, kRed};
         for (int x = 0; x < 5; ++x)
             for (int sub = 0; sub < ratio; ++sub)
                 EXPECT_EQ(Pixel(img, x * ratio + sub, y), selected[x]) << "x " << x << " sub " << sub;
         EXPECT_EQ(Pixel(img, 25 * ratio, y), clBlack);
         EXPECT_EQ(Pixel(img, 26 * ratio, y), darker);
         // Cell 1, not selected: grid colour, one darker ring, white, the colour.
-        const TColor plain[] = {grid, rim, clWhite, kGreen};
+        const Rgb plain[] = {grid, rim, clWhite, kGreen};
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(Pixel(img, (27 + x) * ratio, y), plain[x]) << "x " << 27 + x;
     }
@@ -419,14 +419,14 @@ TEST(SwatchGrid, DuplicateMarkShowsOnBothUntilDuplicatesAreRemoved)
     t.g.SetShowDuplicates(true);
 
     t.g.RemoveDuplicates();
-    EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, kBlue}));
+    EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, kBlue}));
     EXPECT_EQ(t.paletteChanges, 1);
     EXPECT_FALSE(t.g.HasDuplicates());
     EXPECT_FALSE(marked(0));
     EXPECT_FALSE(marked(1));
 
     // A colour edit that makes a pair shows the marks at once.
-    t.g.Swatch(1)->SetColor(kRed);
+    t.g.SwatchAt(1)->SetColor(kRed);
     EXPECT_TRUE(marked(1));
 }
 
@@ -437,15 +437,15 @@ TEST(SwatchGrid, ListRowShowsItsBevelledSquareAndRaisedFrame)
     t.Fill({kBlue});
     const QImage img = t.g.viewport()->grab().toImage();
     const QPalette& pal = t.g.palette();
-    const TColor light = SysColorFromPalette(20, pal);
-    const TColor shadow = SysColorFromPalette(16, pal);
+    const Rgb light = SysColorFromPalette(20, pal);
+    const Rgb shadow = SysColorFromPalette(16, pal);
     const int w = t.g.DefaultColWidth();
     EXPECT_EQ(Pixel(img, 10, 0), light);
     EXPECT_EQ(Pixel(img, 0, 10), light);
     EXPECT_EQ(Pixel(img, 10, 35), shadow);
     EXPECT_EQ(Pixel(img, w - 1, 10), shadow);
     // The square: 30 pixels from (3, 3), rings from outside in, then the colour.
-    const TColor rings[] = {AdjustColor(t.g.Color(), akDarker, 0.3), clWhite, AdjustColor(kBlue, akDarker, 0.2),
+    const Rgb rings[] = {AdjustColor(t.g.Color(), akDarker, 0.3), clWhite, AdjustColor(kBlue, akDarker, 0.2),
         AdjustColor(kBlue, akDarker, 0.1), kBlue};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Pixel(img, 3 + i, 18), rings[i]) << "ring " << i;
@@ -458,15 +458,15 @@ TEST(SwatchGrid, FitTextRemovesCharactersUntilTheDotsFit)
     font.setPixelSize(11);
     const QFontMetrics fm(font);
     const QString text = QStringLiteral("Evening sky over the harbour");
-    EXPECT_EQ(TAdvSwatchGrid::FitText(text, font, fm.horizontalAdvance(text)), text);
+    EXPECT_EQ(SwatchGrid::FitText(text, font, fm.horizontalAdvance(text)), text);
     const int width = fm.horizontalAdvance(QStringLiteral("Evening s..."));
-    const QString fitted = TAdvSwatchGrid::FitText(text, font, width);
+    const QString fitted = SwatchGrid::FitText(text, font, width);
     EXPECT_TRUE(fitted.endsWith(QStringLiteral("...")));
     EXPECT_LE(fm.horizontalAdvance(fitted), width);
     EXPECT_TRUE(text.startsWith(fitted.chopped(3)));
     // One character more would not have fitted.
     EXPECT_GT(fm.horizontalAdvance(text.left(fitted.size() - 3 + 1) + QStringLiteral("...")), width);
-    EXPECT_EQ(TAdvSwatchGrid::FitText(text, font, 1), QStringLiteral("..."));
+    EXPECT_EQ(SwatchGrid::FitText(text, font, 1), QStringLiteral("..."));
 }
 
 TEST(SwatchGrid, HintShowsCaptionAndDescriptionOrNoDescription)
@@ -474,13 +474,13 @@ TEST(SwatchGrid, HintShowsCaptionAndDescriptionOrNoDescription)
     Grid t;
     t.List();
     t.Fill({kRed, kBlue});
-    t.g.Swatch(0)->SetCaption(QStringLiteral("Poppy"));
-    t.g.Swatch(1)->SetDescription(QStringLiteral("Deep <sea> blue"));
+    t.g.SwatchAt(0)->SetCaption(QStringLiteral("Poppy"));
+    t.g.SwatchAt(1)->SetDescription(QStringLiteral("Deep <sea> blue"));
     EXPECT_EQ(t.g.HintText(0), QStringLiteral("Poppy\n[no description]"));
     EXPECT_EQ(t.g.HintText(1), QStringLiteral("R:0 G:0 B:255\nDeep <sea> blue"));
     EXPECT_EQ(t.g.HintText(2), QString());
     EXPECT_EQ(t.g.HintHidePause(0), -1);
-    t.g.Swatch(1)->SetDescription(QString(150, QLatin1Char('x')));
+    t.g.SwatchAt(1)->SetDescription(QString(150, QLatin1Char('x')));
     EXPECT_EQ(t.g.HintHidePause(1), 15000) << "100 ms per character beats the usual time";
 
     const QPoint at = t.Centre(0);
@@ -497,9 +497,9 @@ TEST(SwatchGrid, RolloverReportsTheSwatchOrTheGridColour)
     t.Thumbnails();
     t.Fill({kRed, kGreen});
     t.g.SetColorVisionType(cvtProt);
-    std::vector<std::pair<TColor, bool>> seen;
-    t.g.OnColorRollover = [&](TObject* sender, TColor c, bool over) {
-        EXPECT_EQ(sender, static_cast<TObject*>(&t.g));
+    std::vector<std::pair<Rgb, bool>> seen;
+    t.g.onColorRollover = [&](EventSource* sender, Rgb c, bool over) {
+        EXPECT_EQ(sender, static_cast<EventSource*>(&t.g));
         seen.emplace_back(c, over);
     };
     Mouse(t.g.viewport(), QEvent::MouseMove, t.Centre(1), Qt::NoButton, Qt::NoButton);
@@ -515,11 +515,11 @@ TEST(SwatchGrid, PressesSelectAndHandCtrlAltAndDoubleClicksToTheWindow)
     t.Thumbnails();
     t.Fill({kRed, kGreen, kBlue});
     std::vector<std::pair<int, bool>> ctrl;
-    std::vector<TColor> alt;
+    std::vector<Rgb> alt;
     std::vector<int> dbl;
-    t.g.OnSwatchCtrlPress = [&](TObject*, int i, bool shift) { ctrl.emplace_back(i, shift); };
-    t.g.OnSwatchAltPress = [&](TObject*, TColor c) { alt.push_back(c); };
-    t.g.OnSwatchDblClick = [&](TObject*, int i) { dbl.push_back(i); };
+    t.g.onSwatchCtrlPress = [&](EventSource*, int i, bool shift) { ctrl.emplace_back(i, shift); };
+    t.g.onSwatchAltPress = [&](EventSource*, Rgb c) { alt.push_back(c); };
+    t.g.onSwatchDblClick = [&](EventSource*, int i) { dbl.push_back(i); };
     QWidget* vp = t.g.viewport();
 
     Press(vp, t.Centre(1));
@@ -533,7 +533,7 @@ TEST(SwatchGrid, PressesSelectAndHandCtrlAltAndDoubleClicksToTheWindow)
     Press(vp, t.Centre(0), Qt::ControlModifier);
     EXPECT_EQ(ctrl, (std::vector<std::pair<int, bool>> {{2, true}, {0, false}}));
     Press(vp, t.Centre(2), Qt::AltModifier);
-    EXPECT_EQ(alt, std::vector<TColor> {kBlue});
+    EXPECT_EQ(alt, std::vector<Rgb> {kBlue});
     Press(vp, t.Centre(1), Qt::GroupSwitchModifier);
     EXPECT_EQ(alt.size(), 1u) << "Right Alt is not Left Alt";
 
@@ -549,7 +549,7 @@ TEST(SwatchGrid, PressesSelectAndHandCtrlAltAndDoubleClicksToTheWindow)
     EXPECT_EQ(t.g.SelectedIndex(), 2);
     EXPECT_EQ(t.g.PopupSwatchIndex(), 2);
     EXPECT_EQ(ctrl.size(), 2u);
-    QTest::qWait(TAdvSwatchGrid::kDialogGuardMs + 50);
+    QTest::qWait(SwatchGrid::kDialogGuardMs + 50);
     Press(vp, t.Centre(0));
     EXPECT_EQ(t.g.SelectedIndex(), 0);
 }
@@ -572,11 +572,11 @@ TEST(SwatchGrid, DragStartsAfterFourPixelsAndThenThePlatformThreshold)
     EXPECT_TRUE(t.g.drags.empty());
     move(p + QPoint(4 + threshold, 0));
     ASSERT_EQ(t.g.drags.size(), 1u);
-    const TColorDragCtrlObject& d = t.g.drags[0];
-    EXPECT_EQ(d.SourceControl, static_cast<QObject*>(&t.g));
-    EXPECT_EQ(d.SourceIndex, 1);
-    EXPECT_EQ(d.Color, kGreen);
-    EXPECT_EQ(d.DragKind, 0);
+    const ColorDrag& d = t.g.drags[0];
+    EXPECT_EQ(d.sourceControl, static_cast<QObject*>(&t.g));
+    EXPECT_EQ(d.sourceIndex, 1);
+    EXPECT_EQ(d.color, kGreen);
+    EXPECT_EQ(d.dragKind, 0);
     move(p + QPoint(40, 0));
     EXPECT_EQ(t.g.drags.size(), 1u) << "one drag per press";
 
@@ -598,26 +598,26 @@ TEST(SwatchGrid, MoveWithinTheGridBelowTheLastSwatchGoesToTheEnd)
     Grid t;
     t.Thumbnails();
     t.Fill({kRed, kGreen, kBlue, kYellow});
-    TColorDragCtrlObject own;
-    own.SourceControl = &t.g;
-    own.SourceIndex = 1;
-    own.Color = kGreen;
+    ColorDrag own;
+    own.sourceControl = &t.g;
+    own.sourceIndex = 1;
+    own.color = kGreen;
     ASSERT_TRUE(Drop(t.g, own, QPoint(10, 27 * 3 + 5)));
-    EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, kBlue, kYellow, kGreen}));
+    EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, kBlue, kYellow, kGreen}));
     EXPECT_EQ(t.g.FocusedIndex(), 3);
     EXPECT_TRUE(t.g.Modified());
     EXPECT_EQ(t.paletteChanges, 1);
 
     // Onto a swatch: it takes that place.
-    own.SourceIndex = 3;
+    own.sourceIndex = 3;
     ASSERT_TRUE(Drop(t.g, own, t.Centre(0)));
-    EXPECT_EQ(t.Colours(), (std::vector<TColor> {kGreen, kRed, kBlue, kYellow}));
+    EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kGreen, kRed, kBlue, kYellow}));
     EXPECT_EQ(t.g.SelectedIndex(), 0);
 
     // An index the palette no longer has is not trusted.
-    own.SourceIndex = 9;
+    own.sourceIndex = 9;
     Drop(t.g, own, t.Centre(0));
-    EXPECT_EQ(t.Colours(), (std::vector<TColor> {kGreen, kRed, kBlue, kYellow}));
+    EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kGreen, kRed, kBlue, kYellow}));
 }
 
 TEST(SwatchGrid, PlainAndPageColourDropsByModifier)
@@ -627,7 +627,7 @@ TEST(SwatchGrid, PlainAndPageColourDropsByModifier)
         int kind;
         bool onSwatch; // dropped on swatch 1, else below the last swatch
         Qt::KeyboardModifiers mods;
-        std::vector<TColor> expected;
+        std::vector<Rgb> expected;
     };
     const std::vector<Case> cases = {
         {"plain insert", 0, true, {}, {kRed, kGrey, kGreen, kBlue}},
@@ -645,9 +645,9 @@ TEST(SwatchGrid, PlainAndPageColourDropsByModifier)
         Grid t;
         t.Thumbnails();
         t.Fill({kRed, kGreen, kBlue});
-        TColorDragCtrlObject drag;
-        drag.Color = kGrey;
-        drag.DragKind = c.kind;
+        ColorDrag drag;
+        drag.color = kGrey;
+        drag.dragKind = c.kind;
         const QPoint at = c.onSwatch ? t.Centre(1) : QPoint(5, 27 + 5);
         ASSERT_TRUE(Drop(t.g, drag, at, c.mods));
         EXPECT_EQ(t.Colours(), c.expected);
@@ -661,18 +661,18 @@ TEST(SwatchGrid, PageGridDropsInsertTheWholeRowOrColumn)
     // The page's colour grid: 3 columns, 2 rows.
     //   c0 c1 c2
     //   c3 c4 c5
-    TRichPalette source;
-    const TColor c[] = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0), RGB(6, 0, 0)};
-    for (TColor colour : c)
+    Palette source;
+    const Rgb c[] = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0), RGB(6, 0, 0)};
+    for (Rgb colour : c)
         source.Add()->SetColor(colour);
     auto gridDrag = [&](int index) {
-        TColorDragCtrlObject drag;
-        drag.DragKind = 2;
-        drag.SourcePalette = &source;
-        drag.SourceIndex = index;
-        drag.Color = c[index];
-        drag.GridCols = 3;
-        drag.GridRows = 2;
+        ColorDrag drag;
+        drag.dragKind = 2;
+        drag.sourcePalette = &source;
+        drag.sourceIndex = index;
+        drag.color = c[index];
+        drag.gridCols = 3;
+        drag.gridRows = 2;
         return drag;
     };
 
@@ -682,7 +682,7 @@ TEST(SwatchGrid, PageGridDropsInsertTheWholeRowOrColumn)
         t.Thumbnails();
         t.Fill({kRed, kBlue});
         ASSERT_TRUE(Drop(t.g, gridDrag(4), t.Centre(1), Qt::ControlModifier));
-        EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, c[4], c[5], c[3], kBlue}));
+        EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, c[4], c[5], c[3], kBlue}));
         EXPECT_EQ(t.paletteChanges, 1);
     }
     {
@@ -691,7 +691,7 @@ TEST(SwatchGrid, PageGridDropsInsertTheWholeRowOrColumn)
         t.Thumbnails();
         t.Fill({kRed, kBlue});
         ASSERT_TRUE(Drop(t.g, gridDrag(4), t.Centre(1), Qt::ShiftModifier));
-        EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, c[4], c[1], kBlue}));
+        EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, c[4], c[1], kBlue}));
     }
     {
         SCOPED_TRACE("Ctrl with Alt: a single colour");
@@ -699,7 +699,7 @@ TEST(SwatchGrid, PageGridDropsInsertTheWholeRowOrColumn)
         t.Thumbnails();
         t.Fill({kRed, kBlue});
         ASSERT_TRUE(Drop(t.g, gridDrag(4), t.Centre(1), Qt::ControlModifier | Qt::AltModifier));
-        EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, kBlue, c[4]})) << "Left Alt appends";
+        EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, kBlue, c[4]})) << "Left Alt appends";
     }
     {
         SCOPED_TRACE("Ctrl below the last swatch appends the row");
@@ -707,7 +707,7 @@ TEST(SwatchGrid, PageGridDropsInsertTheWholeRowOrColumn)
         t.Thumbnails();
         t.Fill({kRed});
         ASSERT_TRUE(Drop(t.g, gridDrag(0), QPoint(5, 27 + 5), Qt::ControlModifier));
-        EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, c[0], c[1], c[2]}));
+        EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, c[0], c[1], c[2]}));
     }
     {
         SCOPED_TRACE("a short source: missing colours are skipped without a gap");
@@ -716,17 +716,17 @@ TEST(SwatchGrid, PageGridDropsInsertTheWholeRowOrColumn)
         t.Thumbnails();
         t.Fill({kRed, kBlue});
         ASSERT_TRUE(Drop(t.g, gridDrag(3), t.Centre(1), Qt::ControlModifier));
-        EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, c[3], c[4], kBlue}));
+        EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, c[3], c[4], kBlue}));
     }
     {
         SCOPED_TRACE("no grid shape: the dragged colour alone, no division by zero");
         Grid t;
         t.Thumbnails();
         t.Fill({kRed});
-        TColorDragCtrlObject drag = gridDrag(1);
-        drag.GridCols = 0;
+        ColorDrag drag = gridDrag(1);
+        drag.gridCols = 0;
         ASSERT_TRUE(Drop(t.g, drag, t.Centre(0), Qt::ShiftModifier));
-        EXPECT_EQ(t.Colours(), (std::vector<TColor> {c[1], kRed}));
+        EXPECT_EQ(t.Colours(), (std::vector<Rgb> {c[1], kRed}));
     }
 }
 
@@ -739,12 +739,12 @@ TEST(SwatchGrid, ClearPaletteButtonTakesOnlyOwnDragsAndDeletesTheSwatch)
     t.g.AcceptDeleteDropsOn(&button);
     EXPECT_TRUE(button.acceptDrops());
 
-    TColorDragCtrlObject own;
-    own.SourceControl = &t.g;
-    own.SourceIndex = 1;
-    own.Color = kGreen;
-    TColorDragCtrlObject foreign = own;
-    foreign.SourceControl = &button;
+    ColorDrag own;
+    own.sourceControl = &t.g;
+    own.sourceIndex = 1;
+    own.color = kGreen;
+    ColorDrag foreign = own;
+    foreign.sourceControl = &button;
     std::unique_ptr<QMimeData> ownData(EncodeColorDrag(own));
     std::unique_ptr<QMimeData> foreignData(EncodeColorDrag(foreign));
     EXPECT_TRUE(t.g.IsOwnDrag(ownData.get()));
@@ -763,7 +763,7 @@ TEST(SwatchGrid, ClearPaletteButtonTakesOnlyOwnDragsAndDeletesTheSwatch)
     QDropEvent drop(QPointF(2, 2), Qt::CopyAction, ownData.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&button, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(t.Colours(), (std::vector<TColor> {kRed, kBlue}));
+    EXPECT_EQ(t.Colours(), (std::vector<Rgb> {kRed, kBlue}));
 }
 
 TEST(SwatchGrid, DragNearAnEdgeScrollsOneRowPerTick)
@@ -774,7 +774,7 @@ TEST(SwatchGrid, DragNearAnEdgeScrollsOneRowPerTick)
         t.g.AddColor(RGB(i, 0, 0), false);
     t.g.SetTopRow(10);
     ASSERT_EQ(t.g.TopRow(), 10);
-    TColorDragCtrlObject drag;
+    ColorDrag drag;
     std::unique_ptr<QMimeData> mime(EncodeColorDrag(drag));
     // A drag always enters first; the moves that follow go to whoever took the entry.
     QDragEnterEvent enter(QPoint(20, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -787,41 +787,41 @@ TEST(SwatchGrid, DragNearAnEdgeScrollsOneRowPerTick)
     };
 
     hover(5);
-    QTest::qWait(TAdvSwatchGrid::kAutoScrollMs * 2 + 50);
+    QTest::qWait(SwatchGrid::kAutoScrollMs * 2 + 50);
     const int up = t.g.TopRow();
     EXPECT_LT(up, 10);
     EXPECT_GE(up, 7);
 
     hover(t.g.viewport()->height() / 2);
-    QTest::qWait(TAdvSwatchGrid::kAutoScrollMs * 2 + 50);
+    QTest::qWait(SwatchGrid::kAutoScrollMs * 2 + 50);
     EXPECT_EQ(t.g.TopRow(), up) << "stopped away from the edges";
 
     hover(t.g.viewport()->height() - 3);
-    QTest::qWait(TAdvSwatchGrid::kAutoScrollMs * 2 + 50);
+    QTest::qWait(SwatchGrid::kAutoScrollMs * 2 + 50);
     EXPECT_GT(t.g.TopRow(), up);
     QDragLeaveEvent leave;
     QApplication::sendEvent(t.g.viewport(), &leave);
     const int left = t.g.TopRow();
-    QTest::qWait(TAdvSwatchGrid::kAutoScrollMs * 2 + 50);
+    QTest::qWait(SwatchGrid::kAutoScrollMs * 2 + 50);
     EXPECT_EQ(t.g.TopRow(), left) << "leaving the grid stops it";
 
     t.g.SetTopRow(1);
     QDragEnterEvent again(QPoint(20, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(t.g.viewport(), &again);
     hover(5);
-    QTest::qWait(TAdvSwatchGrid::kAutoScrollMs * 3 + 50);
+    QTest::qWait(SwatchGrid::kAutoScrollMs * 3 + 50);
     EXPECT_EQ(t.g.TopRow(), 0) << "not past the first row";
 }
 
 TEST(SwatchGrid, AutoCaptionGoesThroughTheGridWithTheSwatchAsSender)
 {
     Grid t;
-    t.g.OnAutoCaption = [](TObject* sender, QString& caption) {
-        auto* swatch = dynamic_cast<TRichColor*>(sender);
+    t.g.onAutoCaption = [](EventSource* sender, QString& caption) {
+        auto* swatch = dynamic_cast<Swatch*>(sender);
         ASSERT_NE(swatch, nullptr);
-        caption = QStringLiteral("Color %1").arg(swatch->Index + 1);
+        caption = QStringLiteral("Color %1").arg(swatch->index + 1);
     };
     t.Fill({kRed, kGreen});
-    EXPECT_EQ(t.g.Swatch(1)->Caption(), QStringLiteral("Color 2"));
+    EXPECT_EQ(t.g.SwatchAt(1)->Caption(), QStringLiteral("Color 2"));
     EXPECT_EQ(t.g.HintText(1), QStringLiteral("Color 2\n[no description]"));
 }

@@ -1,16 +1,16 @@
 // The main window headless: start-up from an empty store, exit writing the store, page
 // switching, scene timing, the clip commands from the player and the properties panel.
 #include "movie/MoviePlayer.h"
-#include "pickers/ColorDragObj.h"
+#include "pickers/ColorDrag.h"
 #include "shell/BaseColorPanel.h"
 #include "shell/ColorInfoPanel.h"
-#include "shell/Commands.h"
-#include "shell/Main.h"
+#include "shell/CommandSet.h"
+#include "shell/MainWindow.h"
 #include "shell/base/AutoSave.h"
 #include "shell/base/PageSettings.h"
 #include "shell/base/SettingsStore.h"
-#include "workarea/PptBlank.h"
-#include "workarea/PptStandard.h"
+#include "workarea/pages/BlankPage.h"
+#include "workarea/pages/HarmoniesPage.h"
 #include "workarea/Scene.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@
 namespace {
 
 // Each test starts as a first run: no settings file and no autosave.
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,10 +41,10 @@ protected:
         QDir(data + QStringLiteral("/Korvel4")).removeRecursively();
     }
 
-    static std::unique_ptr<TfrmMain> Start() { return std::make_unique<TfrmMain>(); }
+    static std::unique_ptr<MainWindow> Start() { return std::make_unique<MainWindow>(); }
 
     // A start on the blank page, whose scene and menu are the host's alone.
-    static std::unique_ptr<TfrmMain> StartOnBlank()
+    static std::unique_ptr<MainWindow> StartOnBlank()
     {
         {
             QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
@@ -55,26 +55,26 @@ protected:
     }
 
     // A synthetic mouse event on the player at a widget point.
-    static void Mouse(TMoviePlayer& Player, QEvent::Type Type, QPoint At, Qt::MouseButtons Held = Qt::NoButton)
+    static void Mouse(MoviePlayer& player, QEvent::Type type, QPoint at, Qt::MouseButtons held = Qt::NoButton)
     {
-        const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? Qt::LeftButton : Held;
-        QMouseEvent event(Type, QPointF(At), QPointF(Player.mapToGlobal(At)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&Player, &event);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : held;
+        QMouseEvent event(type, QPointF(at), QPointF(player.mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&player, &event);
     }
 };
 
-TEST_F(MainWindow, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
+TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
 {
     auto window = Start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
     EXPECT_EQ(window->minimumSize(), QSize(780, 580));
     // The Harmonies page loads the first-run page settings, base colour included.
     EXPECT_EQ(window->BaseColor(), RGB(255, 153, 0));
-    EXPECT_TRUE(window->Settings().FirstRun);
-    EXPECT_TRUE(window->Settings().ShowMainMenu);
-    EXPECT_EQ(window->Settings().InspectorData.size(), 27);
-    EXPECT_EQ(window->Settings().InspectorData.constFirst(), QStringLiteral("BaseColor=#FF9900"));
+    EXPECT_TRUE(window->Settings().firstRun);
+    EXPECT_TRUE(window->Settings().showMainMenu);
+    EXPECT_EQ(window->Settings().inspectorData.size(), 27);
+    EXPECT_EQ(window->Settings().inspectorData.constFirst(), QStringLiteral("BaseColor=#FF9900"));
     // The grid's collection starts with one empty palette.
     ASSERT_EQ(window->Document().Count(), 1);
     EXPECT_EQ(window->Document().Current()->Count(), 0);
@@ -83,21 +83,21 @@ TEST_F(MainWindow, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
     EXPECT_EQ(window->Pages().DisplayMode(), pgHarmonies);
     EXPECT_EQ(window->Pages().SceneState(), 3);
     ASSERT_NE(window->Pages().Page(), nullptr);
-    EXPECT_NE(qobject_cast<TfrmPptStandard*>(window->Pages().Page()), nullptr);
-    EXPECT_EQ(window->findChildren<TfrmPptBase*>().size(), 1);
+    EXPECT_NE(qobject_cast<HarmoniesPage*>(window->Pages().Page()), nullptr);
+    EXPECT_EQ(window->findChildren<Page*>().size(), 1);
     EXPECT_FALSE(window->PropertiesPanel()->isHidden());
     EXPECT_TRUE(window->Player()->IsLoaded());
     // The page's base colour went through the base-colour change, inspector included.
-    EXPECT_EQ(window->InspectedColor(), std::optional<TColor>(RGB(255, 153, 0)));
+    EXPECT_EQ(window->InspectedColor(), std::optional<Rgb>(RGB(255, 153, 0)));
     // The panels keep their widths: base colour left, palette and inspector right.
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("dxcBaseColor"))->maximumWidth(),
-        std::max(196, TBaseColorPanel::kPanelWidth));
+        std::max(196, BaseColorPanel::kPanelWidth));
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("dxcPalette"))->maximumWidth(), 200);
     ASSERT_NE(window->Commands(), nullptr);
     EXPECT_NE(window->Commands()->FileToolBar(), nullptr);
 }
 
-TEST_F(MainWindow, ExitWritesTheSettingsOnceAndTheNextStartReadsThem)
+TEST_F(MainWindowTest, ExitWritesTheSettingsOnceAndTheNextStartReadsThem)
 {
     {
         auto window = Start();
@@ -107,7 +107,7 @@ TEST_F(MainWindow, ExitWritesTheSettingsOnceAndTheNextStartReadsThem)
         window->Document().Add(QStringLiteral("Mine"), true)->Add()->SetColor(RGB(1, 2, 3));
         // Nothing is written while the program runs.
         EXPECT_FALSE(QFile::exists(KorvelSettingsFileName()));
-        window->Settings().InspectorData.append(QStringLiteral("ColorVisionType=2"));
+        window->Settings().inspectorData.append(QStringLiteral("ColorVisionType=2"));
     }
     {
         QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
@@ -136,36 +136,36 @@ TEST_F(MainWindow, ExitWritesTheSettingsOnceAndTheNextStartReadsThem)
     EXPECT_GT(stored, 27);
 
     auto again = Start();
-    EXPECT_FALSE(again->Settings().FirstRun);
+    EXPECT_FALSE(again->Settings().firstRun);
     EXPECT_EQ(again->BaseColor(), RGB(0x12, 0x34, 0x56));
-    EXPECT_EQ(again->Settings().PropertiesPosition, 0);
-    EXPECT_TRUE(again->Settings().PropertiesCollapsed);
+    EXPECT_EQ(again->Settings().propertiesPosition, 0);
+    EXPECT_TRUE(again->Settings().propertiesCollapsed);
     // Not a first run: the page settings are the stored ones, not appended twice.
-    EXPECT_EQ(again->Settings().InspectorData.size(), stored);
+    EXPECT_EQ(again->Settings().inspectorData.size(), stored);
     ASSERT_EQ(again->Document().Count(), 2);
     EXPECT_EQ(again->Document().Items(1)->Colors(0)->Color(), RGB(1, 2, 3));
 }
 
-TEST_F(MainWindow, CtrlHeldAppendsTheFirstRunPageSettingsAgain)
+TEST_F(MainWindowTest, CtrlHeldAppendsTheFirstRunPageSettingsAgain)
 {
     {
         auto first = Start();
     }
-    TStartOptions options;
-    options.CtrlHeld = true;
+    StartOptions options;
+    options.ctrlHeld = true;
     int stored = 0;
     {
         QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
         store.beginGroup(QStringLiteral("Property Inspector/Inspector Data"));
         stored = store.childKeys().size();
     }
-    auto window = std::make_unique<TfrmMain>(options);
-    EXPECT_FALSE(window->Settings().FirstRun);
+    auto window = std::make_unique<MainWindow>(options);
+    EXPECT_FALSE(window->Settings().firstRun);
     // The stored entries and the appended 27; lookups still take the stored ones first.
-    EXPECT_EQ(window->Settings().InspectorData.size(), stored + 27);
+    EXPECT_EQ(window->Settings().inspectorData.size(), stored + 27);
 }
 
-TEST_F(MainWindow, StoredTextThatIsNotHexLeavesTheInitialBaseColour)
+TEST_F(MainWindowTest, StoredTextThatIsNotHexLeavesTheInitialBaseColour)
 {
     {
         QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
@@ -175,10 +175,10 @@ TEST_F(MainWindow, StoredTextThatIsNotHexLeavesTheInitialBaseColour)
     EXPECT_EQ(window->BaseColor(), RGB(255, 204, 0));
 }
 
-TEST_F(MainWindow, ShowPageKeepsExactlyOnePage)
+TEST_F(MainWindowTest, ShowPageKeepsExactlyOnePage)
 {
     auto window = StartOnBlank();
-    QPointer<TfrmPptBase> first = window->Pages().Page();
+    QPointer<Page> first = window->Pages().Page();
     ASSERT_FALSE(first.isNull());
 
     // The page already shown, not forced: nothing happens.
@@ -186,23 +186,23 @@ TEST_F(MainWindow, ShowPageKeepsExactlyOnePage)
     EXPECT_EQ(window->Pages().Page(), first.data());
 
     // Forced: the old page saves its settings and is destroyed, a new one takes its place.
-    window->Settings().InspectorData.clear();
+    window->Settings().inspectorData.clear();
     window->ShowPage(pgBlank, true);
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(window->Pages().Page(), nullptr);
-    EXPECT_EQ(window->findChildren<TfrmPptBase*>().size(), 1);
+    EXPECT_EQ(window->findChildren<Page*>().size(), 1);
     EXPECT_FALSE(window->Pages().PageSwitching());
 
     // An id without a page of its own leaves none.
-    QPointer<TfrmPptBase> second = window->Pages().Page();
+    QPointer<Page> second = window->Pages().Page();
     window->ShowPage(pgInformationMovie, false);
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(window->Pages().Page(), nullptr);
     EXPECT_EQ(window->Pages().DisplayMode(), pgInformationMovie);
-    EXPECT_TRUE(window->findChildren<TfrmPptBase*>().isEmpty());
+    EXPECT_TRUE(window->findChildren<Page*>().isEmpty());
 }
 
-TEST_F(MainWindow, RefreshSceneTimesTheBuildInPanelZero)
+TEST_F(MainWindowTest, RefreshSceneTimesTheBuildInPanelZero)
 {
     auto window = Start();
     window->SetStatusText(0, QString());
@@ -226,17 +226,17 @@ TEST(SceneTiming, TextHasFourDecimals)
 }
 
 // A scene with one swatch clip covering the left half of a 200 x 100 stage.
-QByteArray SwatchScene(const QString& Clip)
+QByteArray SwatchScene(const QString& clip)
 {
-    TScene scene(QSizeF(200, 100), true);
-    scene.AddClip(swf::Path::Rectangle(QRectF(0, 0, 100, 100)), swf::ShapeStyle::Filled({255, 128, 0, 255}), Clip);
+    Scene scene(QSizeF(200, 100), true);
+    scene.AddClip(swf::Path::Rectangle(QRectF(0, 0, 100, 100)), swf::ShapeStyle::Filled({255, 128, 0, 255}), clip);
     return scene.FinishToBytes();
 }
 
-TEST_F(MainWindow, RollingOverASwatchInThePlayerShowsItsColour)
+TEST_F(MainWindowTest, RollingOverASwatchInThePlayerShowsItsColour)
 {
     auto window = Start();
-    TMoviePlayer& player = *window->Player();
+    MoviePlayer& player = *window->Player();
     player.resize(200, 100);
     const QString clip = ClipName(ckSwatch, 3, RGB(0xFF, 0x80, 0x00));
     ASSERT_TRUE(player.LoadMovie(0, SwatchScene(clip)));
@@ -247,7 +247,7 @@ TEST_F(MainWindow, RollingOverASwatchInThePlayerShowsItsColour)
     ASSERT_TRUE(window->InspectedColor().has_value());
     EXPECT_EQ(*window->InspectedColor(), RGB(0xFF, 0x80, 0x00));
     EXPECT_EQ(window->Pages().RolloverClip(), clip);
-    const auto* inspector = window->findChild<TColorInspector*>();
+    const auto* inspector = window->findChild<ColorInspector*>();
     ASSERT_NE(inspector, nullptr);
     EXPECT_TRUE(inspector->HasColor());
     EXPECT_EQ(inspector->ShownColor(), RGB(0xFF, 0x80, 0x00));
@@ -258,10 +258,10 @@ TEST_F(MainWindow, RollingOverASwatchInThePlayerShowsItsColour)
     EXPECT_FALSE(inspector->HasColor());
 }
 
-TEST_F(MainWindow, ClipCommandsAsTheTableSays)
+TEST_F(MainWindowTest, ClipCommandsAsTheTableSays)
 {
     auto window = StartOnBlank();
-    TPageHost& pages = window->Pages();
+    PageHost& pages = window->Pages();
     const QString swatch = ClipName(ckSwatch, 2, RGB(0x10, 0x20, 0x30));
     const QString formula = ClipName(ckFormula, 7, RGB(0xAA, 0xBB, 0xCC));
 
@@ -269,7 +269,7 @@ TEST_F(MainWindow, ClipCommandsAsTheTableSays)
     pages.HandleCommand(QStringLiteral("CM_01"), ClipName(ckCommand, 4));
     EXPECT_FALSE(window->InspectedColor().has_value());
     pages.HandleCommand(QStringLiteral("CM_01"), formula);
-    EXPECT_EQ(window->InspectedColor(), std::optional<TColor>(RGB(0xAA, 0xBB, 0xCC)));
+    EXPECT_EQ(window->InspectedColor(), std::optional<Rgb>(RGB(0xAA, 0xBB, 0xCC)));
     pages.HandleCommand(QStringLiteral("CM_05"), formula);
     EXPECT_FALSE(window->InspectedColor().has_value());
 
@@ -284,12 +284,12 @@ TEST_F(MainWindow, ClipCommandsAsTheTableSays)
     EXPECT_EQ(pages.RolloverClip(), swatch);
     std::unique_ptr<QMimeData> data(pages.StartPlayerDrag());
     ASSERT_NE(data, nullptr);
-    const std::optional<TColorDragCtrlObject> drag = DecodeColorDrag(data.get());
+    const std::optional<ColorDrag> drag = DecodeColorDrag(data.get());
     ASSERT_TRUE(drag.has_value());
-    EXPECT_EQ(drag->Color, RGB(0x10, 0x20, 0x30));
-    EXPECT_EQ(drag->SourceIndex, 2);
-    EXPECT_EQ(drag->ClipName, swatch);
-    EXPECT_EQ(drag->SourcePalette, window->PageMatching());
+    EXPECT_EQ(drag->color, RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(drag->sourceIndex, 2);
+    EXPECT_EQ(drag->clipName, swatch);
+    EXPECT_EQ(drag->sourcePalette, window->PageMatching());
     EXPECT_EQ(pages.PressedColor(), kNoClipColor);
     pages.EndPlayerDrag();
     EXPECT_FALSE(pages.ClipDragging());
@@ -297,7 +297,7 @@ TEST_F(MainWindow, ClipCommandsAsTheTableSays)
     EXPECT_EQ(pages.StartPlayerDrag(), nullptr);
 
     // A page request whose number is not a number switches nothing but still rebuilds.
-    QPointer<TfrmPptBase> page = pages.Page();
+    QPointer<Page> page = pages.Page();
     const int built = pages.ScenesBuilt();
     pages.HandleCommand(QStringLiteral("CM_06"), QStringLiteral("x_TRI"));
     EXPECT_EQ(pages.Page(), page.data());
@@ -311,10 +311,10 @@ TEST_F(MainWindow, ClipCommandsAsTheTableSays)
     EXPECT_EQ(pages.Page(), page.data());
 }
 
-TEST_F(MainWindow, LessonLinkSwitchesToTheInformationMovieAndBackReturns)
+TEST_F(MainWindowTest, LessonLinkSwitchesToTheInformationMovieAndBackReturns)
 {
     auto window = StartOnBlank();
-    TPageHost& pages = window->Pages();
+    PageHost& pages = window->Pages();
     pages.HandleCommand(QStringLiteral("CM_01"), ClipName(ckSwatch, 0, RGB(1, 1, 1)));
     pages.HandleCommand(QStringLiteral("CM_03"), LessonClipName(10, QStringLiteral("TH000")));
     EXPECT_EQ(pages.DisplayMode(), pgInformationMovie);
@@ -327,7 +327,7 @@ TEST_F(MainWindow, LessonLinkSwitchesToTheInformationMovieAndBackReturns)
     EXPECT_NE(pages.Page(), nullptr);
 }
 
-TEST_F(MainWindow, PlayerMenuStartsWithTheWindowsTwoItems)
+TEST_F(MainWindowTest, PlayerMenuStartsWithTheWindowsTwoItems)
 {
     auto window = StartOnBlank();
     QMenu menu;
@@ -341,7 +341,7 @@ TEST_F(MainWindow, PlayerMenuStartsWithTheWindowsTwoItems)
         EXPECT_NE(action->text(), QStringLiteral("stale"));
 }
 
-TEST_F(MainWindow, DoubleClickAddsTheInspectedColourToThePalette)
+TEST_F(MainWindowTest, DoubleClickAddsTheInspectedColourToThePalette)
 {
     auto window = StartOnBlank();
     window->Pages().PlayerDblClick();
@@ -353,20 +353,20 @@ TEST_F(MainWindow, DoubleClickAddsTheInspectedColourToThePalette)
     EXPECT_EQ(window->Document().Current()->Colors(0)->Color(), RGB(9, 8, 7));
 }
 
-TEST_F(MainWindow, PropertiesPanelHeightAndPlace)
+TEST_F(MainWindowTest, PropertiesPanelHeightAndPlace)
 {
     auto window = Start();
     const int bar = 20;
     struct Case {
-        bool Advanced, Collapsed;
-        int Height;
+        bool advanced, collapsed;
+        int height;
     };
     for (const Case& c : {Case {true, false, bar + 104}, Case {false, false, bar + 54}, Case {true, true, bar},
              Case {false, true, bar}}) {
-        window->SetAdvancedMode(c.Advanced);
-        window->SetPropertiesCollapsed(c.Collapsed);
-        EXPECT_EQ(window->PropertiesPanel()->maximumHeight(), c.Height) << c.Advanced << c.Collapsed;
-        EXPECT_EQ(window->PropertiesPanel()->minimumHeight(), c.Height);
+        window->SetAdvancedMode(c.advanced);
+        window->SetPropertiesCollapsed(c.collapsed);
+        EXPECT_EQ(window->PropertiesPanel()->maximumHeight(), c.height) << c.advanced << c.collapsed;
+        EXPECT_EQ(window->PropertiesPanel()->minimumHeight(), c.height);
     }
     window->SetPropertiesCollapsed(false);
     window->SetPropertiesVisible(true);
@@ -381,21 +381,21 @@ TEST_F(MainWindow, PropertiesPanelHeightAndPlace)
     }
 }
 
-TEST_F(MainWindow, SimpleAndAdvancedLayoutFromTheMainMenu)
+TEST_F(MainWindowTest, SimpleAndAdvancedLayoutFromTheMainMenu)
 {
     auto window = Start();
     window->SetPropertiesCollapsed(true);
     window->RunMainMenuCommand(10);
     EXPECT_FALSE(window->AdvancedMode());
     EXPECT_FALSE(window->GamutCheck());
-    EXPECT_FALSE(window->Settings().PropertiesCollapsed);
-    EXPECT_TRUE(window->Settings().InspectorData.isEmpty());
+    EXPECT_FALSE(window->Settings().propertiesCollapsed);
+    EXPECT_TRUE(window->Settings().inspectorData.isEmpty());
     window->RunMainMenuCommand(11);
     EXPECT_TRUE(window->AdvancedMode());
     EXPECT_TRUE(window->GamutCheck());
-    const bool shown = window->Settings().ShowMainMenu;
+    const bool shown = window->Settings().showMainMenu;
     window->RunMainMenuCommand(15);
-    EXPECT_NE(window->Settings().ShowMainMenu, shown);
+    EXPECT_NE(window->Settings().showMainMenu, shown);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Frames, the registry of running copies, broadcasts and the palette protocol.
 #include "ShellTestUtil.h"
 
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "shell/base/PeerLink.h"
 #include "shell/base/PeerProtocol.h"
 
@@ -20,36 +20,36 @@
 
 namespace {
 
-bool SpinUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done() && !deadline.hasExpired())
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
+    return done();
 }
 
-TPeerMessage Sample(const char* Name = "WM_KV_SEL_PAL")
+PeerMessage Sample(const char* name = "WM_KV_SEL_PAL")
 {
-    TPeerMessage m;
-    m.Name = QString::fromLatin1(Name);
-    m.WParam = 0xFEDCBA9876543210ull;
-    m.LParam = -5;
-    m.Data = QByteArray("\0\x01payload\xff", 11);
+    PeerMessage m;
+    m.name = QString::fromLatin1(name);
+    m.wParam = 0xFEDCBA9876543210ull;
+    m.lParam = -5;
+    m.data = QByteArray("\0\x01payload\xff", 11);
     return m;
 }
 
 TEST(Frames, RoundTripWhateverTheChunksAre)
 {
-    const TPeerMessage a = Sample();
-    TPeerMessage b = Sample("WM_KV_PAL_GHG");
-    b.Data.clear();
+    const PeerMessage a = Sample();
+    PeerMessage b = Sample("WM_KV_PAL_GHG");
+    b.data.clear();
     const QByteArray bytes = EncodeFrame(a) + EncodeFrame(b);
     for (const int chunk : {1, 3, 7, static_cast<int>(bytes.size())}) {
-        TFrameDecoder decoder;
-        QList<TPeerMessage> got;
+        FrameDecoder decoder;
+        QList<PeerMessage> got;
         for (qsizetype at = 0; at < bytes.size(); at += chunk) {
             decoder.Feed(bytes.mid(at, chunk));
-            TPeerMessage m;
+            PeerMessage m;
             while (decoder.Next(m))
                 got << m;
         }
@@ -73,8 +73,8 @@ TEST(Frames, MalformedFramesFailTheConnection)
     qToBigEndian<quint32>(qFromBigEndian<quint32>(good.constData() + 4) - 3, shortBody.data() + 4);
     shortBody.chop(3);
     struct Case {
-        const char* Name;
-        QByteArray Bytes;
+        const char* name;
+        QByteArray bytes;
     };
     const Case cases[] = {
         {"wrong magic", "KVX1" + good.mid(4)},
@@ -84,31 +84,31 @@ TEST(Frames, MalformedFramesFailTheConnection)
         {"body shorter than its fields", shortBody},
     };
     for (const Case& c : cases) {
-        TFrameDecoder decoder;
-        decoder.Feed(c.Bytes);
-        TPeerMessage m;
-        EXPECT_FALSE(decoder.Next(m)) << c.Name;
-        EXPECT_TRUE(decoder.Failed()) << c.Name;
+        FrameDecoder decoder;
+        decoder.Feed(c.bytes);
+        PeerMessage m;
+        EXPECT_FALSE(decoder.Next(m)) << c.name;
+        EXPECT_TRUE(decoder.Failed()) << c.name;
         // Nothing after a broken frame is believed.
         decoder.Feed(good);
-        EXPECT_FALSE(decoder.Next(m)) << c.Name;
+        EXPECT_FALSE(decoder.Next(m)) << c.name;
     }
 }
 
 class PeerLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
-    QString Folder() const { return FDir.path() + QStringLiteral("/peers/"); }
-    QTemporaryDir FDir;
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString Folder() const { return m_dir.path() + QStringLiteral("/peers/"); }
+    QTemporaryDir m_dir;
 };
 
 TEST_F(PeerLinkTest, CopiesFindEachOtherAndBroadcastsReachOnlyTheOthers)
 {
-    TPeerLink one(Folder()), two(Folder()), three(Folder());
-    QList<TPeerMessage> atOne, atTwo, atThree;
-    one.OnMessage = [&](const TPeerMessage& m) { atOne << m; };
-    two.OnMessage = [&](const TPeerMessage& m) { atTwo << m; };
-    three.OnMessage = [&](const TPeerMessage& m) { atThree << m; };
+    PeerLink one(Folder()), two(Folder()), three(Folder());
+    QList<PeerMessage> atOne, atTwo, atThree;
+    one.onMessage = [&](const PeerMessage& m) { atOne << m; };
+    two.onMessage = [&](const PeerMessage& m) { atTwo << m; };
+    three.onMessage = [&](const PeerMessage& m) { atThree << m; };
     ASSERT_TRUE(one.Open());
     ASSERT_TRUE(two.Open());
     ASSERT_TRUE(three.Open());
@@ -123,12 +123,12 @@ TEST_F(PeerLinkTest, CopiesFindEachOtherAndBroadcastsReachOnlyTheOthers)
 
     EXPECT_EQ(one.Broadcast(PaletteChangedMessage(one.Handle())), 2);
     ASSERT_TRUE(SpinUntil([&] { return atTwo.size() == 1 && atThree.size() == 1; }));
-    EXPECT_EQ(atTwo[0].WParam, one.Handle());
+    EXPECT_EQ(atTwo[0].wParam, one.Handle());
     EXPECT_TRUE(atOne.isEmpty());
 
     EXPECT_TRUE(two.SendTo(three.Handle(), RequestPaletteMessage(two.Handle())));
     ASSERT_TRUE(SpinUntil([&] { return atThree.size() == 2; }));
-    EXPECT_EQ(atThree[1].Name, QStringLiteral("WM_KV_REQ_PAL"));
+    EXPECT_EQ(atThree[1].name, QStringLiteral("WM_KV_REQ_PAL"));
     EXPECT_EQ(atTwo.size(), 1);
 
     // A copy that ends leaves the registry.
@@ -138,7 +138,7 @@ TEST_F(PeerLinkTest, CopiesFindEachOtherAndBroadcastsReachOnlyTheOthers)
 
 TEST_F(PeerLinkTest, TheSocketOfACrashedCopyIsRemovedByTheFirstSend)
 {
-    TPeerLink one(Folder());
+    PeerLink one(Folder());
     ASSERT_TRUE(one.Open());
     const QString stale = Folder() + QStringLiteral("00000000deadbeef.sock");
     {
@@ -161,24 +161,24 @@ TEST_F(PeerLinkTest, TheSocketOfACrashedCopyIsRemovedByTheFirstSend)
 // announced by one makes the other request it, and the reply replaces its collection.
 TEST_F(PeerLinkTest, AnAnnouncedChangeBringsTheWholeCollectionOver)
 {
-    TRichPaletteList docA, docB;
+    PaletteCollection docA, docB;
     // Large enough not to fit a socket buffer at once.
     FillCollection(docA, QStringLiteral("from A"), 30, 400);
     FillCollection(docB, QStringLiteral("from B"), 1, 1);
 
-    TPeerLink a(Folder()), b(Folder());
-    auto wire = [](TPeerLink& link, TRichPaletteList& doc) {
-        link.OnMessage = [&link, &doc](const TPeerMessage& m) {
-            const TPeerAction action = DecidePeerAction(m, link.Handle(), doc.Count());
-            switch (action.Kind) {
-            case TPeerActionKind::RequestCollectionFrom:
-                link.SendTo(action.Peer, RequestPaletteMessage(link.Handle()));
+    PeerLink a(Folder()), b(Folder());
+    auto wire = [](PeerLink& link, PaletteCollection& doc) {
+        link.onMessage = [&link, &doc](const PeerMessage& m) {
+            const PeerAction action = DecidePeerAction(m, link.Handle(), doc.Count());
+            switch (action.kind) {
+            case PeerActionKind::RequestCollectionFrom:
+                link.SendTo(action.peer, RequestPaletteMessage(link.Handle()));
                 break;
-            case TPeerActionKind::SendCollectionTo:
-                link.SendTo(action.Peer, CollectionMessage(link.Handle(), doc));
+            case PeerActionKind::SendCollectionTo:
+                link.SendTo(action.peer, CollectionMessage(link.Handle(), doc));
                 break;
-            case TPeerActionKind::ReplaceCollection: {
-                TRichPaletteList incoming;
+            case PeerActionKind::ReplaceCollection: {
+                PaletteCollection incoming;
                 if (ReadCollectionMessage(m, incoming))
                     doc.Swap(incoming);
                 break;
@@ -204,18 +204,18 @@ TEST(PeerProtocol, DecisionsFollowTheMessageAndIgnoreTheCopysOwn)
 {
     const quint64 own = 7, other = 9;
     auto msg = [](const char* name, quint64 w, qint64 l) {
-        TPeerMessage m;
-        m.Name = QString::fromLatin1(name);
-        m.WParam = w;
-        m.LParam = l;
+        PeerMessage m;
+        m.name = QString::fromLatin1(name);
+        m.wParam = w;
+        m.lParam = l;
         return m;
     };
     struct Case {
-        const char* Name;
-        TPeerMessage Message;
-        TPeerAction Expected;
+        const char* name;
+        PeerMessage message;
+        PeerAction expected;
     };
-    using K = TPeerActionKind;
+    using K = PeerActionKind;
     const Case cases[] = {
         {"change from another", msg("WM_KV_PAL_GHG", other, 0), {K::RequestCollectionFrom, other, 0}},
         {"own change", msg("WM_KV_PAL_GHG", own, 0), {}},
@@ -232,35 +232,35 @@ TEST(PeerProtocol, DecisionsFollowTheMessageAndIgnoreTheCopysOwn)
         {"unknown", msg("WM_SOMETHING", other, 0), {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecidePeerAction(c.Message, own, 3), c.Expected) << c.Name;
+        EXPECT_EQ(DecidePeerAction(c.message, own, 3), c.expected) << c.name;
 
-    TRichPaletteList doc;
+    PaletteCollection doc;
     FillCollection(doc, QStringLiteral("doc"), 1, 2);
-    EXPECT_EQ(DecidePeerAction(CollectionMessage(other, doc), own, 3).Kind, K::ReplaceCollection);
-    TPeerMessage otherId = CollectionMessage(other, doc);
-    otherId.LParam = 1379;
-    EXPECT_EQ(DecidePeerAction(otherId, own, 3).Kind, K::None);
+    EXPECT_EQ(DecidePeerAction(CollectionMessage(other, doc), own, 3).kind, K::ReplaceCollection);
+    PeerMessage otherId = CollectionMessage(other, doc);
+    otherId.lParam = 1379;
+    EXPECT_EQ(DecidePeerAction(otherId, own, 3).kind, K::None);
 }
 
 TEST(PeerProtocol, CollectionMessagesCarryFormat200AndNothingElseIsRead)
 {
-    TRichPaletteList doc;
+    PaletteCollection doc;
     FillCollection(doc, QStringLiteral("Sammlung ä"), 2, 3);
-    TPeerMessage m = CollectionMessage(5, doc);
-    EXPECT_EQ(m.Name, QStringLiteral("WM_COPYDATA"));
-    EXPECT_EQ(m.LParam, 1378);
-    ASSERT_GE(m.Data.size(), 4);
-    EXPECT_EQ(qFromLittleEndian<qint32>(m.Data.constData()), 200);
+    PeerMessage m = CollectionMessage(5, doc);
+    EXPECT_EQ(m.name, QStringLiteral("WM_COPYDATA"));
+    EXPECT_EQ(m.lParam, 1378);
+    ASSERT_GE(m.data.size(), 4);
+    EXPECT_EQ(qFromLittleEndian<qint32>(m.data.constData()), 200);
 
-    TRichPaletteList back;
+    PaletteCollection back;
     ASSERT_TRUE(ReadCollectionMessage(m, back));
     EXPECT_EQ(CollectionTag(back), QStringLiteral("Sammlung ä"));
     EXPECT_EQ(back.Count(), 2);
 
-    TPeerMessage format100 = m;
-    qToLittleEndian<qint32>(100, format100.Data.data());
-    TRichPaletteList untouched;
-    EXPECT_EQ(ReadCollectionMessage(format100, untouched).Error, TPaletteFileError::UnknownFormat);
+    PeerMessage format100 = m;
+    qToLittleEndian<qint32>(100, format100.data.data());
+    PaletteCollection untouched;
+    EXPECT_EQ(ReadCollectionMessage(format100, untouched).error, PaletteFileError::UnknownFormat);
     EXPECT_EQ(untouched.Count(), 0);
 }
 

@@ -11,12 +11,12 @@ const QList<QRect> kTwoScreens = {QRect(0, 0, 1920, 1050), QRect(1920, 0, 1280, 
 TEST(WindowPlacement, StoredPlacementIsUsedWhenCompleteAndOnAScreenThatExists)
 {
     struct Case {
-        const char* Name;
-        TWindowPlacement Stored;
-        bool CtrlHeld;
-        bool Restored, Maximized;
-        QRect Geometry;
-        int Monitor;
+        const char* name;
+        WindowPlacement stored;
+        bool ctrlHeld;
+        bool restored, maximized;
+        QRect geometry;
+        int monitor;
     };
     const Case cases[] = {
         {"fits", {true, false, 1000, 700, 100, 50, 0}, false, true, false, QRect(100, 50, 1000, 700), 0},
@@ -33,19 +33,19 @@ TEST(WindowPlacement, StoredPlacementIsUsedWhenCompleteAndOnAScreenThatExists)
         {"ctrl held", {true, false, 1000, 700, 100, 50, 0}, true, false, true, QRect(0, 0, 1920, 1050), 0},
     };
     for (const Case& c : cases) {
-        const TPlacementDecision d = RestoreWindowPlacement(c.Stored, kTwoScreens, c.CtrlHeld);
-        EXPECT_EQ(d.Restored, c.Restored) << c.Name;
-        EXPECT_EQ(d.Maximized, c.Maximized) << c.Name;
-        EXPECT_EQ(d.Geometry, c.Geometry) << c.Name;
-        EXPECT_EQ(d.Monitor, c.Monitor) << c.Name;
+        const PlacementDecision d = RestoreWindowPlacement(c.stored, kTwoScreens, c.ctrlHeld);
+        EXPECT_EQ(d.restored, c.restored) << c.name;
+        EXPECT_EQ(d.maximized, c.maximized) << c.name;
+        EXPECT_EQ(d.geometry, c.geometry) << c.name;
+        EXPECT_EQ(d.monitor, c.monitor) << c.name;
     }
 }
 
 TEST(WindowPlacement, WithoutScreensTheWindowIsMaximised)
 {
-    const TPlacementDecision d = RestoreWindowPlacement({true, false, 800, 600, 0, 0, 0}, {}, false);
-    EXPECT_FALSE(d.Restored);
-    EXPECT_TRUE(d.Maximized);
+    const PlacementDecision d = RestoreWindowPlacement({true, false, 800, 600, 0, 0, 0}, {}, false);
+    EXPECT_FALSE(d.restored);
+    EXPECT_TRUE(d.maximized);
 }
 
 TEST(WindowPlacement, MakeFullyVisibleKeepsAWindowThatIsInside)

@@ -16,9 +16,9 @@ QStringList Names(std::initializer_list<const char*> names)
 
 TEST(RecentFiles, NewNamesGoOnTopAndTheOldestFallOffAtSix)
 {
-    TRecentFiles recent;
+    RecentFiles recent;
     int changes = 0;
-    recent.OnChange = [&](TObject* sender) {
+    recent.onChange = [&](EventSource* sender) {
         EXPECT_EQ(sender, &recent);
         ++changes;
     };
@@ -32,9 +32,9 @@ TEST(RecentFiles, NewNamesGoOnTopAndTheOldestFallOffAtSix)
 
 TEST(RecentFiles, AListedNameMovesToTheTopAndStillNotifies)
 {
-    TRecentFiles recent;
+    RecentFiles recent;
     int changes = 0;
-    recent.OnChange = [&](TObject*) { ++changes; };
+    recent.onChange = [&](EventSource*) { ++changes; };
     for (const char* name : {"a", "b", "c"})
         recent.Add(QString::fromLatin1(name));
     recent.Add(QStringLiteral("a"));
@@ -54,9 +54,9 @@ TEST(RecentFiles, AListedNameMovesToTheTopAndStillNotifies)
 
 TEST(RecentFiles, AnEmptyNameIsIgnored)
 {
-    TRecentFiles recent;
+    RecentFiles recent;
     int changes = 0;
-    recent.OnChange = [&](TObject*) { ++changes; };
+    recent.onChange = [&](EventSource*) { ++changes; };
     recent.Add(QString());
     EXPECT_EQ(recent.Count(), 0);
     EXPECT_EQ(changes, 0);
@@ -64,7 +64,7 @@ TEST(RecentFiles, AnEmptyNameIsIgnored)
 
 TEST(RecentFiles, ReadingOutsideTheListRaisesIndexOutOfBounds)
 {
-    TRecentFiles recent;
+    RecentFiles recent;
     recent.Add(QStringLiteral("/p/a.kvfc"));
     EXPECT_EQ(recent.Items(0), QStringLiteral("/p/a.kvfc"));
     for (const int index : {1, -1, 6}) {
@@ -79,7 +79,7 @@ TEST(RecentFiles, ReadingOutsideTheListRaisesIndexOutOfBounds)
 
 TEST(RecentFiles, LoweringMaxItemsDropsTheOldest)
 {
-    TRecentFiles recent;
+    RecentFiles recent;
     for (const char* name : {"a", "b", "c", "d"})
         recent.Add(QString::fromLatin1(name));
     recent.SetMaxItems(2);

@@ -22,7 +22,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FDir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         HexShortHand = true;
         HexLowerCase = true;
     }
@@ -34,15 +34,15 @@ protected:
     // A fresh QSettings on the same file, as the next run would open it.
     std::unique_ptr<QSettings> Store()
     {
-        return std::make_unique<QSettings>(FDir.filePath(QStringLiteral("Korvel4.conf")), QSettings::IniFormat);
+        return std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Korvel4.conf")), QSettings::IniFormat);
     }
-    QTemporaryDir FDir;
+    QTemporaryDir m_dir;
 };
 
-TKorvelSettings ReadFrom(QSettings& Store)
+KorvelSettings ReadFrom(QSettings& store)
 {
-    TKorvelSettings settings;
-    settings.ReadSettings(Store);
+    KorvelSettings settings;
+    settings.ReadSettings(store);
     return settings;
 }
 
@@ -107,64 +107,64 @@ TEST_F(SettingsTest, EmptyStoreGivesTheTableDefaults)
 {
     HexShortHand = false;
     HexLowerCase = false;
-    TKorvelSettings s;
+    KorvelSettings s;
     // "current" defaults keep what the window holds; fixed defaults replace it.
-    s.ShowHint = false;
-    s.ToolbarVisible = false;
-    s.AdvancedMode = false;
-    s.PropertiesPosition = 0;
-    s.ShowPaletteToolbar = false;
-    s.PaletteMode = 2;
-    s.ColorValueFormat = cfHSL;
-    s.ColorWheelDirection = 1;
-    s.ColorWheelBaseAngle = 90;
-    s.RGBProfile = QStringLiteral("/usr/share/color/icc/sRGB.icc");
-    s.Folders.AutoSaveFolder = QStringLiteral("/auto/");
-    s.DisplayMode = 7;
-    s.EyedropSampleWdt = 5;
-    s.ShowMainMenu = false;
+    s.showHint = false;
+    s.toolbarVisible = false;
+    s.advancedMode = false;
+    s.propertiesPosition = 0;
+    s.showPaletteToolbar = false;
+    s.paletteMode = 2;
+    s.colorValueFormat = cfHSL;
+    s.colorWheelDirection = 1;
+    s.colorWheelBaseAngle = 90;
+    s.rgbProfile = QStringLiteral("/usr/share/color/icc/sRGB.icc");
+    s.folders.autoSaveFolder = QStringLiteral("/auto/");
+    s.displayMode = 7;
+    s.eyedropSampleWdt = 5;
+    s.showMainMenu = false;
     auto store = Store();
     s.ReadSettings(*store);
 
-    EXPECT_FALSE(s.ShowHint);
-    EXPECT_FALSE(s.ToolbarVisible);
-    EXPECT_FALSE(s.AdvancedMode);
-    EXPECT_EQ(s.PropertiesPosition, 0);
-    EXPECT_FALSE(s.ShowPaletteToolbar);
-    EXPECT_EQ(s.PaletteMode, 2);
-    EXPECT_EQ(s.ColorValueFormat, cfHSL);
-    EXPECT_EQ(s.ColorWheelDirection, 1);
-    EXPECT_EQ(s.ColorWheelBaseAngle, 90);
-    EXPECT_EQ(s.RGBProfile, QStringLiteral("/usr/share/color/icc/sRGB.icc"));
-    EXPECT_EQ(s.Folders.AutoSaveFolder, QStringLiteral("/auto/"));
+    EXPECT_FALSE(s.showHint);
+    EXPECT_FALSE(s.toolbarVisible);
+    EXPECT_FALSE(s.advancedMode);
+    EXPECT_EQ(s.propertiesPosition, 0);
+    EXPECT_FALSE(s.showPaletteToolbar);
+    EXPECT_EQ(s.paletteMode, 2);
+    EXPECT_EQ(s.colorValueFormat, cfHSL);
+    EXPECT_EQ(s.colorWheelDirection, 1);
+    EXPECT_EQ(s.colorWheelBaseAngle, 90);
+    EXPECT_EQ(s.rgbProfile, QStringLiteral("/usr/share/color/icc/sRGB.icc"));
+    EXPECT_EQ(s.folders.autoSaveFolder, QStringLiteral("/auto/"));
 
-    EXPECT_TRUE(s.ShowMainMenu);
-    EXPECT_EQ(s.DisplayMode, 3);
-    EXPECT_EQ(s.EyedropSampleWdt, 3);
+    EXPECT_TRUE(s.showMainMenu);
+    EXPECT_EQ(s.displayMode, 3);
+    EXPECT_EQ(s.eyedropSampleWdt, 3);
     EXPECT_TRUE(HexShortHand);
     EXPECT_TRUE(HexLowerCase);
-    EXPECT_TRUE(s.FirstRun);
-    EXPECT_FALSE(s.SettingsVersionChanged);
-    EXPECT_TRUE(s.SavePaletteOnExit);
-    EXPECT_TRUE(s.SaveDesktopOnExit);
-    EXPECT_FALSE(s.MainWindow.Complete);
-    EXPECT_TRUE(s.WarnColorDepth && s.WarnNotSaved && s.WarnDefaultApp && s.WarnClearPalette && s.WarnDeleteSwatch);
-    EXPECT_EQ(s.ColorModel, 0);
-    EXPECT_EQ(s.BaseColorPicker, 1);
-    EXPECT_EQ(s.BaseColor, RGB(255, 204, 0));
-    EXPECT_EQ(s.ColorSamplerPreset, 0);
-    EXPECT_FALSE(s.PropertiesCollapsed);
-    EXPECT_FALSE(s.ColorInspectorCollapsed);
-    EXPECT_EQ(s.DefaultTitleFormat, 0);
-    EXPECT_EQ(s.RenderingIntent, 0);
-    EXPECT_FALSE(s.BlackPointCompensation);
-    EXPECT_EQ(s.EyedropStatusMode, 0);
-    EXPECT_FALSE(s.EyedropHideMainWin);
-    EXPECT_TRUE(s.EyedropShowOptions);
-    EXPECT_TRUE(s.ShowTipOfTheDay);
-    EXPECT_EQ(s.TipIndex, 0);
-    EXPECT_TRUE(s.InspectorData.isEmpty());
-    EXPECT_EQ(s.RecentFiles.Count(), 0);
+    EXPECT_TRUE(s.firstRun);
+    EXPECT_FALSE(s.settingsVersionChanged);
+    EXPECT_TRUE(s.savePaletteOnExit);
+    EXPECT_TRUE(s.saveDesktopOnExit);
+    EXPECT_FALSE(s.mainWindow.complete);
+    EXPECT_TRUE(s.warnColorDepth && s.warnNotSaved && s.warnDefaultApp && s.warnClearPalette && s.warnDeleteSwatch);
+    EXPECT_EQ(s.colorModel, 0);
+    EXPECT_EQ(s.baseColorPicker, 1);
+    EXPECT_EQ(s.baseColor, RGB(255, 204, 0));
+    EXPECT_EQ(s.colorSamplerPreset, 0);
+    EXPECT_FALSE(s.propertiesCollapsed);
+    EXPECT_FALSE(s.colorInspectorCollapsed);
+    EXPECT_EQ(s.defaultTitleFormat, 0);
+    EXPECT_EQ(s.renderingIntent, 0);
+    EXPECT_FALSE(s.blackPointCompensation);
+    EXPECT_EQ(s.eyedropStatusMode, 0);
+    EXPECT_FALSE(s.eyedropHideMainWin);
+    EXPECT_TRUE(s.eyedropShowOptions);
+    EXPECT_TRUE(s.showTipOfTheDay);
+    EXPECT_EQ(s.tipIndex, 0);
+    EXPECT_TRUE(s.inspectorData.isEmpty());
+    EXPECT_EQ(s.recentFiles.Count(), 0);
 }
 
 TEST_F(SettingsTest, TheProgramStoreIsTheIniFileUnderXdgConfigHome)
@@ -176,9 +176,9 @@ TEST_F(SettingsTest, TheProgramStoreIsTheIniFileUnderXdgConfigHome)
 
 TEST_F(SettingsTest, WriteUsesExactlyTheStoredValueNames)
 {
-    TKorvelSettings s;
-    s.RecentFiles.Add(QStringLiteral("/p/a.kvfc"));
-    s.InspectorData = {QStringLiteral("BaseColor=#FF9900")};
+    KorvelSettings s;
+    s.recentFiles.Add(QStringLiteral("/p/a.kvfc"));
+    s.inspectorData = {QStringLiteral("BaseColor=#FF9900")};
     auto store = Store();
     s.WriteSettings(*store);
 
@@ -195,54 +195,54 @@ TEST_F(SettingsTest, WriteUsesExactlyTheStoredValueNames)
 
 TEST_F(SettingsTest, EveryValueSurvivesWriteAndRead)
 {
-    TKorvelSettings s;
-    s.Version = {4, 0, 0, 0};
-    s.ShowHint = false;
-    s.ShowMainMenu = false;
-    s.DisplayMode = 8;
-    s.ToolbarVisible = false;
+    KorvelSettings s;
+    s.version = {4, 0, 0, 0};
+    s.showHint = false;
+    s.showMainMenu = false;
+    s.displayMode = 8;
+    s.toolbarVisible = false;
     HexShortHand = false;
     HexLowerCase = false;
-    s.Folders.AppFolder = QStringLiteral("/opt/korvel/bin/");
-    s.Folders.PaletteFolder = QStringLiteral("/home/u/Paletten ä/");
-    s.Folders.FormulaFolder = QStringLiteral("/home/u/f/");
-    s.Folders.ExportFolder = QStringLiteral("/home/u/Documents/");
-    s.Folders.AutoSaveFolder = QStringLiteral("/home/u/auto save/");
-    s.RecentFiles.Add(QStringLiteral("/p/old.kvfc"));
-    s.RecentFiles.Add(QStringLiteral("/p/mid, with comma.kvfc"));
-    s.RecentFiles.Add(QStringLiteral("/p/新.kvfc"));
-    s.SavePaletteOnExit = false;
-    s.SaveDesktopOnExit = false;
-    s.MainWindow = {true, true, 1024, 700, -20, 35, 1};
-    s.WarnColorDepth = false;
-    s.WarnNotSaved = false;
-    s.WarnDefaultApp = false;
-    s.WarnClearPalette = false;
-    s.WarnDeleteSwatch = false;
-    s.ColorModel = 1;
-    s.BaseColorPicker = 2;
-    s.BaseColor = RGB(0x12, 0xAB, 0xF0);
-    s.ColorWheelDirection = 1;
-    s.ColorWheelBaseAngle = 45;
-    s.ColorSamplerPreset = 3;
-    s.AdvancedMode = false;
-    s.PropertiesPosition = 0;
-    s.PropertiesCollapsed = true;
-    s.InspectorData = {QStringLiteral("Blender_BlendSteps=7"), QStringLiteral("Formulae_FormulaID=a=b, c & d"),
+    s.folders.appFolder = QStringLiteral("/opt/korvel/bin/");
+    s.folders.paletteFolder = QStringLiteral("/home/u/Paletten ä/");
+    s.folders.formulaFolder = QStringLiteral("/home/u/f/");
+    s.folders.exportFolder = QStringLiteral("/home/u/Documents/");
+    s.folders.autoSaveFolder = QStringLiteral("/home/u/auto save/");
+    s.recentFiles.Add(QStringLiteral("/p/old.kvfc"));
+    s.recentFiles.Add(QStringLiteral("/p/mid, with comma.kvfc"));
+    s.recentFiles.Add(QStringLiteral("/p/新.kvfc"));
+    s.savePaletteOnExit = false;
+    s.saveDesktopOnExit = false;
+    s.mainWindow = {true, true, 1024, 700, -20, 35, 1};
+    s.warnColorDepth = false;
+    s.warnNotSaved = false;
+    s.warnDefaultApp = false;
+    s.warnClearPalette = false;
+    s.warnDeleteSwatch = false;
+    s.colorModel = 1;
+    s.baseColorPicker = 2;
+    s.baseColor = RGB(0x12, 0xAB, 0xF0);
+    s.colorWheelDirection = 1;
+    s.colorWheelBaseAngle = 45;
+    s.colorSamplerPreset = 3;
+    s.advancedMode = false;
+    s.propertiesPosition = 0;
+    s.propertiesCollapsed = true;
+    s.inspectorData = {QStringLiteral("Blender_BlendSteps=7"), QStringLiteral("Formulae_FormulaID=a=b, c & d"),
         QStringLiteral("Empty=")};
-    s.ShowPaletteToolbar = false;
-    s.PaletteMode = 2;
-    s.ColorValueFormat = cfHSB;
-    s.DefaultTitleFormat = 2;
-    s.ColorInspectorCollapsed = true;
-    s.RGBProfile = QStringLiteral("/usr/share/color/icc/sRGB.icc");
-    s.CMYKProfile = QStringLiteral("/usr/share/color/icc/ghostscript/ps_cmyk.icc");
-    s.RenderingIntent = 3;
-    s.BlackPointCompensation = true;
-    s.EyedropSampleWdt = 5;
-    s.EyedropStatusMode = 2;
-    s.EyedropHideMainWin = true;
-    s.EyedropShowOptions = false;
+    s.showPaletteToolbar = false;
+    s.paletteMode = 2;
+    s.colorValueFormat = cfHSB;
+    s.defaultTitleFormat = 2;
+    s.colorInspectorCollapsed = true;
+    s.rgbProfile = QStringLiteral("/usr/share/color/icc/sRGB.icc");
+    s.cmykProfile = QStringLiteral("/usr/share/color/icc/ghostscript/ps_cmyk.icc");
+    s.renderingIntent = 3;
+    s.blackPointCompensation = true;
+    s.eyedropSampleWdt = 5;
+    s.eyedropStatusMode = 2;
+    s.eyedropHideMainWin = true;
+    s.eyedropShowOptions = false;
     {
         auto store = Store();
         s.WriteSettings(*store);
@@ -250,65 +250,65 @@ TEST_F(SettingsTest, EveryValueSurvivesWriteAndRead)
     HexShortHand = true;
     HexLowerCase = true;
 
-    TKorvelSettings r;
-    r.Version = s.Version;
+    KorvelSettings r;
+    r.version = s.version;
     auto store = Store();
     r.ReadSettings(*store);
-    EXPECT_FALSE(r.FirstRun);
-    EXPECT_FALSE(r.SettingsVersionChanged);
-    EXPECT_EQ(r.ShowHint, s.ShowHint);
-    EXPECT_EQ(r.ShowMainMenu, s.ShowMainMenu);
-    EXPECT_EQ(r.DisplayMode, s.DisplayMode);
-    EXPECT_EQ(r.ToolbarVisible, s.ToolbarVisible);
+    EXPECT_FALSE(r.firstRun);
+    EXPECT_FALSE(r.settingsVersionChanged);
+    EXPECT_EQ(r.showHint, s.showHint);
+    EXPECT_EQ(r.showMainMenu, s.showMainMenu);
+    EXPECT_EQ(r.displayMode, s.displayMode);
+    EXPECT_EQ(r.toolbarVisible, s.toolbarVisible);
     EXPECT_FALSE(HexShortHand);
     EXPECT_FALSE(HexLowerCase);
-    EXPECT_EQ(r.Folders.PaletteFolder, s.Folders.PaletteFolder);
-    EXPECT_EQ(r.Folders.FormulaFolder, s.Folders.FormulaFolder);
-    EXPECT_EQ(r.Folders.ExportFolder, s.Folders.ExportFolder);
-    EXPECT_EQ(r.Folders.AutoSaveFolder, s.Folders.AutoSaveFolder);
-    EXPECT_EQ(r.RecentFiles.Files(), s.RecentFiles.Files());
-    EXPECT_EQ(r.SavePaletteOnExit, s.SavePaletteOnExit);
-    EXPECT_EQ(r.SaveDesktopOnExit, s.SaveDesktopOnExit);
-    EXPECT_TRUE(r.MainWindow.Complete);
-    EXPECT_EQ(r.MainWindow.Maximized, s.MainWindow.Maximized);
-    EXPECT_EQ(r.MainWindow.Width, s.MainWindow.Width);
-    EXPECT_EQ(r.MainWindow.Height, s.MainWindow.Height);
-    EXPECT_EQ(r.MainWindow.Left, s.MainWindow.Left);
-    EXPECT_EQ(r.MainWindow.Top, s.MainWindow.Top);
-    EXPECT_EQ(r.MainWindow.Monitor, s.MainWindow.Monitor);
-    EXPECT_EQ(r.WarnColorDepth, s.WarnColorDepth);
-    EXPECT_EQ(r.WarnNotSaved, s.WarnNotSaved);
-    EXPECT_EQ(r.WarnDefaultApp, s.WarnDefaultApp);
-    EXPECT_EQ(r.WarnClearPalette, s.WarnClearPalette);
-    EXPECT_EQ(r.WarnDeleteSwatch, s.WarnDeleteSwatch);
-    EXPECT_EQ(r.ColorModel, s.ColorModel);
-    EXPECT_EQ(r.BaseColorPicker, s.BaseColorPicker);
-    EXPECT_EQ(r.BaseColor, s.BaseColor);
-    EXPECT_EQ(r.ColorWheelDirection, s.ColorWheelDirection);
-    EXPECT_EQ(r.ColorWheelBaseAngle, s.ColorWheelBaseAngle);
-    EXPECT_EQ(r.ColorSamplerPreset, s.ColorSamplerPreset);
-    EXPECT_EQ(r.AdvancedMode, s.AdvancedMode);
-    EXPECT_EQ(r.PropertiesPosition, s.PropertiesPosition);
-    EXPECT_EQ(r.PropertiesCollapsed, s.PropertiesCollapsed);
+    EXPECT_EQ(r.folders.paletteFolder, s.folders.paletteFolder);
+    EXPECT_EQ(r.folders.formulaFolder, s.folders.formulaFolder);
+    EXPECT_EQ(r.folders.exportFolder, s.folders.exportFolder);
+    EXPECT_EQ(r.folders.autoSaveFolder, s.folders.autoSaveFolder);
+    EXPECT_EQ(r.recentFiles.Files(), s.recentFiles.Files());
+    EXPECT_EQ(r.savePaletteOnExit, s.savePaletteOnExit);
+    EXPECT_EQ(r.saveDesktopOnExit, s.saveDesktopOnExit);
+    EXPECT_TRUE(r.mainWindow.complete);
+    EXPECT_EQ(r.mainWindow.maximized, s.mainWindow.maximized);
+    EXPECT_EQ(r.mainWindow.width, s.mainWindow.width);
+    EXPECT_EQ(r.mainWindow.height, s.mainWindow.height);
+    EXPECT_EQ(r.mainWindow.left, s.mainWindow.left);
+    EXPECT_EQ(r.mainWindow.top, s.mainWindow.top);
+    EXPECT_EQ(r.mainWindow.monitor, s.mainWindow.monitor);
+    EXPECT_EQ(r.warnColorDepth, s.warnColorDepth);
+    EXPECT_EQ(r.warnNotSaved, s.warnNotSaved);
+    EXPECT_EQ(r.warnDefaultApp, s.warnDefaultApp);
+    EXPECT_EQ(r.warnClearPalette, s.warnClearPalette);
+    EXPECT_EQ(r.warnDeleteSwatch, s.warnDeleteSwatch);
+    EXPECT_EQ(r.colorModel, s.colorModel);
+    EXPECT_EQ(r.baseColorPicker, s.baseColorPicker);
+    EXPECT_EQ(r.baseColor, s.baseColor);
+    EXPECT_EQ(r.colorWheelDirection, s.colorWheelDirection);
+    EXPECT_EQ(r.colorWheelBaseAngle, s.colorWheelBaseAngle);
+    EXPECT_EQ(r.colorSamplerPreset, s.colorSamplerPreset);
+    EXPECT_EQ(r.advancedMode, s.advancedMode);
+    EXPECT_EQ(r.propertiesPosition, s.propertiesPosition);
+    EXPECT_EQ(r.propertiesCollapsed, s.propertiesCollapsed);
     // Stored value names come back sorted, not in list order.
-    QStringList expectedData = s.InspectorData;
+    QStringList expectedData = s.inspectorData;
     expectedData.sort(Qt::CaseInsensitive);
-    QStringList readData = r.InspectorData;
+    QStringList readData = r.inspectorData;
     readData.sort(Qt::CaseInsensitive);
     EXPECT_EQ(readData, expectedData);
-    EXPECT_EQ(r.ShowPaletteToolbar, s.ShowPaletteToolbar);
-    EXPECT_EQ(r.PaletteMode, s.PaletteMode);
-    EXPECT_EQ(r.ColorValueFormat, s.ColorValueFormat);
-    EXPECT_EQ(r.DefaultTitleFormat, s.DefaultTitleFormat);
-    EXPECT_EQ(r.ColorInspectorCollapsed, s.ColorInspectorCollapsed);
-    EXPECT_EQ(r.RGBProfile, s.RGBProfile);
-    EXPECT_EQ(r.CMYKProfile, s.CMYKProfile);
-    EXPECT_EQ(r.RenderingIntent, s.RenderingIntent);
-    EXPECT_EQ(r.BlackPointCompensation, s.BlackPointCompensation);
-    EXPECT_EQ(r.EyedropSampleWdt, s.EyedropSampleWdt);
-    EXPECT_EQ(r.EyedropStatusMode, s.EyedropStatusMode);
-    EXPECT_EQ(r.EyedropHideMainWin, s.EyedropHideMainWin);
-    EXPECT_EQ(r.EyedropShowOptions, s.EyedropShowOptions);
+    EXPECT_EQ(r.showPaletteToolbar, s.showPaletteToolbar);
+    EXPECT_EQ(r.paletteMode, s.paletteMode);
+    EXPECT_EQ(r.colorValueFormat, s.colorValueFormat);
+    EXPECT_EQ(r.defaultTitleFormat, s.defaultTitleFormat);
+    EXPECT_EQ(r.colorInspectorCollapsed, s.colorInspectorCollapsed);
+    EXPECT_EQ(r.rgbProfile, s.rgbProfile);
+    EXPECT_EQ(r.cmykProfile, s.cmykProfile);
+    EXPECT_EQ(r.renderingIntent, s.renderingIntent);
+    EXPECT_EQ(r.blackPointCompensation, s.blackPointCompensation);
+    EXPECT_EQ(r.eyedropSampleWdt, s.eyedropSampleWdt);
+    EXPECT_EQ(r.eyedropStatusMode, s.eyedropStatusMode);
+    EXPECT_EQ(r.eyedropHideMainWin, s.eyedropHideMainWin);
+    EXPECT_EQ(r.eyedropShowOptions, s.eyedropShowOptions);
 
     auto raw = Store();
     EXPECT_EQ(raw->value(QStringLiteral("Base Color/CurrentColor")).toString(), QStringLiteral("12ABF0"));
@@ -332,29 +332,29 @@ TEST_F(SettingsTest, UnreadableValuesTakeTheirDefaults)
         store->setValue(QStringLiteral("Warnings/WarnDefaultApp"), QStringLiteral("0"));
         store->setValue(QStringLiteral("Folders/AutoSavePath"), QStringLiteral("/no/slash"));
     }
-    TKorvelSettings s;
-    s.RGBProfile = QStringLiteral("default rgb");
-    s.CMYKProfile = QStringLiteral("default cmyk");
+    KorvelSettings s;
+    s.rgbProfile = QStringLiteral("default rgb");
+    s.cmykProfile = QStringLiteral("default cmyk");
     auto store = Store();
     s.ReadSettings(*store);
-    EXPECT_EQ(s.DisplayMode, 3);
-    EXPECT_TRUE(s.ShowMainMenu);
+    EXPECT_EQ(s.displayMode, 3);
+    EXPECT_TRUE(s.showMainMenu);
     EXPECT_FALSE(HexShortHand);
     EXPECT_FALSE(HexLowerCase);
-    EXPECT_EQ(s.EyedropSampleWdt, 3);
-    EXPECT_EQ(s.EyedropStatusMode, 2);
-    EXPECT_EQ(s.RGBProfile, QStringLiteral("default rgb"));
-    EXPECT_EQ(s.CMYKProfile, QStringLiteral("default cmyk"));
-    EXPECT_TRUE(s.WarnNotSaved);
-    EXPECT_FALSE(s.WarnDefaultApp);
-    EXPECT_EQ(s.Folders.AutoSaveFolder, QStringLiteral("/no/slash/"));
+    EXPECT_EQ(s.eyedropSampleWdt, 3);
+    EXPECT_EQ(s.eyedropStatusMode, 2);
+    EXPECT_EQ(s.rgbProfile, QStringLiteral("default rgb"));
+    EXPECT_EQ(s.cmykProfile, QStringLiteral("default cmyk"));
+    EXPECT_TRUE(s.warnNotSaved);
+    EXPECT_FALSE(s.warnDefaultApp);
+    EXPECT_EQ(s.folders.autoSaveFolder, QStringLiteral("/no/slash/"));
 }
 
 TEST_F(SettingsTest, StoredCurrentColorIsUsedOnlyWhenItIsANonNegativeHexNumber)
 {
     struct Case {
-        const char* Stored;
-        TColor Expected;
+        const char* stored;
+        Rgb expected;
     };
     const Case cases[] = {
         {"FFCC00", RGB(255, 204, 0)},
@@ -372,10 +372,10 @@ TEST_F(SettingsTest, StoredCurrentColorIsUsedOnlyWhenItIsANonNegativeHexNumber)
         {
             auto store = Store();
             store->clear();
-            store->setValue(QStringLiteral("Base Color/CurrentColor"), QString::fromUtf8(c.Stored));
+            store->setValue(QStringLiteral("Base Color/CurrentColor"), QString::fromUtf8(c.stored));
         }
         auto store = Store();
-        EXPECT_EQ(ReadFrom(*store).BaseColor, c.Expected) << c.Stored;
+        EXPECT_EQ(ReadFrom(*store).baseColor, c.expected) << c.stored;
     }
 }
 
@@ -389,21 +389,21 @@ TEST_F(SettingsTest, PlacementCountsOnlyWhenAllSixValuesRead)
             if (qstrcmp(name, missing) != 0)
                 store->setValue(QStringLiteral("Main Window/") + QString::fromLatin1(name), 1);
         }
-        EXPECT_FALSE(ReadFrom(*store).MainWindow.Complete) << missing;
+        EXPECT_FALSE(ReadFrom(*store).mainWindow.complete) << missing;
         store->setValue(QStringLiteral("Main Window/") + QString::fromLatin1(missing), QStringLiteral("x"));
-        EXPECT_FALSE(ReadFrom(*store).MainWindow.Complete) << missing;
+        EXPECT_FALSE(ReadFrom(*store).mainWindow.complete) << missing;
         store->setValue(QStringLiteral("Main Window/") + QString::fromLatin1(missing), 0);
-        EXPECT_TRUE(ReadFrom(*store).MainWindow.Complete) << missing;
+        EXPECT_TRUE(ReadFrom(*store).mainWindow.complete) << missing;
     }
 }
 
 TEST_F(SettingsTest, AnotherVersionRebuildsTheWholeTreeAtExit)
 {
     struct Case {
-        const char* Differs;
-        TProgramVersion Stored;
+        const char* differs;
+        ProgramVersion stored;
     };
-    const TProgramVersion running {4, 1, 2, 3};
+    const ProgramVersion running {4, 1, 2, 3};
     const Case cases[] = {
         {"none", {4, 1, 2, 3}},
         {"major", {3, 1, 2, 3}},
@@ -415,48 +415,48 @@ TEST_F(SettingsTest, AnotherVersionRebuildsTheWholeTreeAtExit)
         {
             auto store = Store();
             store->clear();
-            TKorvelSettings old;
-            old.Version = c.Stored;
+            KorvelSettings old;
+            old.version = c.stored;
             old.WriteSettings(*store);
             // Subkeys the dialogs keep for themselves, and a value the program no longer has.
             store->setValue(QStringLiteral("ImageExtract/ClientWidth"), 640);
             store->setValue(QStringLiteral("SwatchInfo/ShowInfo"), false);
             store->setValue(QStringLiteral("Help/TipIndex"), 4);
         }
-        TKorvelSettings now;
-        now.Version = running;
+        KorvelSettings now;
+        now.version = running;
         {
             auto store = Store();
             now.ReadSettings(*store);
         }
-        const bool changed = QByteArray(c.Differs) != "none";
-        EXPECT_EQ(now.SettingsVersionChanged, changed) << c.Differs;
+        const bool changed = QByteArray(c.differs) != "none";
+        EXPECT_EQ(now.settingsVersionChanged, changed) << c.differs;
         // The stored settings are still used for this run.
-        EXPECT_EQ(now.TipIndex, 4) << c.Differs;
+        EXPECT_EQ(now.tipIndex, 4) << c.differs;
         {
             auto store = Store();
             now.WriteSettings(*store);
         }
         auto store = Store();
-        EXPECT_EQ(store->contains(QStringLiteral("ImageExtract/ClientWidth")), !changed) << c.Differs;
-        EXPECT_EQ(store->contains(QStringLiteral("SwatchInfo/ShowInfo")), !changed) << c.Differs;
-        EXPECT_EQ(store->contains(QStringLiteral("Help/TipIndex")), !changed) << c.Differs;
+        EXPECT_EQ(store->contains(QStringLiteral("ImageExtract/ClientWidth")), !changed) << c.differs;
+        EXPECT_EQ(store->contains(QStringLiteral("SwatchInfo/ShowInfo")), !changed) << c.differs;
+        EXPECT_EQ(store->contains(QStringLiteral("Help/TipIndex")), !changed) << c.differs;
         EXPECT_EQ(store->value(QStringLiteral("Version/VersionMajor")).toInt(), 4);
         EXPECT_EQ(store->value(QStringLiteral("Version/Build")).toInt(), 3);
         EXPECT_TRUE(store->contains(QStringLiteral("General/ShowHint")));
-        TKorvelSettings next;
-        next.Version = running;
+        KorvelSettings next;
+        next.version = running;
         next.ReadSettings(*store);
-        EXPECT_FALSE(next.SettingsVersionChanged);
+        EXPECT_FALSE(next.settingsVersionChanged);
     }
 }
 
 TEST_F(SettingsTest, RecentFilesAreNumberedOldestFirstAndRebuiltEachTime)
 {
     {
-        TKorvelSettings s;
+        KorvelSettings s;
         for (int i = 0; i < 6; ++i)
-            s.RecentFiles.Add(QStringLiteral("/p/%1.kvfc").arg(i));
+            s.recentFiles.Add(QStringLiteral("/p/%1.kvfc").arg(i));
         auto store = Store();
         s.WriteSettings(*store);
     }
@@ -467,19 +467,19 @@ TEST_F(SettingsTest, RecentFilesAreNumberedOldestFirstAndRebuiltEachTime)
         EXPECT_EQ(store->value(QStringLiteral("Recent Files/RecentFile_05")).toString(), QStringLiteral("/p/5.kvfc"));
     }
     {
-        TKorvelSettings s;
-        s.RecentFiles.Add(QStringLiteral("/p/x.kvfc"));
-        s.RecentFiles.Add(QStringLiteral("/p/y.kvfc"));
+        KorvelSettings s;
+        s.recentFiles.Add(QStringLiteral("/p/x.kvfc"));
+        s.recentFiles.Add(QStringLiteral("/p/y.kvfc"));
         auto store = Store();
         s.WriteSettings(*store);
     }
     auto store = Store();
-    TSettingsKey key(*store, QStringLiteral("Recent Files"));
+    SettingsKey key(*store, QStringLiteral("Recent Files"));
     EXPECT_EQ(key.ValueNames(),
         QStringList(
             {QStringLiteral("RecentFile_00"), QStringLiteral("RecentFile_01"), QStringLiteral("RecentFilesCount")}));
     EXPECT_EQ(
-        ReadFrom(*store).RecentFiles.Files(), QStringList({QStringLiteral("/p/y.kvfc"), QStringLiteral("/p/x.kvfc")}));
+        ReadFrom(*store).recentFiles.Files(), QStringList({QStringLiteral("/p/y.kvfc"), QStringLiteral("/p/x.kvfc")}));
 }
 
 TEST_F(SettingsTest, RecentFilesReadOnlyTheCountedWellFormedEntries)
@@ -492,10 +492,10 @@ TEST_F(SettingsTest, RecentFilesReadOnlyTheCountedWellFormedEntries)
     store->setValue(QStringLiteral("Recent Files/RecentFile_03"), QStringLiteral("/p/a"));
     store->setValue(QStringLiteral("Recent Files/RecentFile_04"), QStringLiteral("/p/beyond count"));
     store->setValue(QStringLiteral("Recent Files/RecentFile_2"), QStringLiteral("/p/not our name"));
-    EXPECT_EQ(ReadFrom(*store).RecentFiles.Files(), QStringList({QStringLiteral("/p/a"), QStringLiteral("/p/b")}));
+    EXPECT_EQ(ReadFrom(*store).recentFiles.Files(), QStringList({QStringLiteral("/p/a"), QStringLiteral("/p/b")}));
 
     store->setValue(QStringLiteral("Recent Files/RecentFilesCount"), 2000000000);
-    EXPECT_EQ(ReadFrom(*store).RecentFiles.Count(), 3);
+    EXPECT_EQ(ReadFrom(*store).recentFiles.Count(), 3);
 }
 
 TEST_F(SettingsTest, PageSettingsAreStoredOnceEachAsLookupsSawThem)
@@ -505,16 +505,16 @@ TEST_F(SettingsTest, PageSettingsAreStoredOnceEachAsLookupsSawThem)
         store->setValue(QStringLiteral("Property Inspector/Inspector Data/ColorVisionType"), QStringLiteral("2"));
         store->setValue(QStringLiteral("Property Inspector/Inspector Data/BaseColor"), QStringLiteral("#123456"));
     }
-    TKorvelSettings s;
+    KorvelSettings s;
     {
         auto store = Store();
         s.ReadSettings(*store);
     }
     // Ctrl held at start: the defaults go after the stored entries; the stored value wins.
-    AddFirstRunDefaults(s.InspectorData, false, true);
-    EXPECT_EQ(NameValue(s.InspectorData, QStringLiteral("BaseColor")), QStringLiteral("#123456"));
+    AddFirstRunDefaults(s.inspectorData, false, true);
+    EXPECT_EQ(NameValue(s.inspectorData, QStringLiteral("BaseColor")), QStringLiteral("#123456"));
     // What the window does before writing.
-    RemoveName(s.InspectorData, QStringLiteral("ColorVisionType"));
+    RemoveName(s.inspectorData, QStringLiteral("ColorVisionType"));
     {
         auto store = Store();
         s.WriteSettings(*store);
@@ -523,23 +523,23 @@ TEST_F(SettingsTest, PageSettingsAreStoredOnceEachAsLookupsSawThem)
     EXPECT_EQ(store->value(QStringLiteral("Property Inspector/Inspector Data/BaseColor")).toString(),
         QStringLiteral("#123456"));
     EXPECT_FALSE(store->contains(QStringLiteral("Property Inspector/Inspector Data/ColorVisionType")));
-    EXPECT_EQ(TSettingsKey(*store, QStringLiteral("Property Inspector/Inspector Data")).ValueNames().size(), 27);
-    const TKorvelSettings again = ReadFrom(*store);
-    EXPECT_EQ(NameValue(again.InspectorData, QStringLiteral("Formulae_FormulaID")),
+    EXPECT_EQ(SettingsKey(*store, QStringLiteral("Property Inspector/Inspector Data")).ValueNames().size(), 27);
+    const KorvelSettings again = ReadFrom(*store);
+    EXPECT_EQ(NameValue(again.inspectorData, QStringLiteral("Formulae_FormulaID")),
         QStringLiteral("Monochrome w/contrasts & grays"));
 }
 
 TEST(FirstRunDefaults, AreAppendedOnFirstRunOrWithCtrlInTheirOrder)
 {
     struct Case {
-        bool FirstRun, CtrlHeld, Appended;
+        bool firstRun, ctrlHeld, appended;
     };
     for (const Case c :
         {Case {true, false, true}, Case {false, true, true}, Case {true, true, true}, Case {false, false, false}}) {
         QStringList data = {QStringLiteral("Blender_BlendSteps=5")};
-        EXPECT_EQ(AddFirstRunDefaults(data, c.FirstRun, c.CtrlHeld), c.Appended);
-        ASSERT_EQ(data.size(), c.Appended ? 28 : 1);
-        if (!c.Appended)
+        EXPECT_EQ(AddFirstRunDefaults(data, c.firstRun, c.ctrlHeld), c.appended);
+        ASSERT_EQ(data.size(), c.appended ? 28 : 1);
+        if (!c.appended)
             continue;
         EXPECT_EQ(data[1], QStringLiteral("BaseColor=#FF9900"));
         EXPECT_EQ(data[13], QStringLiteral("Formulae_FormulaID=Monochrome w/contrasts & grays"));
@@ -570,40 +570,40 @@ TEST(InspectorDataList, LooksUpTheFirstEntryOfANameInAnyCase)
 TEST(StartPage, MainMenuFirstElseTheStoredPageExceptTheTwoThatCannotStart)
 {
     struct Case {
-        bool ShowMainMenu;
-        int DisplayMode, Expected;
+        bool showMainMenu;
+        int displayMode, expected;
     };
     for (const Case c :
         {Case {true, 5, 2}, Case {false, 5, 5}, Case {false, 2, 3}, Case {false, 11, 3}, Case {false, 9, 9}}) {
-        TKorvelSettings s;
-        s.ShowMainMenu = c.ShowMainMenu;
-        s.DisplayMode = c.DisplayMode;
-        EXPECT_EQ(s.StartPage(), c.Expected) << c.DisplayMode;
+        KorvelSettings s;
+        s.showMainMenu = c.showMainMenu;
+        s.displayMode = c.displayMode;
+        EXPECT_EQ(s.StartPage(), c.expected) << c.displayMode;
     }
 }
 
 TEST_F(SettingsTest, ReadersAcceptOnlyTheirOwnType)
 {
     auto store = Store();
-    const TSettingsKey key(*store, QStringLiteral("Test"));
+    const SettingsKey key(*store, QStringLiteral("Test"));
     struct BoolCase {
-        const char* Text;
-        bool Default, Expected;
+        const char* text;
+        bool default_, expected;
     };
     for (const BoolCase c : {BoolCase {"true", false, true}, BoolCase {"FALSE", true, false},
              BoolCase {"1", false, true}, BoolCase {"-3", false, true}, BoolCase {"0", true, false},
              BoolCase {"yes", false, false}, BoolCase {"yes", true, true}, BoolCase {"", true, true}}) {
-        store->setValue(QStringLiteral("Test/Flag"), QString::fromLatin1(c.Text));
-        EXPECT_EQ(key.ReadBool(QStringLiteral("Flag"), c.Default), c.Expected) << c.Text;
+        store->setValue(QStringLiteral("Test/Flag"), QString::fromLatin1(c.text));
+        EXPECT_EQ(key.ReadBool(QStringLiteral("Flag"), c.default_), c.expected) << c.text;
     }
     struct IntCase {
-        const char* Text;
-        int Expected;
+        const char* text;
+        int expected;
     };
     for (const IntCase c : {IntCase {"42", 42}, IntCase {" -7 ", -7}, IntCase {"4x", 9}, IntCase {"", 9},
              IntCase {"2147483648", 9}, IntCase {"0x10", 9}}) {
-        store->setValue(QStringLiteral("Test/Number"), QString::fromLatin1(c.Text));
-        EXPECT_EQ(key.ReadInteger(QStringLiteral("Number"), 9), c.Expected) << c.Text;
+        store->setValue(QStringLiteral("Test/Number"), QString::fromLatin1(c.text));
+        EXPECT_EQ(key.ReadInteger(QStringLiteral("Number"), 9), c.expected) << c.text;
     }
     store->setValue(QStringLiteral("Test/Text"), QString());
     EXPECT_EQ(key.ReadString(QStringLiteral("Text"), QStringLiteral("d")), QStringLiteral("d"));
@@ -622,14 +622,14 @@ TEST(SettingsKeyPaths, MapToGroups)
     EXPECT_EQ(
         SettingsKeyPathOf(QStringLiteral("\\SwatchInfo")), QStringLiteral("Software\\Brightfold\\Korvel4\\SwatchInfo"));
     struct Case {
-        const char* Path;
-        const char* Group;
+        const char* path;
+        const char* group;
     };
     for (const Case c : {Case {"Software\\Brightfold\\Korvel4\\ImageExtract", "ImageExtract"},
              Case {"\\Property Inspector\\Inspector Data", "Property Inspector/Inspector Data"},
              Case {"Software\\Brightfold\\Korvel4", ""},
              Case {"Software\\Brightfold\\Korvel40\\X", "Software/Brightfold/Korvel40/X"}}) {
-        EXPECT_EQ(SettingsGroupOfKeyPath(QString::fromLatin1(c.Path)), QString::fromLatin1(c.Group)) << c.Path;
+        EXPECT_EQ(SettingsGroupOfKeyPath(QString::fromLatin1(c.path)), QString::fromLatin1(c.group)) << c.path;
     }
 }
 
@@ -639,31 +639,31 @@ TEST_F(SettingsTest, DialogSubkeysLoadAndSaveTheirOwnValues)
     const QString extractKey = SettingsKeyPathOf(QStringLiteral("ImageExtract"));
     auto store = Store();
 
-    TSwatchInfoSettings swatch;
-    swatch.ShowInfo = false;
+    SwatchInfoSettings swatch;
+    swatch.showInfo = false;
     swatch.Load(*store, swatchKey); // no key: nothing changes
-    EXPECT_FALSE(swatch.ShowInfo);
-    EXPECT_TRUE(swatch.ShowColorControls);
-    swatch.ShowColorControls = false;
+    EXPECT_FALSE(swatch.showInfo);
+    EXPECT_TRUE(swatch.showColorControls);
+    swatch.showColorControls = false;
     swatch.Save(*store, swatchKey);
-    TSwatchInfoSettings loaded;
+    SwatchInfoSettings loaded;
     loaded.Load(*store, swatchKey);
-    EXPECT_FALSE(loaded.ShowColorControls);
-    EXPECT_FALSE(loaded.ShowInfo);
+    EXPECT_FALSE(loaded.showColorControls);
+    EXPECT_FALSE(loaded.showInfo);
     EXPECT_TRUE(store->contains(QStringLiteral("SwatchInfo/ShowColorControls")));
 
-    TImageExtractSettings extract {480, 640, RGB(0x11, 0x22, 0x33)};
+    ImageExtractSettings extract {480, 640, RGB(0x11, 0x22, 0x33)};
     extract.Save(*store, extractKey);
     EXPECT_EQ(store->value(QStringLiteral("ImageExtract/HighlightColor")).toString(), QStringLiteral("112233"));
-    TImageExtractSettings back {1, 2, clRed};
+    ImageExtractSettings back {1, 2, clRed};
     back.Load(*store, extractKey);
-    EXPECT_EQ(back.ClientHeight, 480);
-    EXPECT_EQ(back.ClientWidth, 640);
-    EXPECT_EQ(back.HighlightColor, RGB(0x11, 0x22, 0x33));
+    EXPECT_EQ(back.clientHeight, 480);
+    EXPECT_EQ(back.clientWidth, 640);
+    EXPECT_EQ(back.highlightColor, RGB(0x11, 0x22, 0x33));
     store->setValue(QStringLiteral("ImageExtract/HighlightColor"), QStringLiteral("green"));
-    back.HighlightColor = clRed;
+    back.highlightColor = clRed;
     back.Load(*store, extractKey);
-    EXPECT_EQ(back.HighlightColor, clRed);
+    EXPECT_EQ(back.highlightColor, clRed);
 }
 
 } // namespace

@@ -20,63 +20,63 @@
 namespace {
 
 // Runs the event loop until Done or the timeout.
-bool SpinUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(TimeoutMs);
-    while (!Done() && !deadline.hasExpired())
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
+    return done();
 }
 
-TInstanceNames NamesIn(const QTemporaryDir& Dir)
+InstanceNames NamesIn(const QTemporaryDir& dir)
 {
-    return InstanceNamesFor(QStringLiteral("/opt/korvel/bin/korvel"), Dir.path());
+    return InstanceNamesFor(QStringLiteral("/opt/korvel/bin/korvel"), dir.path());
 }
 
 // A socket file nobody listens on, as a crashed process leaves it.
-void LeaveStaleSocket(const QString& Path)
+void LeaveStaleSocket(const QString& pathValue)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(Path);
+    const QByteArray path = QFile::encodeName(pathValue);
     ASSERT_LT(static_cast<size_t>(path.size()), sizeof address.sun_path);
     std::memcpy(address.sun_path, path.constData(), path.size());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
-    ASSERT_TRUE(QFileInfo::exists(Path));
+    ASSERT_TRUE(QFileInfo::exists(pathValue));
 }
 
 TEST(SingleInstance, NamesDependOnTheProgramPathAndEndUpInTheRuntimeFolder)
 {
-    const TInstanceNames a = InstanceNamesFor(QStringLiteral("/opt/korvel/bin/korvel"));
-    const TInstanceNames again = InstanceNamesFor(QStringLiteral("/opt/korvel/bin/../bin/korvel"));
-    const TInstanceNames other = InstanceNamesFor(QStringLiteral("/home/u/korvel-4.1/korvel"));
-    EXPECT_EQ(a.SocketPath, again.SocketPath);
-    EXPECT_NE(a.SocketPath, other.SocketPath);
-    EXPECT_NE(a.LockPath, a.SocketPath);
-    EXPECT_TRUE(a.SocketPath.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/')) << a.SocketPath.toStdString();
-    EXPECT_EQ(a.MessageName, QStringLiteral("Msg_korvel"));
+    const InstanceNames a = InstanceNamesFor(QStringLiteral("/opt/korvel/bin/korvel"));
+    const InstanceNames again = InstanceNamesFor(QStringLiteral("/opt/korvel/bin/../bin/korvel"));
+    const InstanceNames other = InstanceNamesFor(QStringLiteral("/home/u/korvel-4.1/korvel"));
+    EXPECT_EQ(a.socketPath, again.socketPath);
+    EXPECT_NE(a.socketPath, other.socketPath);
+    EXPECT_NE(a.lockPath, a.socketPath);
+    EXPECT_TRUE(a.socketPath.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/')) << a.socketPath.toStdString();
+    EXPECT_EQ(a.messageName, QStringLiteral("Msg_korvel"));
 }
 
 TEST(SingleInstance, ASecondStartIsRefusedAndTheFirstHearsOfIt)
 {
     QTemporaryDir dir;
-    TSingleInstance first(NamesIn(dir));
+    SingleInstance first(NamesIn(dir));
     QStringList activations;
-    first.OnActivate = [&](const QString& file) { activations << file; };
-    ASSERT_EQ(first.Start(), TInstanceRole::First);
+    first.onActivate = [&](const QString& file) { activations << file; };
+    ASSERT_EQ(first.Start(), InstanceRole::First);
     EXPECT_TRUE(first.IsListening());
 
     {
-        TSingleInstance second(NamesIn(dir));
-        EXPECT_EQ(second.Start(QStringLiteral("some folder/Farben ä.kvfc")), TInstanceRole::Second);
+        SingleInstance second(NamesIn(dir));
+        EXPECT_EQ(second.Start(QStringLiteral("some folder/Farben ä.kvfc")), InstanceRole::Second);
         EXPECT_FALSE(second.IsListening());
     }
     {
-        TSingleInstance third(NamesIn(dir));
-        EXPECT_EQ(third.Start(), TInstanceRole::Second);
+        SingleInstance third(NamesIn(dir));
+        EXPECT_EQ(third.Start(), InstanceRole::Second);
     }
     ASSERT_TRUE(SpinUntil([&] { return activations.size() == 2; }));
     // The file travels as an absolute path: the first copy runs in another folder.
@@ -88,18 +88,18 @@ TEST(SingleInstance, ASecondStartIsRefusedAndTheFirstHearsOfIt)
 TEST(SingleInstance, ASecondProcessActivatesTheFirstAndEnds)
 {
     QTemporaryDir dir;
-    const TInstanceNames names = NamesIn(dir);
-    TSingleInstance first(names);
+    const InstanceNames names = NamesIn(dir);
+    SingleInstance first(names);
     QString activatedWith = QStringLiteral("<none>");
-    first.OnActivate = [&](const QString& file) { activatedWith = file; };
-    ASSERT_EQ(first.Start(), TInstanceRole::First);
+    first.onActivate = [&](const QString& file) { activatedWith = file; };
+    ASSERT_EQ(first.Start(), InstanceRole::First);
 
     QProcess child;
     StartChild(
-        child, QStringLiteral("second-start"), {names.LockPath, names.SocketPath, names.MessageName, "/p/x.kvfc"});
+        child, QStringLiteral("second-start"), {names.lockPath, names.socketPath, names.messageName, "/p/x.kvfc"});
     // The child blocks only on its own connect, so the event loop can run meanwhile.
     ASSERT_TRUE(SpinUntil([&] { return child.state() == QProcess::NotRunning; }, 15000));
-    EXPECT_EQ(child.exitCode(), 10 + static_cast<int>(TInstanceRole::Second));
+    EXPECT_EQ(child.exitCode(), 10 + static_cast<int>(InstanceRole::Second));
     ASSERT_TRUE(SpinUntil([&] { return activatedWith != u"<none>"; }));
     EXPECT_EQ(activatedWith, QStringLiteral("/p/x.kvfc"));
 }
@@ -107,14 +107,14 @@ TEST(SingleInstance, ASecondProcessActivatesTheFirstAndEnds)
 TEST(SingleInstance, TheFirstProcessIsActivatedByASecondStartHere)
 {
     QTemporaryDir dir;
-    const TInstanceNames names = NamesIn(dir);
+    const InstanceNames names = NamesIn(dir);
     QProcess child;
-    StartChild(child, QStringLiteral("first-and-wait"), {names.LockPath, names.SocketPath, names.MessageName});
+    StartChild(child, QStringLiteral("first-and-wait"), {names.lockPath, names.socketPath, names.messageName});
     ASSERT_TRUE(child.waitForReadyRead(15000));
     ASSERT_EQ(child.readLine().trimmed(), QByteArray("first"));
 
-    TSingleInstance second(names);
-    EXPECT_EQ(second.Start(QStringLiteral("/p/y.kvfc")), TInstanceRole::Second);
+    SingleInstance second(names);
+    EXPECT_EQ(second.Start(QStringLiteral("/p/y.kvfc")), InstanceRole::Second);
     ASSERT_TRUE(child.waitForFinished(15000));
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(child.readAll().trimmed(), QByteArray("activated:/p/y.kvfc"));
@@ -123,74 +123,74 @@ TEST(SingleInstance, TheFirstProcessIsActivatedByASecondStartHere)
 TEST(SingleInstance, AStaleSocketIsReplaced)
 {
     QTemporaryDir dir;
-    const TInstanceNames names = NamesIn(dir);
-    LeaveStaleSocket(names.SocketPath);
-    TSingleInstance first(names);
+    const InstanceNames names = NamesIn(dir);
+    LeaveStaleSocket(names.socketPath);
+    SingleInstance first(names);
     int activations = 0;
-    first.OnActivate = [&](const QString&) { ++activations; };
-    ASSERT_EQ(first.Start(), TInstanceRole::First);
+    first.onActivate = [&](const QString&) { ++activations; };
+    ASSERT_EQ(first.Start(), InstanceRole::First);
     EXPECT_TRUE(first.IsListening());
 
-    TSingleInstance second(names);
-    EXPECT_EQ(second.Start(), TInstanceRole::Second);
+    SingleInstance second(names);
+    EXPECT_EQ(second.Start(), InstanceRole::Second);
     EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
 }
 
 TEST(SingleInstance, ACrashedFirstCopyLeavesNothingThatBlocksTheNext)
 {
     QTemporaryDir dir;
-    const TInstanceNames names = NamesIn(dir);
+    const InstanceNames names = NamesIn(dir);
     QProcess child;
-    StartChild(child, QStringLiteral("crash-while-first"), {names.LockPath, names.SocketPath, names.MessageName});
+    StartChild(child, QStringLiteral("crash-while-first"), {names.lockPath, names.socketPath, names.messageName});
     ASSERT_TRUE(child.waitForFinished(15000));
     ASSERT_EQ(child.readAll().trimmed(), QByteArray("first"));
     // Both the lock file and the socket file are left behind.
-    ASSERT_TRUE(QFileInfo::exists(names.LockPath));
-    ASSERT_TRUE(QFileInfo::exists(names.SocketPath));
+    ASSERT_TRUE(QFileInfo::exists(names.lockPath));
+    ASSERT_TRUE(QFileInfo::exists(names.socketPath));
 
-    TSingleInstance next(names);
+    SingleInstance next(names);
     int activations = 0;
-    next.OnActivate = [&](const QString&) { ++activations; };
-    ASSERT_EQ(next.Start(), TInstanceRole::First);
+    next.onActivate = [&](const QString&) { ++activations; };
+    ASSERT_EQ(next.Start(), InstanceRole::First);
     EXPECT_TRUE(next.IsListening());
-    TSingleInstance second(names);
-    EXPECT_EQ(second.Start(), TInstanceRole::Second);
+    SingleInstance second(names);
+    EXPECT_EQ(second.Start(), InstanceRole::Second);
     EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
 }
 
 TEST(SingleInstance, AFirstCopyThatNeverListensIsReportedUnreachable)
 {
     QTemporaryDir dir;
-    const TInstanceNames names = NamesIn(dir);
+    const InstanceNames names = NamesIn(dir);
     // Holds the lock the way a hung first copy would, without a socket.
-    QLockFile hung(names.LockPath);
+    QLockFile hung(names.lockPath);
     ASSERT_TRUE(hung.tryLock(0));
-    TSingleInstance second(names);
-    EXPECT_EQ(second.Start(QString(), 300), TInstanceRole::Unreachable);
+    SingleInstance second(names);
+    EXPECT_EQ(second.Start(QString(), 300), InstanceRole::Unreachable);
 }
 
 TEST(SingleInstance, OnlyTheActivationMessageActivates)
 {
     QTemporaryDir dir;
-    const TInstanceNames names = NamesIn(dir);
-    TSingleInstance first(names);
+    const InstanceNames names = NamesIn(dir);
+    SingleInstance first(names);
     int activations = 0;
-    first.OnActivate = [&](const QString&) { ++activations; };
-    ASSERT_EQ(first.Start(), TInstanceRole::First);
-    TPeerMessage foreign;
-    foreign.Name = QStringLiteral("Msg_other");
-    ASSERT_EQ(SendMessageBlocking(names.SocketPath, foreign, 1000), TSendResult::Sent);
+    first.onActivate = [&](const QString&) { ++activations; };
+    ASSERT_EQ(first.Start(), InstanceRole::First);
+    PeerMessage foreign;
+    foreign.name = QStringLiteral("Msg_other");
+    ASSERT_EQ(SendMessageBlocking(names.socketPath, foreign, 1000), SendResult::Sent);
     // A broken frame on another connection is dropped without harm.
     {
         QLocalSocket socket;
-        socket.connectToServer(names.SocketPath);
+        socket.connectToServer(names.socketPath);
         ASSERT_TRUE(socket.waitForConnected(1000));
         socket.write("this is not a frame");
         socket.waitForBytesWritten(1000);
     }
-    TPeerMessage real;
-    real.Name = names.MessageName;
-    ASSERT_EQ(SendMessageBlocking(names.SocketPath, real, 1000), TSendResult::Sent);
+    PeerMessage real;
+    real.name = names.messageName;
+    ASSERT_EQ(SendMessageBlocking(names.socketPath, real, 1000), SendResult::Sent);
     ASSERT_TRUE(SpinUntil([&] { return activations == 1; }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(activations, 1);
@@ -203,20 +203,20 @@ namespace {
 TEST(SingleInstance, WithoutALockTheSocketStillKeepsASecondCopyOut)
 {
     QTemporaryDir dir;
-    TInstanceNames names = NamesIn(dir);
+    InstanceNames names = NamesIn(dir);
     // A lock file inside a plain file can never be created.
     QFile blocker(dir.filePath(QStringLiteral("not a folder")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    names.LockPath = blocker.fileName() + QStringLiteral("/korvel.lock");
+    names.lockPath = blocker.fileName() + QStringLiteral("/korvel.lock");
 
-    TSingleInstance first(names);
+    SingleInstance first(names);
     int activations = 0;
-    first.OnActivate = [&](const QString&) { ++activations; };
-    ASSERT_EQ(first.Start(), TInstanceRole::First);
+    first.onActivate = [&](const QString&) { ++activations; };
+    ASSERT_EQ(first.Start(), InstanceRole::First);
     ASSERT_TRUE(first.IsListening());
-    TSingleInstance second(names);
-    EXPECT_EQ(second.Start(), TInstanceRole::Second);
+    SingleInstance second(names);
+    EXPECT_EQ(second.Start(), InstanceRole::Second);
     EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
     EXPECT_TRUE(first.IsListening());
 }

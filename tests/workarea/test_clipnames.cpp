@@ -8,7 +8,7 @@ struct ParseCase {
     const char* name;
     int kind;
     int number;
-    TColor color;
+    Rgb color;
     const char* text;
 };
 
@@ -31,11 +31,11 @@ TEST(ParseClipName, ReadsEveryKind)
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TClipName r = ParseClipName(QString::fromLatin1(c.name));
-        EXPECT_EQ(r.Kind, c.kind);
-        EXPECT_EQ(r.Number, c.number);
-        EXPECT_EQ(r.Color, c.color);
-        EXPECT_EQ(r.Text, QString::fromLatin1(c.text));
+        const ParsedClipName r = ParseClipName(QString::fromLatin1(c.name));
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.number, c.number);
+        EXPECT_EQ(r.color, c.color);
+        EXPECT_EQ(r.text, QString::fromLatin1(c.text));
     }
 }
 
@@ -43,10 +43,10 @@ TEST(ParseClipName, UnknownPrefixesCarryNothing)
 {
     for (const char* name : {"xyz", "", "_", "#sw_0001_#FF0000", "#SWX_0001_#FF0000", "SW_0001"}) {
         SCOPED_TRACE(name);
-        const TClipName r = ParseClipName(QString::fromLatin1(name));
-        EXPECT_EQ(r.Kind, ckUnknown);
-        EXPECT_EQ(r.Color, kNoClipColor);
-        EXPECT_TRUE(r.Text.isEmpty());
+        const ParsedClipName r = ParseClipName(QString::fromLatin1(name));
+        EXPECT_EQ(r.kind, ckUnknown);
+        EXPECT_EQ(r.color, kNoClipColor);
+        EXPECT_TRUE(r.text.isEmpty());
     }
 }
 
@@ -59,11 +59,11 @@ TEST(ClipName, FormatsAndReadsBack)
     EXPECT_EQ(LessonClipName(10, QStringLiteral("TH000")), QStringLiteral("#C3_0010_TH000"));
 
     for (int n : {0, 7, 863, 10000})
-        for (TColor c : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x12, 0xAB, 0xEF)}) {
-            const TClipName r = ParseClipName(ClipName(ckSwatch, n, c));
-            EXPECT_EQ(r.Kind, ckSwatch);
-            EXPECT_EQ(r.Number, n);
-            EXPECT_EQ(r.Color, c);
+        for (Rgb c : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x12, 0xAB, 0xEF)}) {
+            const ParsedClipName r = ParseClipName(ClipName(ckSwatch, n, c));
+            EXPECT_EQ(r.kind, ckSwatch);
+            EXPECT_EQ(r.number, n);
+            EXPECT_EQ(r.color, c);
         }
 }
 
@@ -80,9 +80,9 @@ TEST(ParsePageRequest, SplitsAtTheFirstUnderscore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        const TPageRequest r = ParsePageRequest(QString::fromLatin1(c.arg));
-        EXPECT_EQ(r.Number, c.number);
-        EXPECT_EQ(r.Text, QString::fromLatin1(c.text));
+        const PageRequest r = ParsePageRequest(QString::fromLatin1(c.arg));
+        EXPECT_EQ(r.number, c.number);
+        EXPECT_EQ(r.text, QString::fromLatin1(c.text));
     }
 }
 

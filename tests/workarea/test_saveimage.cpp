@@ -5,7 +5,7 @@
 
 #include "SceneTestUtil.h"
 #include "movie/MoviePlayer.h"
-#include "workarea/PptBlank.h"
+#include "workarea/pages/BlankPage.h"
 #include "workarea/Scene.h"
 
 #include <QBuffer>
@@ -29,7 +29,7 @@ TEST(SaveImage, KindFollowsTheExtensionWhateverItsCase)
 {
     struct Case {
         const char* name;
-        TSaveImageKind kind;
+        SaveImageKind kind;
     };
     const Case cases[] = {
         {"scene.swf", sikSwf},
@@ -74,8 +74,8 @@ struct SavedScene : ::testing::Test {
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
     QWidget panel;
-    TfrmPptBlank page;
-    TMoviePlayer player;
+    BlankPage page;
+    MoviePlayer player;
     QTemporaryDir dir;
 };
 
@@ -84,7 +84,7 @@ TEST_F(SavedScene, WritesEachKindByItsExtension)
     const QImage shown = player.FrameImage().convertToFormat(QImage::Format_RGB32);
     struct Case {
         const char* name;
-        TSaveImageKind kind;
+        SaveImageKind kind;
         const char* format; // what Qt reads it as
     };
     const Case cases[] = {

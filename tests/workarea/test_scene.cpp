@@ -31,7 +31,7 @@ TEST(Scene, FollowsTheMovieConventions)
     };
     for (const Case c : {Case{true, 0, 8}, Case{false, 0, 5}, Case{true, 5, 5}, Case{false, 8, 8}}) {
         SCOPED_TRACE(testing::Message() << c.forPlayer << " " << c.version);
-        TScene scene(QSizeF(640, 440), c.forPlayer, c.version);
+        Scene scene(QSizeF(640, 440), c.forPlayer, c.version);
         scene.SetBackgroundColor(RGB(0x12, 0x34, 0x56));
         swf::Path p = swf::Path::Rectangle(QRectF(1, 2, 3, 4));
         EXPECT_EQ(scene.AddShape(p, swf::ShapeStyle::Filled({1, 2, 3, 255})), 1);
@@ -53,9 +53,9 @@ TEST(Scene, WrapsInteractiveObjectsInNamedSpritesThatReportTheMouse)
 {
     const QString name = ClipName(ckSwatch, 7, RGB(0xFF, 0x80, 0x00));
     const swf::ShapeStyle style = swf::ShapeStyle::Filled({255, 128, 0, 255});
-    TScene player(QSizeF(200, 200), true);
+    Scene player(QSizeF(200, 200), true);
     player.AddClip(swf::Path::Circle({50, 50}, 20), style, name);
-    TScene file(QSizeF(200, 200), false);
+    Scene file(QSizeF(200, 200), false);
     file.AddClip(swf::Path::Circle({50, 50}, 20), style, name);
 
     const swf::Movie movie = ReadBack(player.FinishToBytes());
@@ -102,30 +102,30 @@ TEST(Scene, GetClipNameOnlyGoesIntoPlayerMoviesOfVersionEight)
     struct Case {
         bool forPlayer;
         int version;
-        TClipNameVariant variant;
+        ClipNameVariant variant;
         bool added;
     };
     const Case cases[] = {
-        {true, 8, TClipNameVariant::Simple, true},   {true, 8, TClipNameVariant::Detailed, true},
-        {true, 8, TClipNameVariant::None, false},    {false, 5, TClipNameVariant::Detailed, false},
-        {true, 5, TClipNameVariant::Simple, false},  {false, 8, TClipNameVariant::Simple, false},
+        {true, 8, ClipNameVariant::Simple, true},   {true, 8, ClipNameVariant::Detailed, true},
+        {true, 8, ClipNameVariant::None, false},    {false, 5, ClipNameVariant::Detailed, false},
+        {true, 5, ClipNameVariant::Simple, false},  {false, 8, ClipNameVariant::Simple, false},
     };
     for (const Case& c : cases) {
-        TScene scene(QSizeF(100, 100), c.forPlayer, c.version);
+        Scene scene(QSizeF(100, 100), c.forPlayer, c.version);
         EXPECT_EQ(scene.AddGetClipName(c.variant), c.added);
         const swf::Movie movie = ReadBack(scene.FinishToBytes());
         EXPECT_EQ(CountDoActions(movie), c.added ? 1 : 0);
     }
     // The two variants are different scripts.
-    TScene simple(QSizeF(100, 100), true), detailed(QSizeF(100, 100), true);
-    simple.AddGetClipName(TClipNameVariant::Simple);
-    detailed.AddGetClipName(TClipNameVariant::Detailed);
+    Scene simple(QSizeF(100, 100), true), detailed(QSizeF(100, 100), true);
+    simple.AddGetClipName(ClipNameVariant::Simple);
+    detailed.AddGetClipName(ClipNameVariant::Detailed);
     EXPECT_NE(simple.FinishToBytes(), detailed.FinishToBytes());
 }
 
 TEST(Scene, SpritesCollectTheirOwnDepths)
 {
-    TScene scene(QSizeF(300, 300), true);
+    Scene scene(QSizeF(300, 300), true);
     const swf::ShapeStyle style = swf::ShapeStyle::Filled({0, 0, 0, 255});
     scene.AddShape(swf::Path::Rectangle(QRectF(0, 0, 10, 10)), style);
     scene.BeginSprite();
@@ -152,7 +152,7 @@ TEST(Scene, SpritesCollectTheirOwnDepths)
 TEST(DefaultScene, WritesTheLoadedTextTurnedAtTheCentre)
 {
     const QSize size(1000, 800);
-    TScene scene(QSizeF(size), false, TScene::kFileVersion);
+    Scene scene(QSizeF(size), false, Scene::kFileVersion);
     scene.SetBackgroundColor(RGB(0xEE, 0xEE, 0xE6));
     DrawDefaultScene(scene, QStringLiteral("frmPptBlank"));
     swf::TextStyle style;

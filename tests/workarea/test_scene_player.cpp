@@ -6,7 +6,7 @@
 #include "workarea/SceneRoutines.h"
 
 #include "movie/MoviePlayer.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -20,7 +20,7 @@
 namespace {
 
 const QPointF kCentre(150, 150);
-const TColor kColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(255, 0, 255),
+const Rgb kColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(255, 0, 255),
                            RGB(0, 255, 255)};
 constexpr int kHidden = 4;  // this position is left out: a gap in the ring
 
@@ -33,13 +33,13 @@ QPoint OnRing(int position, double radius = 75)
 
 // Six sectors between radii 50 and 100 round (150, 150), 12 o'clock first, clockwise;
 // position 4 is invisible.
-QByteArray RingScene(TClipNameVariant variant, TColor background = clWhite)
+QByteArray RingScene(ClipNameVariant variant, Rgb background = clWhite)
 {
-    TRichPalette palette;
-    for (TColor c : kColours)
+    Palette palette;
+    for (Rgb c : kColours)
         palette.Add()->SetColor(c);
     palette.Colors(kHidden)->SetVisible(false);
-    TScene scene(QSizeF(300, 300), true);
+    Scene scene(QSizeF(300, 300), true);
     scene.SetBackgroundColor(background);
     DrawColorRing(scene, true, cvtNorm, true, 0, 0, palette, rsSector, -90, 0, 0, 0, 6, 100, 50, kCentre);
     scene.AddGetClipName(variant);
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         player.resize(300, 300);
-        player.OnFSCommand = [this](TObject*, const QString& command, const QString& argument) {
+        player.onFSCommand = [this](EventSource*, const QString& command, const QString& argument) {
             commands << command + QLatin1Char(' ') + argument;
         };
     }
@@ -69,19 +69,19 @@ protected:
             held = Qt::NoButton;
     }
 
-    TMoviePlayer player;
+    MoviePlayer player;
     QStringList commands;
     Qt::MouseButtons held = Qt::NoButton;
 };
 
 TEST_F(ScenePlayer, ShowsEachSectorInItsColour)
 {
-    ASSERT_TRUE(player.LoadMovie(0, RingScene(TClipNameVariant::Simple, RGB(0x20, 0x20, 0x20))));
+    ASSERT_TRUE(player.LoadMovie(0, RingScene(ClipNameVariant::Simple, RGB(0x20, 0x20, 0x20))));
     const QImage image = player.FrameImage();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const QColor seen = image.pixelColor(OnRing(i));
-        const TColor want = i == kHidden ? RGB(0x20, 0x20, 0x20) : kColours[i];
+        const Rgb want = i == kHidden ? RGB(0x20, 0x20, 0x20) : kColours[i];
         EXPECT_EQ(seen.red(), GetRValue(want));
         EXPECT_EQ(seen.green(), GetGValue(want));
         EXPECT_EQ(seen.blue(), GetBValue(want));
@@ -92,8 +92,8 @@ TEST_F(ScenePlayer, ShowsEachSectorInItsColour)
 
 TEST_F(ScenePlayer, GetClipNameAnswersTheSectorUnderTheMouse)
 {
-    for (const TClipNameVariant variant : {TClipNameVariant::Simple, TClipNameVariant::Detailed}) {
-        const bool detailed = variant == TClipNameVariant::Detailed;
+    for (const ClipNameVariant variant : {ClipNameVariant::Simple, ClipNameVariant::Detailed}) {
+        const bool detailed = variant == ClipNameVariant::Detailed;
         SCOPED_TRACE(detailed ? "detailed" : "simple");
         ASSERT_TRUE(player.LoadMovie(0, RingScene(variant)));
         for (int i = 0; i < 6; ++i) {
@@ -111,7 +111,7 @@ TEST_F(ScenePlayer, GetClipNameAnswersTheSectorUnderTheMouse)
             if (detailed)
                 want += QStringLiteral("_%1_%2").arg(at.x()).arg(at.y());
             EXPECT_EQ(answer, want);
-            EXPECT_EQ(ParseClipName(answer).Color, kColours[i]);
+            EXPECT_EQ(ParseClipName(answer).color, kColours[i]);
         }
         // Outside the ring and in its hole nothing is hit. Just above the centre the point
         // lies inside the top sector's bounding box but not on it.
@@ -124,7 +124,7 @@ TEST_F(ScenePlayer, GetClipNameAnswersTheSectorUnderTheMouse)
 
 TEST_F(ScenePlayer, ClipsSendTheFiveCommandsWithTheirNames)
 {
-    ASSERT_TRUE(player.LoadMovie(0, RingScene(TClipNameVariant::Detailed)));
+    ASSERT_TRUE(player.LoadMovie(0, RingScene(ClipNameVariant::Detailed)));
     const QString red = ClipName(ckSwatch, 0, kColours[0]);
     const QString green = ClipName(ckSwatch, 1, kColours[1]);
     Mouse(QEvent::MouseMove, OnRing(0));
@@ -178,12 +178,12 @@ namespace {
 // answers GetClipName with a name or "_" or nothing.
 TEST(ScenePlayerRobustness, EveryTruncationOfASceneIsRefusedOrPlayed)
 {
-    TRichPalette palette;
-    for (TColor c : kColours)
+    Palette palette;
+    for (Rgb c : kColours)
         palette.Add()->SetColor(c);
-    TScene scene(QSizeF(300, 300), true);
+    Scene scene(QSizeF(300, 300), true);
     DrawColorRing(scene, true, cvtNorm, true, 0, 0, palette, rsSector, -90, 0, 4, 1, 6, 100, 50, kCentre);
-    scene.AddGetClipName(TClipNameVariant::Detailed);
+    scene.AddGetClipName(ClipNameVariant::Detailed);
     const QByteArray bytes = scene.FinishToBytes();
     int loaded = 0;
     for (qsizetype n = 0; n < bytes.size(); ++n) {
@@ -192,7 +192,7 @@ TEST(ScenePlayerRobustness, EveryTruncationOfASceneIsRefusedOrPlayed)
         if (n >= 8)
             for (int k = 0; k < 4; ++k)
                 cut[4 + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
-        swf::TMovieStage stage;
+        swf::MovieStage stage;
         QString error;
         if (!stage.Load(cut, 0, &error)) {
             EXPECT_FALSE(error.isEmpty()) << n;

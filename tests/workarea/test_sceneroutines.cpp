@@ -2,7 +2,7 @@
 
 #include "SceneTestUtil.h"
 #include "colour/ColorVision.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "workarea/ClipNames.h"
 #include "workarea/Scene.h"
 
@@ -125,9 +125,9 @@ TEST(DrawDashedRect, DashesEachSideAndShortensTheRemainder)
 }
 
 // A palette of opaque swatches.
-void Fill(TRichPalette& palette, std::initializer_list<TColor> colors)
+void Fill(Palette& palette, std::initializer_list<Rgb> colors)
 {
-    for (TColor c : colors)
+    for (Rgb c : colors)
         palette.Add()->SetColor(c);
 }
 
@@ -146,12 +146,12 @@ std::pair<double, double> OuterArc(const Outline& o, QPointF centre)
 
 TEST(DrawColorRing, SegmentsRunClockwiseOrCounterClockwiseFromTheStart)
 {
-    TRichPalette palette;
-    const TColor colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
+    Palette palette;
+    const Rgb colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
     Fill(palette, {colours[0], colours[1], colours[2], colours[3]});
     for (const bool clockwise : {true, false}) {
         SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
-        TScene scene(QSizeF(400, 300), false);
+        Scene scene(QSizeF(400, 300), false);
         DrawColorRing(scene, clockwise, cvtNorm, false, 0, 0, palette, rsSector, -90, 0, 0, 0, 4, 100, 50, kCentre);
         const swf::Movie movie = ReadBack(scene.FinishToBytes());
         const std::vector<Placed> placed = PlacedShapes(movie);
@@ -176,12 +176,12 @@ TEST(DrawColorRing, SegmentsRunClockwiseOrCounterClockwiseFromTheStart)
 
 TEST(DrawColorRing, RimsTagsInvisibleAndMissingColours)
 {
-    TRichPalette palette;
+    Palette palette;
     Fill(palette, {RGB(200, 10, 10), RGB(10, 200, 10), RGB(10, 10, 200)});
     palette.Colors(1)->SetVisible(false);
-    palette.Colors(2)->Tag = -10;  // shifted in: shorter, no rim, not interactive
+    palette.Colors(2)->tag = -10;  // shifted in: shorter, no rim, not interactive
     palette.Colors(0)->SetAlpha(128);
-    TScene scene(QSizeF(400, 300), true);
+    Scene scene(QSizeF(400, 300), true);
     // Four positions of a three-colour palette: the fourth is light grey.
     DrawColorRing(scene, true, cvtNorm, true, RGB(0, 0, 0), 0, palette, rsSector, -90, 3, 5, 1, 4, 100, 50, kCentre);
     const swf::Movie movie = ReadBack(scene.FinishToBytes());
@@ -192,7 +192,7 @@ TEST(DrawColorRing, RimsTagsInvisibleAndMissingColours)
         bool clip;
         QString name;
         double outer, inner;
-        TColor fill;
+        Rgb fill;
         std::uint8_t alpha;
     };
     const Expect expected[] = {
@@ -231,10 +231,10 @@ TEST(DrawColorRing, RimsTagsInvisibleAndMissingColours)
 
 TEST(DrawColorRing, NoOutlineColourDrawsNeitherOutlinesNorRims)
 {
-    TRichPalette palette;
+    Palette palette;
     Fill(palette, {RGB(1, 2, 3), RGB(4, 5, 6)});
-    TScene scene(QSizeF(400, 300), false);
-    DrawColorRing(scene, true, cvtNorm, false, static_cast<TColor>(-1), 0, palette, rsSector, 0, 3, 5, 2, 2, 100, 50,
+    Scene scene(QSizeF(400, 300), false);
+    DrawColorRing(scene, true, cvtNorm, false, static_cast<Rgb>(-1), 0, palette, rsSector, 0, 3, 5, 2, 2, 100, 50,
                   kCentre);
     const swf::Movie movie = ReadBack(scene.FinishToBytes());
     const std::vector<Placed> placed = PlacedShapes(movie);
@@ -245,12 +245,12 @@ TEST(DrawColorRing, NoOutlineColourDrawsNeitherOutlinesNorRims)
 
 TEST(DrawColorRing, SimulatesTheVisionTypeInFillAndClipName)
 {
-    TRichPalette palette;
-    const TColor orange = RGB(255, 128, 0);
+    Palette palette;
+    const Rgb orange = RGB(255, 128, 0);
     Fill(palette, {orange});
-    const TColor seen = SimulateColorVision(orange, cvtProt);
+    const Rgb seen = SimulateColorVision(orange, cvtProt);
     ASSERT_NE(seen, orange);
-    TScene scene(QSizeF(400, 300), true);
+    Scene scene(QSizeF(400, 300), true);
     DrawColorRing(scene, true, cvtProt, true, 0, 5, palette, rsSector, 0, 0, 0, 0, 1, 100, 50, kCentre);
     // FirstIndex 5 is past this palette's end: the swatch drawn is light grey, numbered 5.
     DrawColorRing(scene, true, cvtProt, true, 0, 0, palette, rsSector, 0, 0, 0, 0, 1, 100, 50, kCentre);
@@ -265,11 +265,11 @@ TEST(DrawColorRing, SimulatesTheVisionTypeInFillAndClipName)
 
 TEST(DrawColorRing, DiscsAndReversedSectors)
 {
-    TRichPalette palette;
+    Palette palette;
     Fill(palette, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)});
-    TScene discs(QSizeF(400, 300), false);
+    Scene discs(QSizeF(400, 300), false);
     DrawColorRing(discs, true, cvtNorm, false, 0, 0, palette, rsDisc, -90, 0, 0, 0, 3, 120, 60, kCentre);
-    TScene reversed(QSizeF(400, 300), false);
+    Scene reversed(QSizeF(400, 300), false);
     DrawColorRing(reversed, false, cvtNorm, false, 0, 0, palette, rsSectorReversed, -90, 0, 0, 0, 3, 120, 60, kCentre);
     const swf::Movie discMovie = ReadBack(discs.FinishToBytes());
     const swf::Movie reversedMovie = ReadBack(reversed.FinishToBytes());
@@ -297,13 +297,13 @@ TEST(DrawColorRing, DiscsAndReversedSectors)
 
 TEST(DrawColorDots, PlacesDotsAroundTheRingWithTaggedOutlines)
 {
-    TRichPalette palette;
+    Palette palette;
     Fill(palette, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(9, 9, 9)});
-    palette.Colors(1)->Tag = 2;
+    palette.Colors(1)->tag = 2;
     palette.Colors(3)->SetVisible(false);
     for (const bool clockwise : {true, false}) {
         SCOPED_TRACE(clockwise);
-        TScene scene(QSizeF(400, 300), true);
+        Scene scene(QSizeF(400, 300), true);
         DrawColorDots(scene, clockwise, cvtNorm, true, RGB(0, 0, 0), 0, palette, -90, 1, 4, 10, 80, kCentre);
         const swf::Movie movie = ReadBack(scene.FinishToBytes());
     const std::vector<Placed> placed = PlacedShapes(movie);

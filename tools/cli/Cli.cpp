@@ -68,7 +68,7 @@ void CliArgs::expectEnd() const
         throw CliError(QStringLiteral("unexpected argument '%1'").arg(m_args.first()));
 }
 
-TColor ParseHexArg(const QString& text)
+Rgb ParseHexArg(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6}|[0-9A-Fa-f]{3})$"));
     const QRegularExpressionMatch m = pattern.match(text);
@@ -100,7 +100,7 @@ double ParseDoubleArg(const QString& text, const QString& what)
     return value;
 }
 
-QString JsonColor(TColor color)
+QString JsonColor(Rgb color)
 {
     return ColorToFullHex(color, false);
 }

@@ -43,12 +43,12 @@ private:
 };
 
 // Strict hex parsing for user input: "FF8000", "#ff8000" or "#f80".
-TColor ParseHexArg(const QString& text);
+Rgb ParseHexArg(const QString& text);
 int ParseIntArg(const QString& text, const QString& what, int lo, int hi);
 double ParseDoubleArg(const QString& text, const QString& what);
 
 // "RRGGBB", red first, upper case: the colour form of every JSON answer.
-QString JsonColor(TColor color);
+QString JsonColor(Rgb color);
 
 void PrintText(const QString& text);
 void PrintJson(const QJsonValue& value);

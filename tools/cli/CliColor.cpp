@@ -16,27 +16,27 @@ const char* const kVisionNames[kColorVisionTypeCount] = {
 int RunColor(CliArgs& args)
 {
     const bool json = args.takeFlag(QStringLiteral("--json"));
-    const TColor color = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
+    const Rgb color = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
     args.expectEnd();
 
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-    const THSB hsb = ColorToHSB(color);
-    const int h = Round(hsb.H), s = Round(hsb.S * 100), v = Round(hsb.B * 100);
-    const THSL240 hsl = ColorToHSL240(color);
-    const TCMYK cmyk = ColorToCMYK(color);
+    const HSB hsb = ColorToHSB(color);
+    const int h = Round(hsb.h), s = Round(hsb.s * 100), v = Round(hsb.b * 100);
+    const HSL240 hsl = ColorToHSL240(color);
+    const CMYK cmyk = ColorToCMYK(color);
     const QString name = ColorToName(color);
 
     if (json) {
         QJsonObject simulations;
         for (int t = 0; t < kColorVisionTypeCount; ++t)
             simulations.insert(QLatin1String(kVisionNames[t]),
-                               JsonColor(SimulateColorVision(color, static_cast<TColorVisionType>(t))));
+                               JsonColor(SimulateColorVision(color, static_cast<ColorVisionKind>(t))));
         PrintJson(QJsonObject{
             {QStringLiteral("hex"), JsonColor(color)},
             {QStringLiteral("rgb"), QJsonArray{r, g, b}},
             {QStringLiteral("hsb"), QJsonArray{h, s, v}},
-            {QStringLiteral("hsl240"), QJsonArray{hsl.H, hsl.S, hsl.L}},
-            {QStringLiteral("cmyk"), QJsonArray{cmyk.C, cmyk.M, cmyk.Y, cmyk.K}},
+            {QStringLiteral("hsl240"), QJsonArray{hsl.h, hsl.s, hsl.l}},
+            {QStringLiteral("cmyk"), QJsonArray{cmyk.c, cmyk.m, cmyk.y, cmyk.k}},
             {QStringLiteral("name"), name},
             {QStringLiteral("simulations"), simulations},
         });
@@ -47,13 +47,13 @@ int RunColor(CliArgs& args)
     out += QStringLiteral("Hex   #%1\n").arg(JsonColor(color));
     out += QStringLiteral("RGB   %1 %2 %3\n").arg(r).arg(g).arg(b);
     out += QStringLiteral("HSB   %1 %2 %3\n").arg(h).arg(s).arg(v);
-    out += QStringLiteral("HSL   %1 %2 %3\n").arg(hsl.H).arg(hsl.S).arg(hsl.L);
-    out += QStringLiteral("CMYK  %1 %2 %3 %4\n").arg(cmyk.C).arg(cmyk.M).arg(cmyk.Y).arg(cmyk.K);
+    out += QStringLiteral("HSL   %1 %2 %3\n").arg(hsl.h).arg(hsl.s).arg(hsl.l);
+    out += QStringLiteral("CMYK  %1 %2 %3 %4\n").arg(cmyk.c).arg(cmyk.m).arg(cmyk.y).arg(cmyk.k);
     out += QStringLiteral("Name  %1\n").arg(name);
     for (int t = 0; t < kColorVisionTypeCount; ++t)
         out += QStringLiteral("%1  #%2\n")
                    .arg(QLatin1String(kVisionNames[t]))
-                   .arg(JsonColor(SimulateColorVision(color, static_cast<TColorVisionType>(t))));
+                   .arg(JsonColor(SimulateColorVision(color, static_cast<ColorVisionKind>(t))));
     PrintText(out);
     return 0;
 }

@@ -2,7 +2,7 @@
 #include "colour/Colors.h"
 #include "harmony/ColorFormula.h"
 #include "palette/PaletteFiles.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,12 +13,12 @@ namespace {
 QString Extension(const QString& fileName) { return QFileInfo(fileName).suffix().toLower(); }
 
 // Reads any palette file the program opens, by extension, into an empty collection.
-void ReadAnyPaletteFile(const QString& fileName, TRichPaletteList& list)
+void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
 {
     if (!QFileInfo::exists(fileName))
         throw CliError(QStringLiteral("'%1' does not exist").arg(fileName));
     const QString ext = Extension(fileName);
-    TPaletteFileResult result;
+    PaletteFileResult result;
     if (ext == QLatin1String("kvfc")) {
         result = ReadCollectionFile(list, fileName);
     } else if (ext == QLatin1String("xml")) {
@@ -26,8 +26,8 @@ void ReadAnyPaletteFile(const QString& fileName, TRichPaletteList& list)
     } else if (ext == QLatin1String("kvf")) {
         result = ReadLegacyPalettes(list, fileName);
     } else if (ext == QLatin1String("cs")) {
-        TRichPaletteList read;
-        TRichPalette* palette = read.Add(QString(), true);
+        PaletteCollection read;
+        Palette* palette = read.Add(QString(), true);
         result = ReadColorSchemer(*palette, fileName);
         if (result.Ok())
             list.Swap(read);
@@ -35,17 +35,17 @@ void ReadAnyPaletteFile(const QString& fileName, TRichPaletteList& list)
         throw CliError(QStringLiteral("'%1': unknown palette file type (use .kvfc, .xml, .kvf or .cs)").arg(fileName));
     }
     if (!result.Ok()) {
-        QString message = result.Message;
+        QString message = result.message;
         message.replace(QLatin1String("\r\n"), QLatin1String(" "));
         if (message.isEmpty())
             message = QStringLiteral("'%1' could not be read").arg(fileName);
-        if (!result.Detail.isEmpty())
-            message += QStringLiteral(" (%1)").arg(result.Detail);
+        if (!result.detail.isEmpty())
+            message += QStringLiteral(" (%1)").arg(result.detail);
         throw CliError(message);
     }
 }
 
-QJsonObject SwatchJson(const TRichColor& swatch)
+QJsonObject SwatchJson(const Swatch& swatch)
 {
     return QJsonObject{
         {QStringLiteral("color"), JsonColor(swatch.Color())},
@@ -56,7 +56,7 @@ QJsonObject SwatchJson(const TRichColor& swatch)
     };
 }
 
-QJsonObject PaletteJson(const TRichPalette& palette)
+QJsonObject PaletteJson(const Palette& palette)
 {
     QJsonArray swatches;
     for (int i = 0; i < palette.Count(); ++i)
@@ -83,34 +83,34 @@ int RunFormula(CliArgs& args)
     const bool artistic = wheel == QLatin1String("artistic");
     if (!args.hasOption(QStringLiteral("--base")))
         throw CliError(QStringLiteral("missing --base HEX"));
-    const TColor base = ParseHexArg(args.takeOption(QStringLiteral("--base")));
+    const Rgb base = ParseHexArg(args.takeOption(QStringLiteral("--base")));
     const QString fileName = args.takePositional(QStringLiteral("formula file"));
     args.expectEnd();
 
     if (!QFileInfo::exists(fileName))
         throw CliError(QStringLiteral("'%1' does not exist").arg(fileName));
-    TColorFormulaList formulas;
+    ColorFormulaList formulas;
     if (!formulas.LoadFromFile(fileName, false))
         throw CliError(QStringLiteral("'%1' could not be read: %2").arg(fileName, formulas.LastError()));
 
     // As the formula page does: the base colour enters artistic space unclamped, so a
     // colour brighter than the painter's wheel keeps its brightness.
-    THSB hsb = ColorToHSB(base);
-    TColorTransfer transfer;
+    HSB hsb = ColorToHSB(base);
+    ArtisticWheel transfer;
     if (artistic)
-        transfer.HSBToArtistic(hsb.H, hsb.S, hsb.B, true);
+        transfer.HSBToArtistic(hsb.h, hsb.s, hsb.b, true);
 
     QJsonArray all;
     QString text;
     for (int f = 0; f < formulas.Count(); ++f) {
-        TColorFormula* formula = formulas.Items(f);
+        ColorFormula* formula = formulas.Items(f);
         formula->SetTransferMode(artistic);
-        formula->SetBaseHSB(hsb.H, hsb.S, hsb.B);
+        formula->SetBaseHSB(hsb.h, hsb.s, hsb.b);
         QJsonArray colors;
         QStringList hexes;
         for (int e = 0; e < formula->Count(); ++e) {
-            colors.append(JsonColor(formula->Elements(e)->Color));
-            hexes << JsonColor(formula->Elements(e)->Color);
+            colors.append(JsonColor(formula->Elements(e)->color));
+            hexes << JsonColor(formula->Elements(e)->color);
         }
         all.append(QJsonObject{{QStringLiteral("title"), formula->Title()}, {QStringLiteral("colors"), colors}});
         text += QStringLiteral("%1\n  %2\n").arg(formula->Title(), hexes.join(QLatin1Char(' ')));
@@ -128,7 +128,7 @@ int RunDump(CliArgs& args)
     const QString fileName = args.takePositional(QStringLiteral("palette file"));
     args.expectEnd();
 
-    TRichPaletteList list;
+    PaletteCollection list;
     ReadAnyPaletteFile(fileName, list);
 
     if (json) {
@@ -140,7 +140,7 @@ int RunDump(CliArgs& args)
     }
     QString out;
     for (int p = 0; p < list.Count(); ++p) {
-        const TRichPalette& palette = *list.Items(p);
+        const Palette& palette = *list.Items(p);
         out += QStringLiteral("%1Palette %2: %3 (%4 colors)\n")
                    .arg(p == list.ItemIndex() ? QStringLiteral("* ") : QStringLiteral("  "))
                    .arg(p)
@@ -153,7 +153,7 @@ int RunDump(CliArgs& args)
             if (!value.isEmpty())
                 out += QStringLiteral("    %1: %2\n").arg(QLatin1String(label), value);
         for (int i = 0; i < palette.Count(); ++i) {
-            const TRichColor& swatch = *palette.Colors(i);
+            const Swatch& swatch = *palette.Colors(i);
             out += QStringLiteral("    #%1  %2").arg(JsonColor(swatch.Color()), swatch.Caption());
             if (!swatch.Description().isEmpty())
                 out += QStringLiteral("  (%1)").arg(swatch.Description());
@@ -174,10 +174,10 @@ int RunConvert(CliArgs& args)
     if (outExt != QLatin1String("kvfc") && outExt != QLatin1String("xml"))
         throw CliError(QStringLiteral("'%1': the output must end in .kvfc or .xml").arg(out));
 
-    TRichPaletteList list;
+    PaletteCollection list;
     ReadAnyPaletteFile(in, list);
 
-    const TPaletteFileResult result =
+    const PaletteFileResult result =
         outExt == QLatin1String("kvfc")
             ? WriteCollectionFile(list, out)
             : WriteXmlCollection(list, out,
@@ -188,6 +188,6 @@ int RunConvert(CliArgs& args)
                                  QStringLiteral("Korvel"));
     if (!result.Ok())
         throw CliError(QStringLiteral("'%1' could not be written%2")
-                           .arg(out, result.Detail.isEmpty() ? QString() : QStringLiteral(": ") + result.Detail));
+                           .arg(out, result.detail.isEmpty() ? QString() : QStringLiteral(": ") + result.detail));
     return 0;
 }

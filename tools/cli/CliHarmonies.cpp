@@ -4,10 +4,10 @@
 // page settings and the picture is the one the program shows.
 #include "Cli.h"
 #include "colour/Colors.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "movie/MoviePlayer.h"
-#include "palette/RichColor.h"
-#include "workarea/PptStandard.h"
+#include "palette/Palette.h"
+#include "workarea/pages/HarmoniesPage.h"
 #include "workarea/Scene.h"
 
 #include <QFileInfo>
@@ -17,40 +17,40 @@
 namespace {
 
 // What the main window gives a page, and nothing more: no menus, no folders, no palette.
-class THarmoniesHost : public IPageHost {
+class HarmoniesHost : public IPageHost {
 public:
-    THarmoniesHost(TColor Base, QStringList Settings)
-        : FBase(ColorToHSB(Base))
-        , FSettings(std::move(Settings))
+    HarmoniesHost(Rgb base, QStringList settings)
+        : m_base(ColorToHSB(base))
+        , m_settings(std::move(settings))
     {
     }
 
-    THSB PageBaseHSB() const override { return FBase; }
+    HSB PageBaseHSB() const override { return m_base; }
     bool PageAdvancedMode() const override { return true; }
-    TRichPalette* PageMatching() override { return &FMatching; }
+    Palette* PageMatching() override { return &m_matching; }
     QMenu* PageBgColorMenu() override { return nullptr; }
     QMenu* PageOutlineColorMenu() override { return nullptr; }
     QString PageConfigFolder() const override { return QString(); }
     QString PageUserDataFolder() const override { return QString(); }
-    TColorVisionType PageColorVisionType() const override { return cvtNorm; }
-    QStringList& PageSettings() override { return FSettings; }
-    void WirePageEvents(TfrmPptBase& Page) override
+    ColorVisionKind PageColorVisionType() const override { return cvtNorm; }
+    QStringList& PageSettings() override { return m_settings; }
+    void WirePageEvents(Page& pageValue) override
     {
         // A base colour the page sets (its settings carry one) becomes the base colour.
-        Page.OnSetBaseColor = [this, &Page](TObject*, TColor Color, bool) {
-            FBase = ColorToHSB(Color);
-            Page.SetBaseHSB(FBase);
+        pageValue.onSetBaseColor = [this, &pageValue](EventSource*, Rgb color, bool) {
+            m_base = ColorToHSB(color);
+            pageValue.SetBaseHSB(m_base);
         };
-        Page.OnGetBaseColor = [this](TObject*, TColor& Color) { Color = HSBToColor(FBase.H, FBase.S, FBase.B); };
+        pageValue.onGetBaseColor = [this](EventSource*, Rgb& color) { color = HSBToColor(m_base.h, m_base.s, m_base.b); };
     }
 
-    TColorTransfer& Transfer() { return FTransfer; }
+    ArtisticWheel& Transfer() { return m_transfer; }
 
 private:
-    THSB FBase;
-    QStringList FSettings;
-    TRichPalette FMatching;
-    TColorTransfer FTransfer;
+    HSB m_base;
+    QStringList m_settings;
+    Palette m_matching;
+    ArtisticWheel m_transfer;
 };
 
 int ParseHarmonyArg(const QString& text)
@@ -69,12 +69,12 @@ const QSize kSceneSize(1000, 1000);
 // The scene command's "harmonies" kind; Out ends in .swf or .png (checked by the caller).
 // Size: the player's size for a picture (default the stage's); a movie file is always the
 // stage as Save Image writes it.
-int RunHarmoniesScene(CliArgs& args, const QString& Out, QSize Size)
+int RunHarmoniesScene(CliArgs& args, const QString& out, QSize size)
 {
     const QString baseText = args.takeOption(QStringLiteral("--base"));
     if (baseText.isEmpty())
         throw CliError(QStringLiteral("missing --base HEX"));
-    const TColor base = ParseHexArg(baseText);
+    const Rgb base = ParseHexArg(baseText);
     const int harmony = ParseHarmonyArg(args.takeOption(QStringLiteral("--harmony"), QStringLiteral("TRI")));
     const int style = ParseIntArg(args.takeOption(QStringLiteral("--style"), QString::number(hsColorWheel2)),
         QStringLiteral("--style"), 0, kHarmonyStyleCount - 1);
@@ -84,16 +84,16 @@ int RunHarmoniesScene(CliArgs& args, const QString& Out, QSize Size)
     const QString grays = args.takeOption(QStringLiteral("--grays"));
     const int grayBrightness = grays.isEmpty() ? 5 : ParseIntArg(grays, QStringLiteral("--grays"), 0, 20);
     const bool marker = args.takeFlag(QStringLiteral("--marker"));
-    const TColor background = ParseHexArg(args.takeOption(QStringLiteral("--background"), QStringLiteral("FFFFFF")));
+    const Rgb background = ParseHexArg(args.takeOption(QStringLiteral("--background"), QStringLiteral("FFFFFF")));
     const QString outlineText = args.takeOption(QStringLiteral("--outline"), QStringLiteral("000000"));
     const bool outlined = outlineText.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
-    const TColor outline = outlined ? ParseHexArg(outlineText) : clBlack;
+    const Rgb outline = outlined ? ParseHexArg(outlineText) : clBlack;
     args.expectEnd();
 
     const QStringList settings = {
-        QStringLiteral("BaseColor=") + TfrmPptBase::ColorSettingText(base),
-        QStringLiteral("BackgroundColor=") + TfrmPptBase::ColorSettingText(background),
-        QStringLiteral("OutlineColor=") + TfrmPptBase::ColorSettingText(outline),
+        QStringLiteral("BaseColor=") + Page::ColorSettingText(base),
+        QStringLiteral("BackgroundColor=") + Page::ColorSettingText(background),
+        QStringLiteral("OutlineColor=") + Page::ColorSettingText(outline),
         QStringLiteral("ShowOutline=%1").arg(outlined ? 1 : 0),
         QStringLiteral("ArtisticWheel=%1").arg(wheel == QLatin1String("artistic") ? 1 : 0),
         QStringLiteral("ShowMarker=%1").arg(marker ? 1 : 0),
@@ -102,21 +102,21 @@ int RunHarmoniesScene(CliArgs& args, const QString& Out, QSize Size)
         QStringLiteral("Harmonies_ShowContrastingColors=%1").arg(grays.isEmpty() ? 0 : 1),
         QStringLiteral("Harmonies_MatchingGrayBrightness=%1").arg(grayBrightness),
     };
-    THarmoniesHost host(base, settings);
+    HarmoniesHost host(base, settings);
     QWidget panel;
-    panel.resize(TfrmPptBase::kDesignWidth, kAdvancedPageHeight);
-    TfrmPptBase* page = OpenPage(&CreatePage<TfrmPptStandard>, &panel, host);
+    panel.resize(Page::kDesignWidth, kAdvancedPageHeight);
+    Page* page = OpenPage(&CreatePage<HarmoniesPage>, &panel, host);
 
-    const bool movie = QFileInfo(Out).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
+    const bool movie = QFileInfo(out).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
     try {
         if (movie) {
-            page->BuildScene(nullptr, kSceneSize, Out, &host.Transfer(), host.PageMatching());
+            page->BuildScene(nullptr, kSceneSize, out, &host.Transfer(), host.PageMatching());
         } else {
-            TMoviePlayer player;
-            player.resize(Size.isValid() ? Size : kSceneSize);
+            MoviePlayer player;
+            player.resize(size.isValid() ? size : kSceneSize);
             page->BuildScene(&player, kSceneSize, QString(), &host.Transfer(), host.PageMatching());
-            if (!player.FrameImage().save(Out, "PNG"))
-                throw CliError(QStringLiteral("'%1' could not be written").arg(Out));
+            if (!player.FrameImage().save(out, "PNG"))
+                throw CliError(QStringLiteral("'%1' could not be written").arg(out));
         }
     } catch (const ESceneWriteError& e) {
         ClosePage(page, host);

@@ -1,7 +1,7 @@
 #include "Cli.h"
 #include "colour/Colors.h"
-#include "harmony/ColorTransfer.h"
-#include "palette/RichColor.h"
+#include "harmony/ArtisticWheel.h"
+#include "palette/Palette.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,7 +26,7 @@ int ParseHarmony(const QString& text)
     return ParseIntArg(text, QStringLiteral("--harmony (a code such as TRI, or an index)"), 0, kHarmonyCount - 1);
 }
 
-QJsonArray ColorsOf(const TRichPalette& palette)
+QJsonArray ColorsOf(const Palette& palette)
 {
     QJsonArray colors;
     for (int i = 0; i < palette.Count(); ++i)
@@ -34,7 +34,7 @@ QJsonArray ColorsOf(const TRichPalette& palette)
     return colors;
 }
 
-QString ColorList(const TRichPalette& palette)
+QString ColorList(const Palette& palette)
 {
     QStringList parts;
     for (int i = 0; i < palette.Count(); ++i)
@@ -49,15 +49,15 @@ int RunHarmony(CliArgs& args)
     const bool json = args.takeFlag(QStringLiteral("--json"));
     const bool artistic = ParseWheel(args);
     const int harmony = ParseHarmony(args.takeOption(QStringLiteral("--harmony"), QStringLiteral("ALL")));
-    const TColor base = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
+    const Rgb base = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
     args.expectEnd();
 
-    TColorTransfer transfer;
-    TRichPalette palette;
-    const THSB hsb = ColorToHSB(base);
-    palette.AddHueCircle(kHarmonyCirclePositions, artistic, cvtNorm, true, &transfer, hsb.H, hsb.S, hsb.B);
+    ArtisticWheel transfer;
+    Palette palette;
+    const HSB hsb = ColorToHSB(base);
+    palette.AddHueCircle(kHarmonyCirclePositions, artistic, cvtNorm, true, &transfer, hsb.h, hsb.s, hsb.b);
 
-    const THarmonySet set = HarmonyPositions(harmony);
+    const HarmonySet set = HarmonyPositions(harmony);
     QJsonArray positions;
     QStringList positionTexts;
     for (int i = 0; i < kHarmonyCirclePositions; ++i)
@@ -91,13 +91,13 @@ int RunRings(CliArgs& args)
                                  QStringLiteral("--kind"), 0, 10);
     const double strength = ParseDoubleArg(args.takeOption(QStringLiteral("--strength"), QStringLiteral("0.5")),
                                            QStringLiteral("--strength"));
-    const TColor base = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
+    const Rgb base = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
     args.expectEnd();
 
-    TColorTransfer transfer;
-    TRichPalette palette;
-    const THSB hsb = ColorToHSB(base);
-    palette.AddColorRings(segments, rings, reverse, kind, strength, hsb.H, hsb.S, hsb.B, artistic, &transfer);
+    ArtisticWheel transfer;
+    Palette palette;
+    const HSB hsb = ColorToHSB(base);
+    palette.AddColorRings(segments, rings, reverse, kind, strength, hsb.h, hsb.s, hsb.b, artistic, &transfer);
 
     if (json) {
         PrintJson(QJsonObject{{QStringLiteral("colors"), ColorsOf(palette)}});

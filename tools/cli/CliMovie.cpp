@@ -2,10 +2,10 @@
 // looked at, rendered, hit and clicked through our own reader and player.
 #include "Cli.h"
 #include "colour/Colors.h"
-#include "harmony/ColorTransfer.h"
+#include "harmony/ArtisticWheel.h"
 #include "movie/MoviePlayer.h"
 #include "movie/SwfReader.h"
-#include "palette/RichColor.h"
+#include "palette/Palette.h"
 #include "workarea/ClipNames.h"
 #include "workarea/Scene.h"
 #include "workarea/SceneRoutines.h"
@@ -81,7 +81,7 @@ QSize StageSize(const swf::Movie& movie)
 
 // A player the size of `size` (default: the stage) showing the movie, as the work area
 // would: show all, centred, unless told otherwise.
-void LoadPlayer(TMoviePlayer& player, const LoadedMovie& loaded, QSize size, int scaleMode = 0, int alignMode = 0)
+void LoadPlayer(MoviePlayer& player, const LoadedMovie& loaded, QSize size, int scaleMode = 0, int alignMode = 0)
 {
     player.resize(size.isValid() ? size : StageSize(loaded.movie));
     player.SetScaleMode(scaleMode);
@@ -102,7 +102,7 @@ void SavePng(const QImage& image, const QString& fileName)
         throw CliError(QStringLiteral("'%1' could not be written").arg(fileName));
 }
 
-void SendMouse(TMoviePlayer& player, QEvent::Type type, QPoint at, Qt::MouseButtons& held)
+void SendMouse(MoviePlayer& player, QEvent::Type type, QPoint at, Qt::MouseButtons& held)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     if (type == QEvent::MouseButtonPress)
@@ -359,72 +359,72 @@ void DumpTags(const std::vector<swf::Tag>& tags, const QString& indent, QString&
 // ---------------------------------------------------------------------------------------
 // The viewer
 
-class TViewer : public QWidget {
+class Viewer : public QWidget {
 public:
-    TViewer(const LoadedMovie& loaded, QSize size, const QString& title)
+    Viewer(const LoadedMovie& loaded, QSize size, const QString& title)
     {
         setWindowTitle(QStringLiteral("korvel-cli view — %1").arg(title));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        FPlayer = new TMoviePlayer(this);
-        FPlayer->setMinimumSize(size);
-        layout->addWidget(FPlayer, 1);
+        m_player = new MoviePlayer(this);
+        m_player->setMinimumSize(size);
+        layout->addWidget(m_player, 1);
 
         auto* bar = new QWidget(this);
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(6, 4, 6, 4);
         row->addWidget(new QLabel(QStringLiteral("Scale:"), bar));
-        FScale = new QComboBox(bar);
+        m_scale = new QComboBox(bar);
         for (const auto& [label, mode] : {std::pair{"0 show all", 0}, std::pair{"1 no border", 1},
                                           std::pair{"2 exact fit", 2}, std::pair{"3 no scaling", 3}})
-            FScale->addItem(QString::fromLatin1(label), mode);
-        row->addWidget(FScale);
+            m_scale->addItem(QString::fromLatin1(label), mode);
+        row->addWidget(m_scale);
         row->addWidget(new QLabel(QStringLiteral("Align:"), bar));
-        FAlign = new QComboBox(bar);
+        m_align = new QComboBox(bar);
         for (const auto& [label, code] :
              {std::pair{"0 centre", 0}, std::pair{"1 left", 1}, std::pair{"2 right", 2}, std::pair{"4 top", 4},
               std::pair{"5 top left", 5}, std::pair{"6 top right", 6}, std::pair{"8 bottom", 8},
               std::pair{"9 bottom left", 9}, std::pair{"10 bottom right", 10}})
-            FAlign->addItem(QString::fromLatin1(label), code);
-        row->addWidget(FAlign);
+            m_align->addItem(QString::fromLatin1(label), code);
+        row->addWidget(m_align);
         row->addStretch(1);
         layout->addWidget(bar);
-        FStatus = new QLabel(this);
-        FStatus->setTextFormat(Qt::PlainText);
-        FStatus->setContentsMargins(6, 3, 6, 3);
-        FStatus->setFrameShape(QFrame::StyledPanel);
+        m_status = new QLabel(this);
+        m_status->setTextFormat(Qt::PlainText);
+        m_status->setContentsMargins(6, 3, 6, 3);
+        m_status->setFrameShape(QFrame::StyledPanel);
         // A long clip name must not widen the window past the player.
-        FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(FStatus);
+        m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(m_status);
 
-        QObject::connect(FScale, &QComboBox::currentIndexChanged, this,
-                         [this] { FPlayer->SetScaleMode(FScale->currentData().toInt()); });
-        QObject::connect(FAlign, &QComboBox::currentIndexChanged, this,
-                         [this] { FPlayer->SetAlignMode(FAlign->currentData().toInt()); });
-        FPlayer->OnFSCommand = [this](TObject*, const QString& command, const QString& argument) {
-            FLastCommand = command + QLatin1Char(' ') + argument;
+        QObject::connect(m_scale, &QComboBox::currentIndexChanged, this,
+                         [this] { m_player->SetScaleMode(m_scale->currentData().toInt()); });
+        QObject::connect(m_align, &QComboBox::currentIndexChanged, this,
+                         [this] { m_player->SetAlignMode(m_align->currentData().toInt()); });
+        m_player->onFSCommand = [this](EventSource*, const QString& command, const QString& argument) {
+            m_lastCommand = command + QLatin1Char(' ') + argument;
             ShowStatus();
         };
-        FPlayer->installEventFilter(this);
-        FPlayer->LoadMovie(0, loaded.bytes);
+        m_player->installEventFilter(this);
+        m_player->LoadMovie(0, loaded.bytes);
         ShowStatus();
     }
 
-    TMoviePlayer& Player() { return *FPlayer; }
+    MoviePlayer& Player() { return *m_player; }
 
     // The clip under a point of the player, as a page asks for it.
     void Hover(QPoint at)
     {
-        FClip = FPlayer->Stage().IsLoaded() ? GetClipNameAt(*FPlayer, at) : QString();
-        FMouse = FPlayer->WidgetToStage(QPointF(at));
+        m_clip = m_player->Stage().IsLoaded() ? GetClipNameAt(*m_player, at) : QString();
+        m_mouse = m_player->WidgetToStage(QPointF(at));
         ShowStatus();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == FPlayer && event->type() == QEvent::MouseMove)
+        if (watched == m_player && event->type() == QEvent::MouseMove)
             Hover(static_cast<QMouseEvent*>(event)->position().toPoint());
         return QWidget::eventFilter(watched, event);
     }
@@ -432,21 +432,21 @@ protected:
 private:
     void ShowStatus()
     {
-        const QString clip = FClip.isEmpty() ? QStringLiteral("''") : FClip;
+        const QString clip = m_clip.isEmpty() ? QStringLiteral("''") : m_clip;
         // Two short lines, so that a small stage still shows both answers whole.
-        FStatus->setText(QStringLiteral("GetClipName: %1\nFSCommand: %2   (stage %3, %4)")
-                             .arg(clip, FLastCommand.isEmpty() ? QStringLiteral("-") : FLastCommand)
-                             .arg(FMouse.x(), 0, 'f', 1)
-                             .arg(FMouse.y(), 0, 'f', 1));
+        m_status->setText(QStringLiteral("GetClipName: %1\nFSCommand: %2   (stage %3, %4)")
+                             .arg(clip, m_lastCommand.isEmpty() ? QStringLiteral("-") : m_lastCommand)
+                             .arg(m_mouse.x(), 0, 'f', 1)
+                             .arg(m_mouse.y(), 0, 'f', 1));
     }
 
-    TMoviePlayer* FPlayer = nullptr;
-    QComboBox* FScale = nullptr;
-    QComboBox* FAlign = nullptr;
-    QLabel* FStatus = nullptr;
-    QString FClip;
-    QString FLastCommand;
-    QPointF FMouse;
+    MoviePlayer* m_player = nullptr;
+    QComboBox* m_scale = nullptr;
+    QComboBox* m_align = nullptr;
+    QLabel* m_status = nullptr;
+    QString m_clip;
+    QString m_lastCommand;
+    QPointF m_mouse;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -479,7 +479,7 @@ int RunRender(CliArgs& args)
     args.expectEnd();
 
     const LoadedMovie loaded = ReadMovieArg(in);
-    TMoviePlayer player;
+    MoviePlayer player;
     LoadPlayer(player, loaded, size, scale, align);
     SavePng(player.FrameImage(), out);
     return 0;
@@ -527,7 +527,7 @@ int RunHit(CliArgs& args)
     args.expectEnd();
 
     const LoadedMovie loaded = ReadMovieArg(in);
-    TMoviePlayer player;
+    MoviePlayer player;
     LoadPlayer(player, loaded, size);
     player.SendMouseMove(QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
     bool ok = false;
@@ -570,9 +570,9 @@ int RunPlay(CliArgs& args)
         throw CliError(QStringLiteral("give the mouse something to do: --move X,Y, --down X,Y, --up X,Y"));
 
     const LoadedMovie loaded = ReadMovieArg(in);
-    TMoviePlayer player;
+    MoviePlayer player;
     LoadPlayer(player, loaded, size);
-    player.OnFSCommand = [](TObject*, const QString& command, const QString& argument) {
+    player.onFSCommand = [](EventSource*, const QString& command, const QString& argument) {
         PrintText(command + QLatin1Char(' ') + argument);
     };
     Qt::MouseButtons held = Qt::NoButton;
@@ -588,7 +588,7 @@ int RunPlay(CliArgs& args)
 }
 
 // The Harmonies page's scene (CliHarmonies.cpp).
-int RunHarmoniesScene(CliArgs& args, const QString& Out, QSize Size);
+int RunHarmoniesScene(CliArgs& args, const QString& out, QSize size);
 
 int RunScene(CliArgs& args)
 {
@@ -607,7 +607,7 @@ int RunScene(CliArgs& args)
             if (outKind == SceneOut::Swf) {
                 BuildDefaultScene(nullptr, size, out, QStringLiteral("frmPptBlank"), clWhite);
             } else {
-                TMoviePlayer player;
+                MoviePlayer player;
                 player.resize(size);
                 BuildDefaultScene(&player, size, QString(), QStringLiteral("frmPptBlank"), clWhite);
                 SavePng(player.FrameImage(), out);
@@ -628,16 +628,16 @@ int RunScene(CliArgs& args)
                                   QStringLiteral("--rings"), 1, 50);
     const bool forFile = args.takeFlag(QStringLiteral("--file"));
     const bool simple = args.takeFlag(QStringLiteral("--simple"));
-    const TColor base = ParseHexArg(args.takeOption(QStringLiteral("--base"), QStringLiteral("FF0000")));
+    const Rgb base = ParseHexArg(args.takeOption(QStringLiteral("--base"), QStringLiteral("FF0000")));
     args.expectEnd();
 
     // Rings of darker variations round the colour circle, one interactive sector per colour.
-    TRichPalette palette;
-    const THSB hsb = ColorToHSB(base);
-    TColorTransfer transfer;
-    palette.AddColorRings(segments, rings, false, 4, 0.8, hsb.H, hsb.S, hsb.B, false, &transfer);
+    Palette palette;
+    const HSB hsb = ColorToHSB(base);
+    ArtisticWheel transfer;
+    palette.AddColorRings(segments, rings, false, 4, 0.8, hsb.h, hsb.s, hsb.b, false, &transfer);
     const bool forPlayer = !forFile;
-    TScene scene(QSizeF(size), forPlayer);
+    Scene scene(QSizeF(size), forPlayer);
     const double w = size.width(), h = size.height();
     const double outer = std::round(std::min(w, h) * 0.45), inner = std::round(outer * 0.3);
     const double t = (outer - inner) / rings;
@@ -647,12 +647,12 @@ int RunScene(CliArgs& args)
         DrawColorRing(scene, true, cvtNorm, true, clBlack, r * segments, palette, rsSector, -90, 0,
                       r == rings - 1 ? 4 * outline : 0, outline, segments, std::round(inner + t * (r + 1)),
                       std::round(inner + t * r), centre);
-    scene.AddGetClipName(simple ? TClipNameVariant::Simple : TClipNameVariant::Detailed);
+    scene.AddGetClipName(simple ? ClipNameVariant::Simple : ClipNameVariant::Detailed);
     try {
         if (outKind == SceneOut::Swf) {
             scene.FinishToFile(out);
         } else {
-            TMoviePlayer player;
+            MoviePlayer player;
             player.resize(size);
             scene.FinishToPlayer(player, 0, 0);
             SavePng(player.FrameImage(), out);
@@ -672,7 +672,7 @@ int RunView(CliArgs& args)
     args.expectEnd();
 
     const LoadedMovie loaded = ReadMovieArg(in);
-    TViewer viewer(loaded, size.isValid() ? size : StageSize(loaded.movie), QFileInfo(in).fileName());
+    Viewer viewer(loaded, size.isValid() ? size : StageSize(loaded.movie), QFileInfo(in).fileName());
     viewer.show();
     if (grab.isEmpty())
         return QApplication::exec();

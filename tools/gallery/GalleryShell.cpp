@@ -6,10 +6,10 @@
 #include "pickers/CachedBackground.h"
 #include "pickers/CaptionBar.h"
 #include "pickers/ColorButton.h"
-#include "pickers/ColorDragObj.h"
+#include "pickers/ColorDrag.h"
 #include "pickers/ColorHistory.h"
 #include "pickers/HistoryPopup.h"
-#include "pickers/MessageDlgEx.h"
+#include "pickers/MessageBox.h"
 #include "pickers/SysColors.h"
 
 #include <QCheckBox>
@@ -29,18 +29,18 @@
 
 namespace {
 
-QString Hex(TColor c)
+QString Hex(Rgb c)
 {
     return ColorToHex(GetRValue(c), GetGValue(c), GetBValue(c), true);
 }
 
-QComboBox* VisionBox(QWidget* parent, std::function<void(TColorVisionType)> apply)
+QComboBox* VisionBox(QWidget* parent, std::function<void(ColorVisionKind)> apply)
 {
     auto* box = new QComboBox(parent);
     for (const char* name : {"Normal", "Protanopia", "Deuteranopia", "Tritanopia", "Protanomaly", "Deuteranomaly",
              "Tritanomaly", "Monochromacy", "Partial monochromacy"})
         box->addItem(QString::fromLatin1(name));
-    QObject::connect(box, &QComboBox::currentIndexChanged, [apply](int i) { apply(static_cast<TColorVisionType>(i)); });
+    QObject::connect(box, &QComboBox::currentIndexChanged, [apply](int i) { apply(static_cast<ColorVisionKind>(i)); });
     return box;
 }
 
@@ -52,7 +52,7 @@ QWidget* Panel(
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new TCaptionBar(panel);
+    auto* bar = new CaptionBar(panel);
     bar->SetCaption(caption);
     bar->SetCollapseBtn(collapseBtn);
     bar->SetEdgeBorders(edges);
@@ -65,7 +65,7 @@ QWidget* Panel(
     body->setAutoFillBackground(true);
     body->setAlignment(Qt::AlignCenter);
     body->setText(QStringLiteral("(%1 panel)").arg(caption));
-    bar->OnCollapseExpand = [body, caption](TObject*, TCollapseExpand action) {
+    bar->onCollapseExpand = [body, caption](EventSource*, CollapseExpand action) {
         body->setVisible(action == ceExpanding);
         galleryStatus(QStringLiteral("%1: %2").arg(
             caption, action == ceExpanding ? QStringLiteral("ceExpanding") : QStringLiteral("ceCollapsing")));
@@ -106,19 +106,19 @@ QWidget* MakeCaptionBars(QWidget* parent)
         Panel(page, QStringLiteral("Work Area"), false, nullptr, TEdgeBorders(ebLeft) | ebRight | ebBottom, 30));
 
     // A collapsed bar with its menu switched on shows no menu button.
-    auto* collapsed = new TCaptionBar(page);
+    auto* collapsed = new CaptionBar(page);
     collapsed->SetCaption(QStringLiteral("Color Inspector (collapsed, ShowMenu on)"));
     collapsed->SetCollapseBtn(true);
     collapsed->SetShowMenu(true);
     collapsed->SetCollapsed(true);
-    collapsed->OnCollapseExpand = [](TObject*, TCollapseExpand a) {
+    collapsed->onCollapseExpand = [](EventSource*, CollapseExpand a) {
         galleryStatus(
             a == ceExpanding ? QStringLiteral("inspector expanding") : QStringLiteral("inspector collapsing"));
     };
     layout->addWidget(collapsed);
 
     // A taller bar with all four edges and a coloured base, rollover in red.
-    auto* tall = new TCaptionBar(page);
+    auto* tall = new CaptionBar(page);
     tall->resize(300, 28);
     tall->setFixedHeight(28);
     tall->SetCaption(QStringLiteral("Color Palette (28 px, all edges)"));
@@ -138,13 +138,13 @@ public:
     {
         setFixedSize(16, 16);
     }
-    TColor Color = RGB(0, 128, 128);
+    Rgb color = RGB(0, 128, 128);
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.drawPixmap(1, 1, ColorDragImage(Color, CachedBackground::paintRatio(p, this)));
+        p.drawPixmap(1, 1, ColorDragImage(color, CachedBackground::paintRatio(p, this)));
     }
 };
 
@@ -157,7 +157,7 @@ QWidget* MakeColorButtons(QWidget* parent)
     grid->setHorizontalSpacing(12);
 
     // The base swatch: 48 x 48, flat, teal selection frame; a press starts a drag at once.
-    auto* base = new TColorButton(page);
+    auto* base = new ColorButton(page);
     base->setFixedSize(48, 48);
     base->SetFlat(true);
     base->SetSelectionFrameColor(RGB(0, 128, 128));
@@ -165,65 +165,65 @@ QWidget* MakeColorButtons(QWidget* parent)
     base->SetSelectionColor(RGB(255, 204, 0));
     base->setToolTip(QStringLiteral("Base Color"));
 
-    auto* raised = new TColorButton(page);
+    auto* raised = new ColorButton(page);
     raised->SetSelectionColor(RGB(51, 102, 204));
     raised->SetAutoCreateHint(true);
-    auto* flat = new TColorButton(page);
+    auto* flat = new ColorButton(page);
     flat->SetFlat(true);
     flat->SetSelectionColor(RGB(204, 51, 102));
     flat->SetAutoCreateHint(true);
-    auto* none = new TColorButton(page);
+    auto* none = new ColorButton(page);
     none->SetSelectionColor(0x7F000000);
-    auto* selected = new TColorButton(page);
+    auto* selected = new ColorButton(page);
     selected->SetSelectionColor(RGB(102, 204, 51));
     selected->SetSelected(true);
-    auto* system = new TColorButton(page);
+    auto* system = new ColorButton(page);
     system->SetSelectionColor(clHighlight);
     system->SetAutoCreateHint(true);
 
     auto* drag = new DragImageView(page);
-    drag->Color = base->SelectionColor();
+    drag->color = base->SelectionColor();
 
-    const std::vector<std::pair<TColorButton*, QString>> buttons = {{base, QStringLiteral("base swatch")},
+    const std::vector<std::pair<ColorButton*, QString>> buttons = {{base, QStringLiteral("base swatch")},
         {raised, QStringLiteral("raised")}, {flat, QStringLiteral("flat")}, {none, QStringLiteral("no colour")},
         {selected, QStringLiteral("selected")}, {system, QStringLiteral("clHighlight")}};
     int col = 0;
     for (const auto& [button, name] : buttons) {
         grid->addWidget(button, 0, col, Qt::AlignLeft | Qt::AlignBottom);
         grid->addWidget(new QLabel(name, page), 1, col);
-        button->OnColorRollover = [name](TObject*, TColor c) {
+        button->onColorRollover = [name](EventSource*, Rgb c) {
             galleryStatus(
                 QStringLiteral("%1 rollover %2").arg(name, (c & 0xFF000000u) ? QStringLiteral("none") : Hex(c)));
         };
-        button->OnClick = [name](TObject*) { galleryStatus(QStringLiteral("%1 clicked").arg(name)); };
-        button->OnDblClick = [name](TObject*) { galleryStatus(QStringLiteral("%1 double-clicked").arg(name)); };
-        button->OnMouseLeave = [name](TObject*, int x, int y) {
+        button->onClick = [name](EventSource*) { galleryStatus(QStringLiteral("%1 clicked").arg(name)); };
+        button->onDblClick = [name](EventSource*) { galleryStatus(QStringLiteral("%1 double-clicked").arg(name)); };
+        button->onMouseLeave = [name](EventSource*, int x, int y) {
             galleryStatus(QStringLiteral("%1 left at screen %2,%3").arg(name).arg(x).arg(y));
         };
         // Every button takes a dropped colour; drags start from a left press.
-        button->OnDragDrop = [name, button](TObject*, const TColorDragCtrlObject& d, int, int) {
-            button->SetSelectionColor(d.Color);
+        button->onDragDrop = [name, button](EventSource*, const ColorDrag& d, int, int) {
+            button->SetSelectionColor(d.color);
             galleryStatus(QStringLiteral("%1 took %2 (kind %3, index %4)")
-                              .arg(name, Hex(d.Color))
-                              .arg(d.DragKind)
-                              .arg(d.SourceIndex));
+                              .arg(name, Hex(d.color))
+                              .arg(d.dragKind)
+                              .arg(d.sourceIndex));
         };
-        button->OnMouseDown = [button](TObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+        button->onMouseDown = [button](EventSource*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
             if (b == Qt::LeftButton && button->HasColor())
                 button->BeginDrag();
         };
-        button->OnStartDrag = [](TObject*, TColorDragCtrlObject& d) { d.SourceIndex = static_cast<int>(d.Color); };
+        button->onStartDrag = [](EventSource*, ColorDrag& d) { d.sourceIndex = static_cast<int>(d.color); };
         ++col;
     }
-    base->OnColorChange = [drag](TObject*, TColor c) {
-        drag->Color = c;
+    base->onColorChange = [drag](EventSource*, Rgb c) {
+        drag->color = c;
         drag->update();
     };
     grid->addWidget(drag, 0, col, Qt::AlignLeft | Qt::AlignBottom);
     grid->addWidget(new QLabel(QStringLiteral("drag image"), page), 1, col);
 
     grid->addWidget(VisionBox(page,
-                        [buttons](TColorVisionType v) {
+                        [buttons](ColorVisionKind v) {
                             for (const auto& b : buttons)
                                 b.first->SetColorVisionType(v);
                         }),
@@ -240,7 +240,7 @@ QWidget* MakeHistory(QWidget* parent)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    auto* swatch = new TColorButton(page);
+    auto* swatch = new ColorButton(page);
     swatch->setFixedSize(48, 48);
     swatch->SetFlat(true);
     auto* random = new QPushButton(QStringLiteral("Random Color"), page);
@@ -255,8 +255,8 @@ QWidget* MakeHistory(QWidget* parent)
     auto* state = new QLabel(page);
     layout->addWidget(state);
 
-    auto history = std::make_shared<TColorHistory>();
-    auto popup = std::make_shared<std::unique_ptr<TfrmHistoryPopup>>();
+    auto history = std::make_shared<ColorHistory>();
+    auto popup = std::make_shared<std::unique_ptr<HistoryPopup>>();
     auto closedAt = std::make_shared<QElapsedTimer>();
     const auto show = [history, state, back, forward, open] {
         back->setEnabled(history->PrevEnabled());
@@ -264,17 +264,17 @@ QWidget* MakeHistory(QWidget* parent)
         open->setEnabled(history->Count() > 1);
         state->setText(QStringLiteral("Count %1, Position %2").arg(history->Count()).arg(history->Position()));
     };
-    history->OnAdd = [show](TObject*, bool, bool) { show(); };
-    history->OnChange = [swatch, show](TObject*, TRichColor* entry, bool, bool) {
+    history->onAdd = [show](EventSource*, bool, bool) { show(); };
+    history->onChange = [swatch, show](EventSource*, Swatch* entry, bool, bool) {
         swatch->SetSelectionColor(entry->Color());
         show();
     };
-    const auto add = [history, swatch](TColor c) {
+    const auto add = [history, swatch](Rgb c) {
         swatch->SetSelectionColor(c);
         history->Add(c);
     };
     // A few colours to start with, so the screenshot shows a history in use.
-    for (TColor c : {RGB(255, 204, 0), RGB(204, 51, 0), RGB(51, 153, 204), RGB(102, 51, 153)})
+    for (Rgb c : {RGB(255, 204, 0), RGB(204, 51, 0), RGB(51, 153, 204), RGB(102, 51, 153)})
         add(c);
     history->Previous();
 
@@ -289,18 +289,18 @@ QWidget* MakeHistory(QWidget* parent)
         if (closedAt->isValid() && closedAt->elapsed() < 300)
             return;
         if (!*popup) {
-            *popup = std::make_unique<TfrmHistoryPopup>(page);
-            TfrmHistoryPopup* p = popup->get();
-            p->OnGetColor = [history](TObject*, int i, TColor& c) {
-                if (TRichColor* e = history->Items(i))
+            *popup = std::make_unique<HistoryPopup>(page);
+            HistoryPopup* p = popup->get();
+            p->onGetColor = [history](EventSource*, int i, Rgb& c) {
+                if (Swatch* e = history->Items(i))
                     c = e->Color();
             };
-            p->OnRolloverCellEvent = [history](TObject*, int i) {
+            p->onRolloverCellEvent = [history](EventSource*, int i) {
                 galleryStatus(QStringLiteral("history cell %1: %2").arg(i).arg(Hex(history->Items(i)->Color())));
             };
-            p->OnLeaveCell = [](TObject*) { galleryStatus(QString()); };
-            p->OnSelectItem = [history](TObject*, int i) { history->GoTo(i); };
-            p->OnClose = [closedAt](TObject*) { closedAt->start(); };
+            p->onLeaveCell = [](EventSource*) { galleryStatus(QString()); };
+            p->onSelectItem = [history](EventSource*, int i) { history->GoTo(i); };
+            p->onClose = [closedAt](EventSource*) { closedAt->start(); };
         }
         (*popup)->Setup(history->Count(), history->Position(), 8, 30);
         (*popup)->PopupBelow(open);
@@ -309,11 +309,11 @@ QWidget* MakeHistory(QWidget* parent)
 
     // The pop-up's cells as it draws them, shown in place for the screenshot.
     layout->addWidget(new QLabel(QStringLiteral("Pop-up cells (12 entries, current 10):"), page));
-    auto* inline_ = new TfrmHistoryPopup(page);
+    auto* inline_ = new HistoryPopup(page);
     inline_->setWindowFlags(Qt::Widget);
-    inline_->OnGetColor = [](TObject*, int i, TColor& c) { c = HSBToColor(i * 30.0, 0.8, 0.9); };
-    inline_->OnRolloverCellEvent = [](TObject*, int i) { galleryStatus(QStringLiteral("cell %1").arg(i)); };
-    inline_->OnLeaveCell = [](TObject*) { galleryStatus(QStringLiteral("left the cell")); };
+    inline_->onGetColor = [](EventSource*, int i, Rgb& c) { c = HSBToColor(i * 30.0, 0.8, 0.9); };
+    inline_->onRolloverCellEvent = [](EventSource*, int i) { galleryStatus(QStringLiteral("cell %1").arg(i)); };
+    inline_->onLeaveCell = [](EventSource*) { galleryStatus(QStringLiteral("left the cell")); };
     inline_->Setup(12, 10, 8, 30);
     layout->addWidget(inline_);
     return page;
@@ -328,7 +328,7 @@ QWidget* MakeMessageBox(QWidget* parent)
     const QString text = QStringLiteral("Delete the swatch <b>Sunflower</b> from the palette?<br>"
                                         "This cannot be undone.");
     // The box itself, shown in place for the screenshot.
-    auto* inline_ = new TfrmMessageDlgEx(page);
+    auto* inline_ = new MessageBox(page);
     inline_->setWindowFlags(Qt::Widget);
     inline_->SetText(text);
     inline_->SetKind(mdkYesNoCancel);
@@ -339,7 +339,7 @@ QWidget* MakeMessageBox(QWidget* parent)
         auto* b = new QPushButton(QStringLiteral("Open kind %1").arg(kind), page);
         QObject::connect(b, &QPushButton::clicked, page, [page, text, kind] {
             bool off = false;
-            const int result = TfrmMessageDlgEx::Execute(page->window(), text, kind, &off);
+            const int result = MessageBox::Execute(page->window(), text, kind, &off);
             galleryStatus(QStringLiteral("kind %1: result %2, do not show again %3").arg(kind).arg(result).arg(off));
         });
         row->addWidget(b);
@@ -354,4 +354,4 @@ QWidget* MakeMessageBox(QWidget* parent)
 KORVEL_GALLERY_ENTRY(CaptionBar, "CaptionBar", MakeCaptionBars);
 KORVEL_GALLERY_ENTRY(ColorButton, "ColorButton", MakeColorButtons);
 KORVEL_GALLERY_ENTRY(ColorHistory, "ColorHistory", MakeHistory);
-KORVEL_GALLERY_ENTRY(MessageDlgEx, "MessageDlgEx", MakeMessageBox);
+KORVEL_GALLERY_ENTRY(MessageBox, "MessageDlgEx", MakeMessageBox);

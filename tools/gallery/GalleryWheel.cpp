@@ -18,12 +18,12 @@
 
 namespace {
 
-QString Hex(TColor c)
+QString Hex(Rgb c)
 {
     return QStringLiteral("#%1").arg(SwapRedBlue(c) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-QString Describe(double h, double s, double b, double ht, double st, double bt, TColor ref)
+QString Describe(double h, double s, double b, double ht, double st, double bt, Rgb ref)
 {
     return QStringLiteral("H %1  S %2  B %3  |  Tr %4 %5 %6  |  RefColor %7")
         .arg(h, 0, 'f', 1)
@@ -39,7 +39,7 @@ QWidget* MakeLiveWheel(QWidget* parent)
 {
     auto* panel = new QWidget(parent);
     auto* row = new QHBoxLayout(panel);
-    auto* wheel = new TColorWheel(panel);
+    auto* wheel = new ColorWheel(panel);
     wheel->setFixedSize(190, 190); // the main window's size
     row->addWidget(wheel, 0, Qt::AlignTop);
 
@@ -77,7 +77,7 @@ QWidget* MakeLiveWheel(QWidget* parent)
     form->addRow(values);
 
     auto show = [=] {
-        const TColor c = wheel->SelectionColor();
+        const Rgb c = wheel->SelectionColor();
         values->setText(QStringLiteral("SelectionColor %1\nRed %2  Green %3  Blue %4%5")
                             .arg(Hex(c))
                             .arg(wheel->Red())
@@ -87,7 +87,7 @@ QWidget* MakeLiveWheel(QWidget* parent)
     };
     show();
     auto events = std::make_shared<int>(0);
-    wheel->OnColorChange = [=](TObject*, double h, double s, double b, double ht, double st, double bt, TColor ref) {
+    wheel->onColorChange = [=](EventSource*, double h, double s, double b, double ht, double st, double bt, Rgb ref) {
         ++*events;
         galleryStatus(QStringLiteral("OnColorChange #%1: %2").arg(*events).arg(Describe(h, s, b, ht, st, bt, ref)));
         // The slider mirrors the wheel without setting it back.
@@ -95,7 +95,7 @@ QWidget* MakeLiveWheel(QWidget* parent)
         brightness->setValue(Round(wheel->Brightness() * 100));
         show();
     };
-    wheel->OnMouseUp = [](TObject*) { galleryStatus(QStringLiteral("OnMouseUp")); };
+    wheel->onMouseUp = [](EventSource*) { galleryStatus(QStringLiteral("OnMouseUp")); };
 
     QObject::connect(brightness, &QSlider::valueChanged, wheel, [=](int v) { wheel->SetBrightness(v / 100.0); });
     QObject::connect(angle, &QSpinBox::valueChanged, wheel, [=](int v) {
@@ -103,11 +103,11 @@ QWidget* MakeLiveWheel(QWidget* parent)
         galleryStatus(QStringLiteral("BaseAngle %1").arg(wheel->BaseAngle()));
     });
     QObject::connect(direction, &QComboBox::currentIndexChanged, wheel,
-        [=](int i) { wheel->SetDirection(static_cast<TDirection>(i)); });
+        [=](int i) { wheel->SetDirection(static_cast<WheelDirection>(i)); });
     QObject::connect(
-        mode, &QComboBox::currentIndexChanged, wheel, [=](int i) { wheel->SetColorMode(static_cast<TColorMode>(i)); });
+        mode, &QComboBox::currentIndexChanged, wheel, [=](int i) { wheel->SetColorMode(static_cast<WheelColorMode>(i)); });
     QObject::connect(vision, &QComboBox::currentIndexChanged, wheel,
-        [=](int i) { wheel->SetColorVisionType(static_cast<TColorVisionType>(i)); });
+        [=](int i) { wheel->SetColorVisionType(static_cast<ColorVisionKind>(i)); });
     QObject::connect(transfer, &QCheckBox::toggled, wheel, [=](bool on) { wheel->SetTransferMode(on); });
     QObject::connect(webSafe, &QCheckBox::toggled, wheel, [=](bool on) { wheel->SetWebSafe(on); });
     QObject::connect(enabled, &QCheckBox::toggled, wheel, [=](bool on) { wheel->setEnabled(on); });
@@ -123,65 +123,65 @@ QWidget* MakeVariants(QWidget* parent)
     auto* grid = new QGridLayout(sheet);
     struct Variant {
         const char* caption;
-        std::function<void(TColorWheel*)> setUp;
+        std::function<void(ColorWheel*)> setUp;
     };
     const Variant variants[] = {
-        {"default, red picked", [](TColorWheel*) {}},
-        {"Brightness 0.35", [](TColorWheel* w) { w->SetHSB(200, 0.6, 0.35); }},
+        {"default, red picked", [](ColorWheel*) {}},
+        {"Brightness 0.35", [](ColorWheel* w) { w->SetHSB(200, 0.6, 0.35); }},
         {"BaseAngle 90",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetBaseAngle(90);
                 w->SetHSB(60, 0.8, 1);
             }},
         {"dirCounterClockwise",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetDirection(dirCounterClockwise);
                 w->SetHSB(90, 0.5, 1);
             }},
         {"cmHueBrt",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetColorMode(cmHueBrt);
                 w->SetHSB(240, 1, 0.8);
             }},
         {"cmHue",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetColorMode(cmHue);
                 w->SetHue(300);
             }},
         {"WebSafe",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetWebSafe(true);
                 w->SetHSB(30, 0.7, 1);
             }},
         {"TransferMode",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetTransferMode(true);
                 w->SetHSB(120, 0.9, 1);
             }},
         {"cvtDeut",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetColorVisionType(cvtDeut);
                 w->SetHSB(0, 0.75, 1);
             }},
         {"cvtTrit",
-            [](TColorWheel* w) {
+            [](ColorWheel* w) {
                 w->SetColorVisionType(cvtTrit);
                 w->SetHSB(220, 0.75, 1);
             }},
-        {"saturation 0", [](TColorWheel* w) { w->SetHSB(0, 0, 0.9); }},
-        {"disabled", [](TColorWheel* w) { w->setEnabled(false); }},
+        {"saturation 0", [](ColorWheel* w) { w->SetHSB(0, 0, 0.9); }},
+        {"disabled", [](ColorWheel* w) { w->setEnabled(false); }},
     };
     int index = 0;
     for (const Variant& v : variants) {
         auto* cell = new QWidget(sheet);
         auto* column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* wheel = new TColorWheel(cell);
+        auto* wheel = new ColorWheel(cell);
         wheel->setFixedSize(120, 120);
         v.setUp(wheel);
         const QString caption = QString::fromLatin1(v.caption);
-        wheel->OnColorChange
-            = [caption](TObject*, double h, double s, double b, double ht, double st, double bt, TColor ref) {
+        wheel->onColorChange
+            = [caption](EventSource*, double h, double s, double b, double ht, double st, double bt, Rgb ref) {
                   galleryStatus(caption + QStringLiteral(": ") + Describe(h, s, b, ht, st, bt, ref));
               };
         column->addWidget(wheel, 0, Qt::AlignHCenter);

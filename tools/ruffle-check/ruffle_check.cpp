@@ -34,7 +34,7 @@ namespace {
 constexpr int kW = 240, kH = 160;
 const char* const kFontFile = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
-struct TScene {
+struct Scene {
     QString name;
     bool text = false;  // compare ink boxes instead of pixels
     std::function<void(MovieBuilder&)> build;
@@ -42,9 +42,9 @@ struct TScene {
 
 ShapeStyle Fill(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) { return ShapeStyle::Filled({r, g, b, a}); }
 
-std::vector<TScene> Scenes()
+std::vector<Scene> Scenes()
 {
-    std::vector<TScene> out;
+    std::vector<Scene> out;
     out.push_back({"shapes", false, [](MovieBuilder& b) {
                        b.Place(b.AddRectangle(QRectF(10, 10, 100, 60), Fill(200, 40, 40)));
                        b.Place(b.AddPolygon({{130, 10}, {230, 30}, {180, 90}}, Fill(40, 160, 60)));
@@ -153,7 +153,7 @@ QByteArray InteractiveMovie()
 
 QImage RenderOurs(const QByteArray& bytes)
 {
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(bytes);
     QImage img(kW, kH, QImage::Format_ARGB32_Premultiplied);
     const auto bg = stage.MovieBackground().value_or(Rgba{255, 255, 255, 255});
@@ -189,7 +189,7 @@ QRect Ink(const QImage& img)
     return box;
 }
 
-struct TRuffle {
+struct Ruffle {
     QString dir;
     QString chromium;
     bool Run(const QStringList& args, QByteArray& out, QString& error) const
@@ -223,7 +223,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QString keep;
-    TRuffle ruffle{qEnvironmentVariable("KORVEL_RUFFLE_DIR", QStringLiteral("/work/ruffle")),
+    Ruffle ruffle{qEnvironmentVariable("KORVEL_RUFFLE_DIR", QStringLiteral("/work/ruffle")),
                    qEnvironmentVariable("CHROMIUM_PATH", QStringLiteral("/usr/bin/chromium"))};
     int tolerance = 8;
     const QStringList args = app.arguments();
@@ -256,14 +256,14 @@ int main(int argc, char** argv)
     int failures = 0;
     int passed = 0;
     // Pictures: one batch of movies in one browser.
-    const std::vector<TScene> scenes = Scenes();
+    const std::vector<Scene> scenes = Scenes();
     QFile jobs(dir + QStringLiteral("/jobs.txt"));
     if (!jobs.open(QIODevice::WriteOnly)) {
         std::printf("FAIL: cannot write %s\n", qPrintable(jobs.fileName()));
         return 1;
     }
     std::vector<QImage> ours;
-    for (const TScene& scene : scenes) {
+    for (const Scene& scene : scenes) {
         MovieBuilder b;
         b.CreateMovie(kW, kH, 12, 8);
         b.SetBackgroundColor({255, 255, 255, 255});
@@ -285,7 +285,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (std::size_t i = 0; i < scenes.size(); ++i) {
-        const TScene& scene = scenes[i];
+        const Scene& scene = scenes[i];
         QImage theirs(dir + QLatin1Char('/') + scene.name + QStringLiteral("-ruffle.png"));
         if (theirs.isNull() || theirs.size() != ours[i].size()) {
             std::printf("FAIL %-12s Ruffle's picture is missing or of another size\n", qPrintable(scene.name));
@@ -334,15 +334,15 @@ int main(int argc, char** argv)
         f.open(QIODevice::WriteOnly);
         f.write(interactive);
     }
-    struct TStep {
+    struct Step {
         const char* kind;
         QPointF at;
     };
-    const std::vector<TStep> steps = {{"move", {60, 80}}, {"down", {60, 80}}, {"up", {60, 80}},
+    const std::vector<Step> steps = {{"move", {60, 80}}, {"down", {60, 80}}, {"up", {60, 80}},
                                       {"move", {170, 80}}, {"down", {170, 80}}, {"up", {60, 80}},
                                       {"move", {150, 60}}};
     QStringList ruffleArgs{swf, QStringLiteral("--no-shot")};
-    for (const TStep& s : steps)
+    for (const Step& s : steps)
         ruffleArgs << QStringLiteral("--%1").arg(QLatin1String(s.kind)) << QStringLiteral("%1,%2").arg(s.at.x()).arg(s.at.y());
     ruffleArgs << QStringLiteral("--call") << QStringLiteral("GetClipName()");
     if (!ruffle.Run(ruffleArgs, report, error)) {
@@ -359,11 +359,11 @@ int main(int argc, char** argv)
         if (s.toObject().value(QStringLiteral("action")).toString() == QLatin1String("call"))
             theirAnswer = s.toObject().value(QStringLiteral("value")).toVariant().toString();
 
-    TMovieStage stage;
+    MovieStage stage;
     stage.Load(interactive);
     QStringList ourCommands;
     stage.onFSCommand = [&](const QString& c, const QString& a) { ourCommands << c + QLatin1Char(' ') + a; };
-    for (const TStep& s : steps) {
+    for (const Step& s : steps) {
         if (QLatin1String(s.kind) == QLatin1String("move"))
             stage.MouseMove(s.at);
         else if (QLatin1String(s.kind) == QLatin1String("down")) {

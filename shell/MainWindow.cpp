@@ -1,0 +1,1056 @@
+#include "shell/MainWindow.h"
+
+#include "colour/Colors.h"
+#include "movie/MoviePlayer.h"
+#include "output/SwatchDialog.h"
+#include "palette/PaletteFiles.h"
+#include "pickers/CaptionBar.h"
+#include "pickers/MessageBox.h"
+#include "shell/SwatchGrid.h"
+#include "shell/BaseColorPanel.h"
+#include "shell/ColorInfoPanel.h"
+#include "shell/ColorValueMenu.h"
+#include "shell/CommandSet.h"
+#include "shell/PalettePanel.h"
+#include "shell/AboutDialog.h"
+#include "shell/HelpWindow.h"
+#include "shell/SwatchClipboard.h"
+#include "shell/base/AutoSave.h"
+#include "shell/base/Folders.h"
+#include "shell/base/Logging.h"
+#include "shell/base/PageSettings.h"
+#include "shell/base/SettingsStore.h"
+#include "shell/base/WindowPlacement.h"
+#include "workarea/SaveImage.h"
+#include "workarea/Scene.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent)
+    , m_options(options)
+    , m_prompts(options.prompts)
+{
+    m_prompts.FillInteractive(this);
+    // The event log starts empty every run.
+    m_settings.folders = InitialFolders(DefaultAppFolder());
+    DeleteEventLog(m_settings.folders);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    setWindowTitle(QStringLiteral("Korvel"));
+    setMinimumSize(kMinWidth, kMinHeight);
+    BuildForm();
+
+    m_matching.SetAutoCaption(true);
+    PaletteGrid().PaletteList().SetAutoCaption(true);
+    if (Palette* palette = PaletteGrid().CurrentPalette())
+        palette->SetAutoCaption(true);
+    m_settings.advancedMode = true;
+    m_settings.propertiesCollapsed = false;
+    m_settings.propertiesPosition = 1;
+
+    ReadSettings();
+    ClearColorInfo();
+    CheckColorDepth();
+    ApplySettings();
+    BuildStatusBar();
+    CreateUserDataFolder(m_settings.folders);
+    AddFirstRunDefaults(m_settings.inspectorData, m_settings.firstRun, m_options.ctrlHeld);
+
+    m_loading = true;
+    ReopenAutoSave();
+    if (!m_options.commandLine.fileName.isEmpty()) {
+        LogEvent(QStringLiteral("Command line file: ") + m_options.commandLine.fileName);
+        OpenPaletteFile(m_options.commandLine.fileName, true, true);
+    }
+    m_loading = false;
+
+    m_pages->SetSceneState(3);
+    int start = m_settings.StartPage();
+    // A start page without a class yet (the Main Menu) gives way to Harmonies, the first
+    // page that shows the base colour.
+    if (const PageEntry* entry = FindPage(start); !entry || !entry->class_) {
+        const PageEntry* harmonies = FindPage(pgHarmonies);
+        start = harmonies && harmonies->class_ ? pgHarmonies : pgBlank;
+    }
+    ShowPage(start, true);
+    RefreshScene();
+    // TODO(running copies): CheckFileAssociation, the palette messages and RequestPalette
+    // belong here once the running-copies unit lands.
+}
+
+MainWindow::~MainWindow()
+{
+    Shutdown();
+    // The panels go before the window's members do: nothing the grid reports while it is
+    // taken down may reach them.
+    SwatchGrid& grid = PaletteGrid();
+    grid.removeEventFilter(this);
+    grid.onAutoCaption = nullptr;
+    grid.onPaletteChange = nullptr;
+    grid.onColorChange = nullptr;
+    grid.onPaletteListChange = nullptr;
+    grid.onColorRollover = nullptr;
+    grid.onMouseLeave = nullptr;
+    grid.onSwatchCtrlPress = nullptr;
+    grid.onSwatchAltPress = nullptr;
+    grid.onSwatchDblClick = nullptr;
+    grid.onContextPopup = nullptr;
+    m_palettePanel->cbCurrentPalette->disconnect(this);
+}
+
+void MainWindow::BuildForm()
+{
+    m_commands = new CommandSet(*this, this);
+    m_commands->Install(*this);
+    m_settings.recentFiles.onChange = [this](EventSource*) { RebuildReopenMenu(); };
+
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    m_baseColorArea = new QWidget(central);
+    m_baseColorArea->setObjectName(QStringLiteral("dxcBaseColor"));
+    // The form's column is 196 pixels, but the panel's controls are laid out for a wider
+    // column; a narrower one cuts off the value fields.
+    m_baseColorArea->setFixedWidth(std::max(kBaseColorPanelWidth, BaseColorPanel::kPanelWidth));
+    {
+        auto* layout = new QVBoxLayout(m_baseColorArea);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_baseColorPanel = new BaseColorPanel(m_baseColorArea);
+        m_baseColorPanel->setObjectName(QStringLiteral("BaseColorPanel"));
+        layout->addWidget(m_baseColorPanel);
+        layout->addStretch(1);
+        m_baseColorPanel->onBaseColorChanged = [this](EventSource*, Rgb color, const HSB& hsb) {
+            m_baseColor = color;
+            if (!m_pages)
+                return;
+            if (Page* page = m_pages->Page())
+                page->SetBaseHSB(hsb);
+            RefreshScene();
+        };
+        m_baseColorPanel->onCheckGamut = [this](EventSource*, const HSB& base, HSB& corrected) {
+            Page* page = m_pages ? m_pages->Page() : nullptr;
+            if (!page)
+                return gsNoPage;
+            return page->CheckGamut(base, &m_transfer, corrected) ? gsOutOfGamut : gsInGamut;
+        };
+        m_baseColorPanel->onColorInfo = [this](EventSource*, Rgb color) { ShowColorInfo(color); };
+        m_baseColorPanel->onColorInfoClear = [this](EventSource*) { ClearColorInfo(); };
+        m_baseColorPanel->onAddToPalette = [this](EventSource*, Rgb color) { AddColorToPalette(color); };
+    }
+    columns->addWidget(m_baseColorArea);
+
+    BuildWorkArea();
+    columns->addWidget(m_workArea, 1);
+
+    m_palettePanel = new ::PalettePanel(central);
+    m_colorInspector = m_palettePanel->colorInspector;
+    m_colorInspector->onCollapsedChange
+        = [this](EventSource*, bool collapsed) { m_settings.colorInspectorCollapsed = collapsed; };
+    columns->addWidget(m_palettePanel);
+    m_paletteCommands = std::make_unique<::PaletteCommands>(*this);
+    m_commands->FillPaletteMenu(*m_palettePanel->popColorPalette);
+    m_swatchCopyValueMenu = m_commands->FillSwatchMenu(*m_palettePanel->popSwatch);
+    WirePaletteGrid();
+
+    setCentralWidget(central);
+
+    m_eventList = new QListWidget(this);
+    m_eventList->setObjectName(QStringLiteral("lbEvents"));
+    m_eventList->hide();
+    connect(m_eventList, &QListWidget::itemDoubleClicked, m_eventList, &QListWidget::clear);
+
+    m_sceneBackgroundMenu = new QMenu(this);
+    m_sceneBackgroundMenu->setObjectName(QStringLiteral("popSwfBgColor"));
+    m_sceneOutlineMenu = new QMenu(this);
+    m_sceneOutlineMenu->setObjectName(QStringLiteral("popSwfOutlineColor"));
+}
+
+void MainWindow::BuildWorkArea()
+{
+    m_workArea = new QWidget(this);
+    m_workArea->setObjectName(QStringLiteral("dxcMatchingColors"));
+    m_workArea->setFocusPolicy(Qt::StrongFocus);
+    m_workAreaLayout = new QVBoxLayout(m_workArea);
+    m_workAreaLayout->setContentsMargins(0, 0, 0, 0);
+    m_workAreaLayout->setSpacing(0);
+
+    m_player = new MoviePlayer(m_workArea);
+    m_player->setObjectName(QStringLiteral("FlashPlayer"));
+    m_player->SetScaleMode(0);
+    m_player->SetAlignMode(0);
+    m_player->SetBackgroundColor(-1);
+    m_player->SetLoop(true);
+    m_player->installEventFilter(this);
+
+    m_propertiesArea = new QWidget(m_workArea);
+    m_propertiesArea->setObjectName(QStringLiteral("dxcProperties"));
+    auto* props = new QVBoxLayout(m_propertiesArea);
+    props->setContentsMargins(0, 0, 0, 0);
+    props->setSpacing(0);
+    m_propertiesCaption = new CaptionBar(m_propertiesArea);
+    m_propertiesCaption->setObjectName(QStringLiteral("cbarProperties"));
+    m_propertiesCaption->SetCaption(QStringLiteral("Properties"));
+    m_propertiesCaption->SetCollapseBtn(true);
+    m_propertiesCaption->onCollapseExpand
+        = [this](EventSource*, CollapseExpand action) { SetPropertiesCollapsed(action == ceCollapsing); };
+    auto* propertiesMenu = new QMenu(this);
+    m_commands->FillPropertiesMenu(*propertiesMenu);
+    m_propertiesCaption->SetButtonMenu(propertiesMenu);
+    m_propertiesCaption->SetShowMenu(true);
+    props->addWidget(m_propertiesCaption);
+    m_propertiesClient = new QWidget(m_propertiesArea);
+    m_propertiesClient->setObjectName(QStringLiteral("pnlPropertiesClient"));
+    props->addWidget(m_propertiesClient, 1);
+
+    m_pages = std::make_unique<PageHost>(*this, *m_player, *m_propertiesClient);
+    WirePlayer();
+    LayoutPropertiesPanel();
+}
+
+void MainWindow::WirePlayer()
+{
+    m_playerMenu = new QMenu(this);
+    m_playerMenu->setObjectName(QStringLiteral("popFlashPlayer"));
+    m_player->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_player, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        m_pages->PopulatePlayerMenu(*m_playerMenu);
+        m_playerMenu->popup(m_player->mapToGlobal(pos));
+    });
+    m_player->onFSCommand = [this](EventSource*, const QString& command, const QString& argument) {
+        m_pages->HandleCommand(command, argument);
+    };
+    m_player->onMouseDown = [this](EventSource*, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos) {
+        m_pages->PlayerMouseDown(button, modifiers, pos);
+    };
+    m_player->onDblClick = [this](EventSource*) { m_pages->PlayerDblClick(); };
+    m_player->onDragOver = [this](EventSource*, const QMimeData* data, QPoint pos, int state, bool& accept) {
+        m_pages->PlayerDragOver(data, pos, state, accept);
+    };
+    m_player->onDragDrop
+        = [this](EventSource*, const QMimeData* data, QPoint pos) { m_pages->PlayerDragDrop(data, pos); };
+    m_player->onStartDrag = [this](EventSource*) { return m_pages->StartPlayerDrag(); };
+    m_player->onEndDrag = [this](EventSource*, Qt::DropAction) { m_pages->EndPlayerDrag(); };
+    m_player->onLoadExternalResource = [this](EventSource*, const QString& nameValue, bool& found) {
+        // One name is the player's own and never one of ours.
+        if (nameValue == QLatin1String("E4ED7C01D28A43418DBF2CB92CC35E56.swf")) {
+            found = false;
+            return QByteArray();
+        }
+        return ResourceMovie(nameValue, found);
+    };
+}
+
+void MainWindow::BuildStatusBar()
+{
+    for (int i = 0; i < 2; ++i) {
+        m_statusPanels[i] = new QLabel(this);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    }
+    m_statusPanels[0]->setFixedWidth(m_baseColorArea->maximumWidth());
+    m_statusPanels[0]->setAlignment(Qt::AlignCenter);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(m_statusPanels[0]);
+    statusBar()->addWidget(m_statusPanels[1], 1);
+}
+
+QString MainWindow::StatusText(int panel) const
+{
+    if (panel < 0 || panel > 1 || !m_statusPanels[panel])
+        return {};
+    return m_statusPanels[panel]->text();
+}
+
+void MainWindow::SetStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel <= 1 && m_statusPanels[panel])
+        m_statusPanels[panel]->setText(text);
+}
+
+void MainWindow::ReportError(const QString& message)
+{
+    SetStatusText(1, message);
+    QApplication::beep();
+}
+
+void MainWindow::ReadSettings()
+{
+    const std::unique_ptr<QSettings> store = OpenKorvelSettings();
+    m_settings.ReadSettings(*store);
+    m_baseColor = m_settings.baseColor;
+}
+
+void MainWindow::ApplySettings()
+{
+    SwatchGrid& grid = PaletteGrid();
+    grid.SetShowHint(m_settings.showHint);
+    grid.SetColorValueFormat(static_cast<ColorValueFmt>(std::clamp(m_settings.colorValueFormat, 0, int(cfCMYK))));
+    SetPaletteToolbarVisible(m_settings.showPaletteToolbar);
+    SetPaletteViewMode(m_settings.paletteMode);
+    // Reading the settings changes nothing the user has to save.
+    grid.SetModified(false);
+    m_commands->SetToolBarsVisible(m_settings.toolbarVisible);
+    m_commands->UpdateStates();
+    m_colorInspector->SetCollapsed(m_settings.colorInspectorCollapsed);
+    m_baseColorPanel->SetColorModel(m_settings.colorModel);
+    m_baseColorPanel->SetBaseColorPicker(m_settings.baseColorPicker);
+    m_baseColorPanel->SetSamplerPreset(m_settings.colorSamplerPreset);
+    m_baseColorPanel->SetBaseColor(m_settings.baseColor, false);
+    m_baseColor = m_baseColorPanel->BaseColor();
+    m_baseColorPanel->AddBaseColorToHistory();
+    SetPropertiesPosition(m_settings.propertiesPosition);
+    LayoutPropertiesPanel();
+}
+
+void MainWindow::WriteSettings()
+{
+    m_settings.baseColor = m_baseColor;
+    m_settings.colorModel = m_baseColorPanel->ColorModel();
+    m_settings.baseColorPicker = m_baseColorPanel->BaseColorPicker();
+    m_settings.colorSamplerPreset = m_baseColorPanel->SamplerPreset();
+    m_settings.displayMode = m_pages->DisplayMode();
+    StorePlacement();
+    const std::unique_ptr<QSettings> store = OpenKorvelSettings();
+    m_settings.WriteSettings(*store);
+    store->sync();
+}
+
+void MainWindow::CheckColorDepth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int depth = screen->depth();
+    if (depth <= 8) {
+        QMessageBox::critical(nullptr, QStringLiteral("Korvel"),
+            QStringLiteral("This program requires that the display \r\nis set to true color (24 bits or better)."));
+        std::exit(1);
+    }
+    if (depth <= 16 && m_settings.warnColorDepth) {
+        bool dontShow = false;
+        MessageBox::Execute(this,
+            QStringLiteral("Your display is set to 'High Color' (16 bits). <br>It is recommendet that you adjust your "
+                           "display setting <br>to 'True Color' (24 bits or more)."),
+            0, &dontShow);
+        if (dontShow)
+            m_settings.warnColorDepth = false;
+    }
+}
+
+void MainWindow::ReopenAutoSave()
+{
+    if (m_settings.savePaletteOnExit && m_paletteCommands->ReloadAutoSave())
+        LogEvent(QStringLiteral("Reopened the autosaved palettes"));
+    else
+        UpdatePaletteStatus();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    RestoreWindowPlacement();
+    m_workArea->setFocus();
+}
+
+void MainWindow::RestoreWindowPlacement()
+{
+    QList<QRect> screens;
+    const QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary->availableGeometry());
+    for (QScreen* screen : all)
+        if (screen != QGuiApplication::primaryScreen())
+            screens.append(screen->availableGeometry());
+    const PlacementDecision decision = ::RestoreWindowPlacement(m_settings.mainWindow, screens, m_options.ctrlHeld);
+    if (decision.restored) {
+        setGeometry(decision.geometry);
+        if (decision.maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setGeometry(decision.geometry);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void MainWindow::StorePlacement()
+{
+    WindowPlacement& placement = m_settings.mainWindow;
+    const QRect normal = isMaximized() || normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QRect rect = normal.isValid() ? normal : geometry();
+    placement.complete = true;
+    placement.maximized = isMaximized();
+    placement.width = rect.width();
+    placement.height = rect.height();
+    placement.left = rect.left();
+    placement.top = rect.top();
+    placement.monitor = 0;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QScreen* mine = screen();
+    if (mine && mine != primary) {
+        // The primary screen is monitor 0, the others follow in the system's order.
+        int index = 1;
+        for (QScreen* s : screens) {
+            if (s == primary)
+                continue;
+            if (s == mine) {
+                placement.monitor = index;
+                break;
+            }
+            ++index;
+        }
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing never asks: unsaved changes survive through the autosave.
+    if (!m_closed) {
+        m_closed = true;
+        if (m_settings.savePaletteOnExit) {
+            const PaletteFileResult result = m_paletteCommands->AutoSave();
+            if (!result.Ok())
+                LogEvent(QStringLiteral("Autosave failed: ") + result.detail);
+        }
+    }
+    event->accept();
+}
+
+void MainWindow::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    if (!m_closed)
+        close();
+    m_shutDown = true;
+    m_pages->ClosePage();
+    // The window's vision simulation is never carried into the next run.
+    RemoveName(m_settings.inspectorData, QStringLiteral("ColorVisionType"));
+    WriteSettings();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        SetStatusText(1, tip.isEmpty() ? QString() : QStringLiteral(" ") + tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_player && event->type() == QEvent::Resize)
+        m_pages->WorkAreaResized();
+    // Delete on the palette grid deletes its selected swatch; the grid still gets the key.
+    // Only there: a Delete typed into a value field is the field's.
+    if (m_palettePanel && watched == m_palettePanel->grdPalette && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier)
+            && PaletteGrid().SelectedIndex() >= 0)
+            m_paletteCommands->DeleteSwatch(PaletteGrid().SelectedIndex());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::SetBaseColor(Rgb color)
+{
+    // The panel's wheel holds the colour; its change event does the rest.
+    m_baseColorPanel->SetBaseColor(color, false);
+}
+
+HSB MainWindow::PageBaseHSB() const
+{
+    return ColorToHSB(m_baseColor);
+}
+
+void MainWindow::ShowColorInfo(Rgb color)
+{
+    m_inspectedColor = color;
+    m_colorInspector->ShowColorInfo(color);
+}
+
+void MainWindow::ClearColorInfo()
+{
+    m_inspectedColor.reset();
+    if (m_colorInspector)
+        m_colorInspector->ClearColorInfo();
+}
+
+void MainWindow::SetPropertiesVisible(bool visible)
+{
+    m_propertiesArea->setVisible(visible);
+}
+
+void MainWindow::SetPageButton(const char* buttonName)
+{
+    // The command set presses the button of the page DisplayMode names (none for a lesson
+    // movie); the name only documents which one that is.
+    Q_UNUSED(buttonName);
+    if (m_commands)
+        m_commands->UpdateStates();
+}
+
+void MainWindow::RefreshGamut()
+{
+    m_baseColorPanel->SetGamutCheck(m_gamutCheck);
+    m_baseColorPanel->UpdateGamutWarning();
+}
+
+void MainWindow::RunMainMenuCommand(int numberValue)
+{
+    // The main menu's links run the actions of the same captions.
+    static constexpr std::pair<int, CommandId> kLinks[] = {
+        {2, CommandId::atnViewStdWheel},
+        {3, CommandId::atnViewAdvWheel},
+        {4, CommandId::atnViewFormulas},
+        {5, CommandId::atnViewVariations},
+        {6, CommandId::atnViewColorBlender},
+        {7, CommandId::atnViewTestPatterns},
+        {8, CommandId::atnColorCombinations},
+        {9, CommandId::atnFileImportFromImg},
+        {12, CommandId::atnHelpCheckUpdate},
+        {13, CommandId::atnHelpKvWeblink},
+        {14, CommandId::atnEditSettings},
+    };
+    for (const auto& [number, id] : kLinks)
+        if (number == numberValue) {
+            m_commands->Run(id);
+            return;
+        }
+    switch (numberValue) {
+    case 10: // simple layout
+        m_baseColorPanel->SetColorModel(0);
+        m_gamutCheck = false;
+        m_settings.inspectorData.clear();
+        SetPropertiesCollapsed(false);
+        SetAdvancedMode(false);
+        SetPaletteViewMode(0);
+        SetPaletteToolbarVisible(false);
+        SetColorVisionMode(0);
+        SetToolbarVisible(true);
+        break;
+    case 11: // advanced layout
+        m_gamutCheck = true;
+        SetPropertiesCollapsed(false);
+        SetAdvancedMode(true);
+        SetPaletteToolbarVisible(true);
+        break;
+    case 15:
+        m_settings.showMainMenu = !m_settings.showMainMenu;
+        if (m_pages->DisplayMode() == pgMainMenu)
+            RefreshScene();
+        return;
+    default: return;
+    }
+    RefreshGamut();
+    m_commands->UpdateStates();
+}
+
+void MainWindow::AddColorToPalette(Rgb color)
+{
+    PaletteGrid().AddColor(color, true);
+}
+
+void MainWindow::FocusWorkArea()
+{
+    m_workArea->setFocus();
+}
+
+QByteArray MainWindow::ResourceMovie(const QString& name, bool& found)
+{
+    QFile file(QStringLiteral(":/fres/") + name);
+    found = file.open(QIODevice::ReadOnly);
+    return found ? file.readAll() : QByteArray();
+}
+
+void MainWindow::SetAdvancedMode(bool value)
+{
+    m_settings.advancedMode = value;
+    if (Page* page = m_pages->Page())
+        page->SetAdvancedMode(value);
+    LayoutPropertiesPanel();
+}
+
+void MainWindow::SetPropertiesPosition(int value)
+{
+    m_settings.propertiesPosition = value == 0 ? 0 : 1;
+    m_workAreaLayout->removeWidget(m_propertiesArea);
+    m_workAreaLayout->removeWidget(m_player);
+    if (m_settings.propertiesPosition == 0) {
+        m_workAreaLayout->addWidget(m_propertiesArea);
+        m_workAreaLayout->addWidget(m_player, 1);
+    } else {
+        m_workAreaLayout->addWidget(m_player, 1);
+        m_workAreaLayout->addWidget(m_propertiesArea);
+    }
+}
+
+void MainWindow::SetPropertiesCollapsed(bool value)
+{
+    m_settings.propertiesCollapsed = value;
+    LayoutPropertiesPanel();
+}
+
+void MainWindow::LayoutPropertiesPanel()
+{
+    m_propertiesCaption->SetCollapsed(m_settings.propertiesCollapsed);
+    m_propertiesClient->setVisible(!m_settings.propertiesCollapsed);
+    m_propertiesArea->setFixedHeight(PropertiesPanelHeight(
+        m_propertiesCaption->sizeHint().height(), m_settings.advancedMode, m_settings.propertiesCollapsed));
+}
+
+void MainWindow::WirePageEvents(Page& pageValue)
+{
+    pageValue.onChange = [this](EventSource*) {
+        RefreshGamut();
+        RefreshScene();
+    };
+    pageValue.onAdvancedModeToggle = [this](EventSource*, bool value) { SetAdvancedMode(value); };
+    pageValue.onSaveImage = [this](EventSource*) { SaveSceneImage(); };
+    pageValue.onAddToPalette = [this](EventSource* sender, const QString& clipName, Palette* source, int mode) {
+        auto* page = dynamic_cast<Page*>(sender);
+        if (!page)
+            page = m_pages->Page();
+        if (page)
+            m_paletteCommands->AddPageColors(*page, clipName, source, mode);
+    };
+    pageValue.onColorInfo = [this](EventSource*, Rgb& color) { ShowColorInfo(color); };
+    pageValue.onColorInfoClear = [this](EventSource*) { ClearColorInfo(); };
+    pageValue.onGetBaseColor = [this](EventSource*, Rgb& color) { color = m_baseColor; };
+    pageValue.onGetCurrentPalette = [this](EventSource*, Palette*& palette) { palette = PaletteGrid().CurrentPalette(); };
+    pageValue.onSetBaseColor
+        = [this](EventSource*, Rgb color, bool addToHistory) { m_baseColorPanel->SetBaseColor(color, addToHistory); };
+    pageValue.onPlayMovie = [this](EventSource*, const QString& name, const QString& arg1, const QString& arg2) {
+        m_pages->PlayMovie(name, arg1, arg2);
+    };
+    pageValue.onLogEvent = [this](EventSource*, const QString& text) { LogEvent(text); };
+    pageValue.onFillColorValueMenu = [](EventSource*, QMenu* menu, Rgb color) { FillColorValueMenu(menu, color); };
+    pageValue.onCopySwatch = [this](EventSource*, Rgb color) { CopySwatch(color); };
+    // TODO(eyedropper): onEyeDropTool goes to the screen eyedropper once it exists.
+}
+
+void MainWindow::SaveSceneImage()
+{
+    Page* page = m_pages->Page();
+    if (!page)
+        return;
+    QFileDialog dialog(this);
+    ConfigureSaveImageDialog(dialog);
+    dialog.setDirectory(m_settings.folders.exportFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    try {
+        SaveImage(*page, *m_player, dialog.selectedFiles().constFirst(), &m_transfer, &m_matching);
+    } catch (const ESceneWriteError& error) {
+        QMessageBox::warning(this, QStringLiteral("Korvel"), QString::fromUtf8(error.what()));
+    }
+}
+
+void MainWindow::LogEvent(const QString& text)
+{
+    m_eventList->addItem(text);
+    qCDebug(lcKorvelShell).noquote() << text;
+}
+
+bool MainWindow::CommandEnabled(CommandId id) const
+{
+    if (m_paletteCommands)
+        if (const std::optional<bool> enabled = m_paletteCommands->CommandEnabled(id))
+            return *enabled;
+    return true;
+}
+
+CommandStatus MainWindow::CommandState() const
+{
+    CommandStatus state;
+    state.displayMode = m_pages ? m_pages->DisplayMode() : pgBlank;
+    state.baseColorPicker = m_baseColorPanel ? m_baseColorPanel->BaseColorPicker() : m_settings.baseColorPicker;
+    state.colorModel = m_baseColorPanel ? m_baseColorPanel->ColorModel() : m_settings.colorModel;
+    state.colorVision = static_cast<int>(m_colorVisionType);
+    state.toolbarVisible = m_settings.toolbarVisible;
+    state.advancedMode = m_settings.advancedMode;
+    state.propertiesPosition = m_settings.propertiesPosition;
+    state.paletteMode = m_palettePanel ? m_palettePanel->ViewMode() : m_settings.paletteMode;
+    state.paletteToolbarVisible = m_settings.showPaletteToolbar;
+    return state;
+}
+
+void MainWindow::SetBaseColorPicker(int picker)
+{
+    m_baseColorPanel->SetBaseColorPicker(picker);
+}
+
+void MainWindow::ToggleSamplerButtons()
+{
+    m_baseColorPanel->SetSamplerButtonsVisible(!m_baseColorPanel->SamplerButtonsVisible());
+}
+
+void MainWindow::SetColorModel(int model)
+{
+    m_baseColorPanel->SetColorModel(model);
+}
+
+void MainWindow::CopyBaseSwatch()
+{
+    CopySwatchToClipboard(m_baseColor, m_clipboardSwatch);
+}
+
+void MainWindow::CopyBaseColorValue()
+{
+    m_baseColorPanel->CopyBaseColorValue();
+}
+
+void MainWindow::PasteHexColorValue()
+{
+    m_baseColorPanel->PasteHexColorValue();
+}
+
+void MainWindow::RandomBaseColor()
+{
+    m_baseColorPanel->RandomColor();
+}
+
+void MainWindow::HistoryBack()
+{
+    m_baseColorPanel->HistoryBack();
+}
+
+void MainWindow::HistoryForward()
+{
+    m_baseColorPanel->HistoryForward();
+}
+
+void MainWindow::SetColorVisionMode(int mode)
+{
+    m_colorVisionType = static_cast<ColorVisionKind>(std::clamp(mode, 0, 3));
+    m_baseColorPanel->SetColorVisionType(m_colorVisionType);
+    PaletteGrid().SetColorVisionType(m_colorVisionType);
+    if (Page* page = m_pages->Page())
+        page->SetColorVisionType(m_colorVisionType);
+    RefreshScene();
+}
+
+void MainWindow::SetToolbarVisible(bool visible)
+{
+    m_settings.toolbarVisible = visible;
+    m_commands->SetToolBarsVisible(visible);
+}
+
+void MainWindow::OpenFileFromOutside(const QString& fileName)
+{
+    if (!fileName.isEmpty())
+        m_paletteCommands->FileReopen(fileName);
+}
+
+void MainWindow::ShowHelpTopic(int topic)
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    m_helpWindow->ShowTopic(topic);
+}
+
+bool MainWindow::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void MainWindow::ShowMessage(const QString& text)
+{
+    QMessageBox::information(this, QStringLiteral("Korvel"), text);
+}
+
+void MainWindow::ShowAbout()
+{
+    AboutDialog::Execute(this);
+}
+
+// ---------------------------------------------------------------------------------
+// The palette document
+
+SwatchGrid& MainWindow::PaletteGrid()
+{
+    return *m_palettePanel->grdPalette;
+}
+
+PaletteCollection& MainWindow::Document()
+{
+    return PaletteGrid().PaletteList();
+}
+
+Palette* MainWindow::CurrentPalette()
+{
+    return PaletteGrid().CurrentPalette();
+}
+
+void MainWindow::WirePaletteGrid()
+{
+    SwatchGrid& grid = PaletteGrid();
+    grid.installEventFilter(this);
+    grid.onAutoCaption = [this](EventSource* sender, QString& caption) { AutoCaption(sender, caption); };
+    auto showsCombinations = [this] { return m_pages && m_pages->DisplayMode() == pgCombinations; };
+    grid.onPaletteChange = [this, showsCombinations](EventSource*) {
+        if (m_loading)
+            return;
+        UpdatePaletteStatus();
+        NotifyPaletteChanged();
+        if (showsCombinations())
+            RefreshScene();
+    };
+    grid.onColorChange = [this, showsCombinations](EventSource*) {
+        if (PaletteGrid().IsUpdating())
+            return;
+        UpdatePaletteStatus();
+        if (!m_loading)
+            NotifyPaletteChanged();
+        if (showsCombinations())
+            RefreshScene();
+    };
+    grid.onPaletteListChange = [this, showsCombinations](EventSource*) {
+        if (!m_loading) {
+            UpdatePaletteStatus();
+            if (showsCombinations())
+                RefreshScene();
+        }
+        // Every palette is shown in the view it was last shown in.
+        if (const Palette* current = PaletteGrid().CurrentPalette())
+            SetPaletteViewMode(current->DisplayMode());
+    };
+    grid.onColorRollover = [this](EventSource*, Rgb color, bool overSwatch) {
+        if (overSwatch)
+            ShowColorInfo(color);
+        else
+            ClearColorInfo();
+    };
+    grid.onMouseLeave = [this](EventSource*, int, int) { ClearColorInfo(); };
+    grid.onSwatchCtrlPress = [this](EventSource*, int index, bool shift) {
+        if (const Swatch* swatch = PaletteGrid().SwatchAt(index))
+            SwatchCtrlPressToPage(swatch->Color(), shift);
+    };
+    grid.onSwatchAltPress = [this](EventSource*, Rgb color) { m_baseColorPanel->SetBaseColor(color, true); };
+    grid.onSwatchDblClick = [this](EventSource*, int index) { m_paletteCommands->EditSwatchInfo(index, false); };
+    grid.onContextPopup = [this](EventSource*, QPoint screenPos) {
+        m_commands->UpdateStates();
+        const Swatch* swatch = PaletteGrid().SwatchAt(PaletteGrid().PopupSwatchIndex());
+        m_swatchCopyValueMenu->setEnabled(swatch != nullptr);
+        if (swatch)
+            FillColorValueMenu(m_swatchCopyValueMenu, swatch->Color());
+        else
+            m_swatchCopyValueMenu->clear();
+        m_palettePanel->popSwatch->popup(screenPos);
+    };
+
+    connect(m_palettePanel->cbCurrentPalette, &QComboBox::activated, this, [this](int index) {
+        PaletteGrid().SelectPalette(index);
+        if (!m_loading)
+            NotifySetPalette(index);
+    });
+    connect(m_palettePanel->btnPaletteEdit, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteInfo); });
+    connect(
+        m_palettePanel->btnPaletteAdd, &QToolButton::clicked, this, [this] { m_commands->Run(CommandId::atnPaletteAdd); });
+    // The tool button also works with a single palette, which it then resets.
+    connect(m_palettePanel->btnPaletteDel, &QToolButton::clicked, this, [this] {
+        m_paletteCommands->DeletePalette();
+        m_commands->UpdateStates();
+    });
+    connect(m_palettePanel->btnPaletteList, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteList); });
+    connect(m_palettePanel->btnPaletteCompactList, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteCompactList); });
+    connect(
+        m_palettePanel->btnPaletteThn, &QToolButton::clicked, this, [this] { m_commands->Run(CommandId::atnPaletteThn); });
+    connect(m_palettePanel->btnRemoveDuplicates, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteRemoveDupes); });
+    connect(m_palettePanel->btnClearPalette, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteClear); });
+    // TODO(eyedropper): the screen eyedropper (target 3, a colour for the palette) arrives
+    // with its own unit; until then the button stays off.
+    m_palettePanel->btnPaletteColorPicker->setEnabled(false);
+}
+
+void MainWindow::AutoCaption(EventSource* swatchValue, QString& caption) const
+{
+    const auto* swatch = dynamic_cast<const Swatch*>(swatchValue);
+    if (!swatch)
+        return;
+    switch (m_settings.defaultTitleFormat) {
+    case 1: caption = ColorToText(cfHex, 1, swatch->Color()); break;
+    case 2: caption = ColorToText(cfRGB, 1, swatch->Color()); break;
+    default: caption = QStringLiteral("Color %1").arg(swatch->index + 1); break;
+    }
+}
+
+void MainWindow::UpdatePaletteStatus()
+{
+    m_palettePanel->UpdateStatus();
+    // Shortcuts of disabled actions do not fire: the marks follow the document at once.
+    if (m_commands)
+        m_commands->UpdateStates();
+}
+
+void MainWindow::SetPaletteViewMode(int mode)
+{
+    mode = std::clamp(mode, 0, 2);
+    SwatchGrid& grid = PaletteGrid();
+    const int focused = grid.FocusedIndex();
+    m_palettePanel->ApplyViewMode(mode);
+    m_settings.paletteMode = mode;
+    // The palette keeps the view it was shown in.
+    if (Palette* palette = grid.CurrentPalette())
+        palette->SetDisplayMode(mode);
+    grid.RecountRows();
+    grid.Invalidate();
+    if (focused >= 0 && focused < grid.Count())
+        grid.FocusSwatch(focused);
+    if (m_commands)
+        m_commands->UpdateStates();
+}
+
+void MainWindow::ChoosePaletteViewMode(int mode)
+{
+    SetPaletteViewMode(mode);
+    if (!m_loading)
+        NotifyPaletteMode(mode);
+}
+
+void MainWindow::SetPaletteToolbarVisible(bool visible)
+{
+    m_settings.showPaletteToolbar = visible;
+    m_palettePanel->SetToolbarVisible(visible);
+}
+
+void MainWindow::SetDocumentCaption(const QString& fileName)
+{
+    setWindowTitle(fileName.isEmpty() ? QStringLiteral("Korvel") : QStringLiteral("Korvel - ") + fileName);
+}
+
+void MainWindow::NotifyPaletteChanged()
+{
+    // TODO(running copies): broadcast to the other copies once the running-copies unit
+    // lands; the log line is the one it writes.
+    qCDebug(lcKorvelShell).noquote() << "NotifyPaletteChanged";
+}
+
+void MainWindow::NotifySetPalette(int index)
+{
+    qCDebug(lcKorvelShell).noquote() << "NotifySetPalette" << index;
+}
+
+void MainWindow::NotifyPaletteMode(int mode)
+{
+    qCDebug(lcKorvelShell).noquote() << "NotifyPaletteMode" << mode;
+}
+
+void MainWindow::PrepareSwatchDialog(SwatchDialog& dialogValue)
+{
+    dialogValue.SetSettingsKey(QStringLiteral("SwatchInfo"));
+    dialogValue.openSettings = [] { return OpenKorvelSettings(); };
+    dialogValue.onHelp = [this](int topic) { ShowHelpTopic(topic); };
+    dialogValue.SetShowHints(m_settings.showHint);
+    // TODO(eyedropper): onPickColor runs the screen eyedropper (target 0) once it exists;
+    // without it the dialog's eyedropper button does nothing.
+}
+
+void MainWindow::CopySwatch(Rgb color)
+{
+    CopySwatchToClipboard(color, m_clipboardSwatch);
+}
+
+void MainWindow::SwatchCtrlPressToPage(Rgb color, bool shift)
+{
+    // TODO(Variations, Blender): page 5 appends the colour to its own list and rebuilds
+    // its scene at the player's size; page 6 takes it as start colour (end colour with
+    // Shift). Both pages are still to be written; on every other page Ctrl+click does
+    // nothing, as it should.
+    const int page = m_pages->DisplayMode();
+    if (page == pgVariations || page == pgColorBlender)
+        LogEvent(QStringLiteral("Swatch %1 for page %2%3")
+                     .arg(ColorToText(cfHex, 1, color))
+                     .arg(page)
+                     .arg(shift ? QStringLiteral(" (end)") : QString()));
+}
+
+void MainWindow::RebuildReopenMenu()
+{
+    m_commands->SetRecentFiles(m_settings.recentFiles.Files());
+}
+
+void MainWindow::OpenRecentFile(const QString& fileName)
+{
+    m_paletteCommands->FileReopen(fileName);
+}
+
+void MainWindow::RunFileCommand(CommandId id)
+{
+    ::PaletteCommands& c = *m_paletteCommands;
+    switch (id) {
+    case CommandId::atnFileNew: c.FileNew(); break;
+    case CommandId::atnFileNewPalette: c.AddPalette(); break;
+    case CommandId::atnFileOpen: c.FileOpen(); break;
+    case CommandId::atnFileRevert: c.FileRevert(); break;
+    case CommandId::atnFileImport: c.FileImport(); break;
+    case CommandId::atnFileSave: c.FileSave(); break;
+    case CommandId::atnFileSaveAs: c.FileSaveAs(); break;
+    case CommandId::atnFileSaveCurrentPalette: c.FileSaveCurrentPaletteAs(); break;
+    default: break;
+    }
+    UpdatePaletteStatus();
+}
+
+void MainWindow::RunPaletteCommand(CommandId id)
+{
+    ::PaletteCommands& c = *m_paletteCommands;
+    SwatchGrid& grid = PaletteGrid();
+    switch (id) {
+    case CommandId::atnPaletteAdd: c.AddPalette(); break;
+    case CommandId::atnDuplicatePalette: c.DuplicatePalette(); break;
+    case CommandId::atnPaletteDelete: c.DeletePalette(); break;
+    case CommandId::atnPaletteInfo: c.EditPaletteInfo(); break;
+    case CommandId::atnPalettePrev: c.PreviousPalette(); break;
+    case CommandId::atnPaletteNext: c.NextPalette(); break;
+    case CommandId::atnPaletteSortHue: c.SortPalette(0); break;
+    case CommandId::atnPaletteSortSat: c.SortPalette(1); break;
+    case CommandId::atnPaletteSortBrt: c.SortPalette(2); break;
+    case CommandId::atnPaletteSnapToWebsafe: c.SnapToWebSafe(); break;
+    case CommandId::atnPaletteSnapToWebSmart: c.SnapToWebSmart(); break;
+    case CommandId::atnPaletteRemoveDupes: c.RemoveDuplicates(); break;
+    case CommandId::atnPaletteRemoveSimilar: c.RemoveSimilar(); break;
+    case CommandId::atnPaletteClear: c.ClearPalette(); break;
+    case CommandId::atnPaletteClearFromCurrent: c.ClearFromCurrentColor(); break;
+    case CommandId::atnPaletteDeleteSwatch: c.DeleteSwatch(grid.PopupSwatchIndex()); break;
+    case CommandId::atnPaletteCopySwatch: c.CopySwatch(grid.PopupSwatchIndex()); break;
+    case CommandId::atnPaletteSwatchInfo: c.EditSwatchInfo(grid.PopupSwatchIndex(), true); break;
+    default: break;
+    }
+    UpdatePaletteStatus();
+}
