@@ -60,7 +60,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     DeleteEventLog(m_settings.folders);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-    setWindowTitle(QStringLiteral("Korvel"));
+    setWindowTitle(QStringLiteral("Korvel[*]"));
     setMinimumSize(kMinWidth, kMinHeight);
     BuildForm();
 
@@ -432,14 +432,37 @@ void MainWindow::StorePlacement()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks: unsaved changes survive through the autosave.
     if (!m_closed) {
-        m_closed = true;
+        // With the autosave on, unsaved changes survive in it and closing does not ask.
+        // When it is off, or fails, they would be lost: then the user decides.
+        QString autosaveFailure;
         if (m_settings.savePaletteOnExit) {
             const PaletteFileResult result = m_paletteCommands->AutoSave();
-            if (!result.Ok())
+            if (!result.Ok()) {
+                autosaveFailure = result.message.isEmpty() ? result.detail : result.message;
                 LogEvent(QStringLiteral("Autosave failed: ") + result.detail);
+                ReportError(autosaveFailure);
+            }
         }
+        const bool unsaved = PaletteGrid().Modified() && m_paletteCommands->DocumentHasColors();
+        if (!autosaveFailure.isEmpty() && !unsaved)
+            m_prompts.message(QMessageBox::Warning,
+                QStringLiteral("The palettes could not be kept for the next start:\n") + autosaveFailure,
+                QMessageBox::Ok);
+        // A failed autosave always asks; with the autosave off, WarnNotSaved decides.
+        if (unsaved && (!autosaveFailure.isEmpty() || (!m_settings.savePaletteOnExit && m_settings.warnNotSaved))) {
+            const QString text = autosaveFailure.isEmpty()
+                ? PaletteCommands::kSaveChangesMessage
+                : QStringLiteral("The palettes could not be kept for the next start:\n%1\n\n%2")
+                      .arg(autosaveFailure, PaletteCommands::kSaveChangesMessage);
+            const QMessageBox::StandardButton answer = m_prompts.message(
+                QMessageBox::Warning, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !m_paletteCommands->SaveDocument())) {
+                event->ignore();
+                return;
+            }
+        }
+        m_closed = true;
     }
     event->accept();
 }
@@ -817,6 +840,7 @@ void MainWindow::WirePaletteGrid()
     SwatchGrid& grid = PaletteGrid();
     grid.installEventFilter(this);
     grid.onAutoCaption = [this](EventSource* sender, QString& caption) { AutoCaption(sender, caption); };
+    grid.onModifiedChange = [this](EventSource*) { setWindowModified(PaletteGrid().Modified()); };
     auto showsCombinations = [this] { return m_pages && m_pages->DisplayMode() == pgCombinations; };
     grid.onPaletteChange = [this, showsCombinations](EventSource*) {
         if (m_loading)
@@ -951,7 +975,8 @@ void MainWindow::SetPaletteToolbarVisible(bool visible)
 
 void MainWindow::SetDocumentCaption(const QString& fileName)
 {
-    setWindowTitle(fileName.isEmpty() ? QStringLiteral("Korvel") : QStringLiteral("Korvel - ") + fileName);
+    // "[*]" is where Qt shows the unsaved-changes mark.
+    setWindowTitle(fileName.isEmpty() ? QStringLiteral("Korvel[*]") : QStringLiteral("Korvel - ") + fileName + QStringLiteral("[*]"));
 }
 
 void MainWindow::NotifyPaletteChanged()

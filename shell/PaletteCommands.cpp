@@ -84,6 +84,11 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultExt);
+    // A bare name gets the extension of the file type chosen in the dialog, so "Xml Files"
+    // writes XML and not a binary collection under another name.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& filter) {
+        dialog.setDefaultSuffix(SuffixOfFilter(filter, request.defaultExt));
+    });
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -92,6 +97,13 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
 }
 
 } // namespace
+
+QString SuffixOfFilter(const QString& qtFilter, const QString& fallback)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = firstPattern.match(qtFilter);
+    return m.hasMatch() ? m.captured(1).toLower() : fallback;
+}
 
 QString QtFileFilter(const QString& filter)
 {
@@ -232,6 +244,10 @@ bool PaletteCommands::OpenPaletteFile(const QString& fileName, bool replace, boo
         } else {
             result.error = PaletteFileError::UnknownFormat;
         }
+        // The readers leave a few refusals without words (an extension or a format number
+        // they do not know); the user who chose the file still gets an answer.
+        if (!result.Ok() && result.message.isEmpty())
+            result.message = kUnsupportedFormatMessage;
         if (result.beep)
             QApplication::beep();
         ok = result.Ok();
@@ -239,12 +255,40 @@ bool PaletteCommands::OpenPaletteFile(const QString& fileName, bool replace, boo
             ApplyRead(read, replace);
             if (makeCurrent)
                 MakeDocumentFile(fileName);
+        } else if (result.error == PaletteFileError::Truncated && ext == u"kvfc" && replace) {
+            OfferRecovery(fileName, result);
         } else {
             ShowReadFailure(result);
         }
+    } else if (!fileName.isEmpty()) {
+        m_host.Prompts().message(QMessageBox::Warning, NotFoundMessage(fileName), QMessageBox::Ok);
     }
     m_host.UpdatePaletteStatus();
     return ok;
+}
+
+void PaletteCommands::OfferRecovery(const QString& fileName, const PaletteFileResult& failure)
+{
+    PaletteCollection recovered;
+    recovered.SetAutoCaption(m_host.PaletteGrid().PaletteList().AutoCaption());
+    const int complete = RecoverCollectionFile(recovered, fileName);
+    if (complete <= 0) {
+        ShowReadFailure(failure);
+        return;
+    }
+    // The file stays refused as the document; what was read whole opens as a new,
+    // untitled document, so a later Save cannot cut the damaged file down to it.
+    if (m_host.Prompts().message(QMessageBox::Warning, RecoverMessage(fileName, complete),
+            QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (!SaveBeforeDiscarding())
+        return;
+    ApplyRead(recovered, true);
+    m_currentFileName.clear();
+    m_host.SetDocumentCaption(QString());
+    m_host.PaletteGrid().SetModified(true);
+    m_host.NotifyPaletteChanged();
 }
 
 bool PaletteCommands::ReloadAutoSave()
@@ -282,6 +326,8 @@ bool PaletteCommands::SavePaletteFile(const QString& fileName, bool currentPalet
         m_host.Prompts().message(QMessageBox::Warning, kUnsupportedFormatMessage, QMessageBox::Ok);
         return false;
     }
+    if (Extension(fileName) == u"xml" && !ConfirmXmlLosses(currentPaletteOnly))
+        return false;
     PaletteCollection out;
     if (currentPaletteOnly) {
         if (const Palette* current = grid.CurrentPalette())
@@ -318,6 +364,11 @@ QString PaletteCommands::AskSaveFileName(const QString& fileName, const QString&
     request.defaultExt = kPaletteDefaultExt;
     request.folder = folder;
     request.fileName = fileName;
+    // ".kvf" and ".cs" are only read; offer the same name in the collection format.
+    if (!fileName.isEmpty() && !IsWritableExtension(fileName)) {
+        const QFileInfo info(fileName);
+        request.fileName = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".kvfc");
+    }
     return m_host.Prompts().saveFileName(request);
 }
 
@@ -326,7 +377,13 @@ bool PaletteCommands::SavePaletteFileAs(const QString& fileName, const QString& 
     const QString chosen = AskSaveFileName(fileName, folder, currentPaletteOnly);
     if (chosen.isEmpty())
         return false;
-    return SavePaletteFile(chosen, currentPaletteOnly);
+    if (!SavePaletteFile(chosen, currentPaletteOnly))
+        return false;
+    // After Save As the document is the new file: later Saves, the caption and Reopen
+    // follow it. Saving only the current palette writes a part and keeps the document's file.
+    if (!currentPaletteOnly)
+        MakeDocumentFile(chosen);
+    return true;
 }
 
 bool PaletteCommands::SaveBeforeDiscarding()
@@ -339,12 +396,66 @@ bool PaletteCommands::SaveBeforeDiscarding()
         QMessageBox::Warning, kSaveChangesMessage, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         // A save that did not happen keeps the document.
-        if (!m_currentFileName.isEmpty() && IsWritableExtension(m_currentFileName))
-            return SavePaletteFile(m_currentFileName, false);
-        return SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, false);
+        return SaveDocument();
     case QMessageBox::No: return true;
     default: return false;
     }
+}
+
+QString PaletteCommands::XmlLossMessage(const QStringList& lost)
+{
+    return QStringLiteral("The XML format does not keep %1; save anyway?").arg(lost.join(QStringLiteral(", ")));
+}
+
+QString PaletteCommands::RecoverMessage(const QString& fileName, int complete)
+{
+    return QStringLiteral("'%1' is damaged and cannot be opened as it is.\r\nRecover %2 complete palette%3?")
+        .arg(fileName)
+        .arg(complete)
+        .arg(complete == 1 ? QString() : QStringLiteral("s"));
+}
+
+bool PaletteCommands::ConfirmXmlLosses(bool currentPaletteOnly)
+{
+    bool& warn = m_host.PaletteSettings().warnXmlLosses;
+    if (!warn)
+        return true;
+    // Only what this document really holds is worth a question.
+    const PaletteCollection& list = m_host.PaletteGrid().PaletteList();
+    bool url = false, author = false, keywords = false, css = false, autoCaptions = false, views = false;
+    for (int p = 0; p < list.Count(); ++p) {
+        const Palette* palette = list.Items(p);
+        if (currentPaletteOnly && palette != m_host.PaletteGrid().CurrentPalette())
+            continue;
+        url |= !palette->URL().isEmpty();
+        author |= !palette->Author().isEmpty();
+        keywords |= !palette->Keywords().isEmpty();
+        views |= palette->DisplayMode() != 0;
+        for (int s = 0; s < palette->Count(); ++s) {
+            css |= !palette->Colors(s)->CssClass().isEmpty();
+            autoCaptions |= palette->Colors(s)->AutoCaption();
+        }
+    }
+    QStringList lost;
+    if (url)
+        lost << QStringLiteral("URLs");
+    if (author)
+        lost << QStringLiteral("authors");
+    if (keywords)
+        lost << QStringLiteral("keywords");
+    if (css)
+        lost << QStringLiteral("CSS classes");
+    if (autoCaptions)
+        lost << QStringLiteral("automatic captions (they are written as fixed names)");
+    if (views)
+        lost << QStringLiteral("palette view modes");
+    if (lost.isEmpty())
+        return true;
+    bool doNotShowAgain = false;
+    const int answer = m_host.Prompts().confirm(XmlLossMessage(lost), mdkYesNo, doNotShowAgain);
+    if (doNotShowAgain)
+        warn = false;
+    return answer == mrYes;
 }
 
 // ---------------------------------------------------------------------------------
@@ -423,18 +534,26 @@ void PaletteCommands::FileRevert()
 {
     if (m_currentFileName.isEmpty())
         return;
+    if (!QFileInfo::exists(m_currentFileName)) {
+        m_host.Prompts().message(QMessageBox::Warning, NotFoundMessage(m_currentFileName), QMessageBox::Ok);
+        return;
+    }
     if (m_host.Prompts().message(QMessageBox::Warning, kRevertMessage, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok)
         OpenPaletteFile(m_currentFileName, true, true);
 }
 
-void PaletteCommands::FileSave()
+bool PaletteCommands::SaveDocument()
 {
     // A file of a kind the program only reads (".kvf", ".cs") is saved under a new name.
     if (!m_currentFileName.isEmpty() && IsWritableExtension(m_currentFileName))
-        SavePaletteFile(m_currentFileName, false);
-    else
-        FileSaveAs();
+        return SavePaletteFile(m_currentFileName, false);
+    return SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, false);
+}
+
+void PaletteCommands::FileSave()
+{
+    SaveDocument();
 }
 
 void PaletteCommands::FileSaveAs()
@@ -450,14 +569,16 @@ void PaletteCommands::FileSaveCurrentPaletteAs()
 // ---------------------------------------------------------------------------------
 // Enabling rules
 
+// By the rule of SaveBeforeDiscarding: what that would offer to save, Save can save,
+// whichever palette is current.
 bool PaletteCommands::CanSave() const
 {
-    return m_host.PaletteGrid().Modified() && m_host.PaletteGrid().Count() > 0;
+    return m_host.PaletteGrid().Modified();
 }
 
 bool PaletteCommands::CanSaveAs() const
 {
-    return m_host.PaletteGrid().Count() > 0;
+    return m_host.PaletteGrid().Modified() || DocumentHasColors();
 }
 
 bool PaletteCommands::CanRevert() const
@@ -521,14 +642,24 @@ bool PaletteCommands::Confirm(const QString& text, bool& warn)
     return answer == mrYes;
 }
 
-std::optional<QString> PaletteCommands::AskPaletteTitle(const QString& offered)
+std::optional<PaletteCommands::PaletteInfo> PaletteCommands::AskPaletteInfo(const QString& offered)
 {
     PaletteDialog dialog(m_host.DialogParent());
     dialog.setWindowTitle(kAddPaletteCaption);
     dialog.SetTitle(offered);
     if (m_host.Prompts().exec(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return dialog.Title();
+    return PaletteInfo {dialog.Title(), dialog.Description(), dialog.URL(), dialog.Author(), dialog.Keywords()};
+}
+
+void PaletteCommands::PaletteInfo::ApplyTo(Palette& palette, bool withTitle) const
+{
+    if (withTitle)
+        palette.SetTitle(title);
+    palette.SetDescription(description);
+    palette.SetURL(url);
+    palette.SetAuthor(author);
+    palette.SetKeywords(keywords);
 }
 
 void PaletteCommands::PaletteSetChanged()
@@ -545,10 +676,12 @@ void PaletteCommands::PaletteSetChanged()
 void PaletteCommands::AddPalette()
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    const std::optional<QString> title = AskPaletteTitle(NewPaletteTitle(grid.PaletteList().Count()));
-    if (!title)
+    const std::optional<PaletteInfo> info = AskPaletteInfo(NewPaletteTitle(grid.PaletteList().Count()));
+    if (!info)
         return;
-    grid.AddPalette(*title, true);
+    // Everything typed into the dialog belongs to the new palette, not only its title.
+    info->ApplyTo(*grid.AddPalette(info->title, true), false);
+    grid.SetModified(true);
     PaletteSetChanged();
 }
 
@@ -558,13 +691,16 @@ void PaletteCommands::DuplicatePalette()
     const Palette* source = grid.CurrentPalette();
     if (!source)
         return;
-    const std::optional<QString> title = AskPaletteTitle(DuplicatePaletteTitle(source->Title()));
-    if (!title)
+    const std::optional<PaletteInfo> info = AskPaletteInfo(DuplicatePaletteTitle(source->Title()));
+    if (!info)
         return;
     const int sourceIndex = grid.PaletteList().ItemIndex();
-    Palette* copy = grid.AddPalette(*title, true);
+    Palette* copy = grid.AddPalette(info->title, true);
     copy->Assign(*grid.PaletteList().Items(sourceIndex));
-    copy->SetTitle(*title);
+    copy->SetTitle(info->title);
+    // The copy keeps the source's details unless the dialog was given new ones.
+    if (!info->description.isEmpty() || !info->url.isEmpty() || !info->author.isEmpty() || !info->keywords.isEmpty())
+        info->ApplyTo(*copy, false);
     grid.SetModified(true);
     PaletteSetChanged();
 }
@@ -628,28 +764,38 @@ void PaletteCommands::EditPaletteInfo()
 
 void PaletteCommands::SortPalette(int kind)
 {
-    if (Palette* palette = m_host.PaletteGrid().CurrentPalette())
+    if (Palette* palette = m_host.PaletteGrid().CurrentPalette(); palette && palette->Count() > 1) {
         palette->Sort(kind);
+        m_host.PaletteGrid().SetModified(true);
+    }
     m_host.PaletteGrid().Invalidate();
 }
 
 void PaletteCommands::SnapToWebSafe()
 {
-    if (Palette* palette = m_host.PaletteGrid().CurrentPalette())
+    if (Palette* palette = m_host.PaletteGrid().CurrentPalette(); palette && palette->Count() > 0) {
         ::SnapToWebSafe(*palette);
+        m_host.PaletteGrid().SetModified(true);
+    }
     m_host.PaletteGrid().Invalidate();
 }
 
 void PaletteCommands::SnapToWebSmart()
 {
-    if (Palette* palette = m_host.PaletteGrid().CurrentPalette())
+    if (Palette* palette = m_host.PaletteGrid().CurrentPalette(); palette && palette->Count() > 0) {
         ::SnapToWebSmart(*palette);
+        m_host.PaletteGrid().SetModified(true);
+    }
     m_host.PaletteGrid().Invalidate();
 }
 
 void PaletteCommands::RemoveDuplicates()
 {
-    m_host.PaletteGrid().RemoveDuplicates();
+    SwatchGrid& grid = m_host.PaletteGrid();
+    const int before = grid.Count();
+    grid.RemoveDuplicates();
+    if (grid.Count() != before)
+        grid.SetModified(true);
     m_host.UpdatePaletteStatus();
 }
 
@@ -660,10 +806,13 @@ void PaletteCommands::RemoveSimilar()
     if (!palette || palette->Count() == 0)
         return;
     bool modified = grid.Modified();
+    const int before = palette->Count();
     {
         RemoveSimilarDialog dialog(
             *palette, modified, [&grid] { grid.Invalidate(); }, m_host.DialogParent());
-        m_host.Prompts().exec(dialog);
+        // Colours the filter took out on OK are a change like any other.
+        if (m_host.Prompts().exec(dialog) == QDialog::Accepted && palette->Count() != before)
+            modified = true;
     }
     grid.SetModified(modified);
     grid.RecountRows();
@@ -700,6 +849,7 @@ void PaletteCommands::ClearFromCurrentColor()
     grid.BeginUpdate();
     ClearFromIndex(*palette, index);
     grid.EndUpdate();
+    grid.SetModified(true);
     grid.RecountRows();
     m_host.UpdatePaletteStatus();
 }
@@ -713,6 +863,7 @@ void PaletteCommands::DeleteSwatch(int index)
     if (warn && !Confirm(kDeleteSwatchMessage, warn))
         return;
     grid.DeleteSwatch(index);
+    grid.SetModified(true);
     grid.Invalidate();
     m_host.UpdatePaletteStatus();
 }

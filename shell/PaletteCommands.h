@@ -11,6 +11,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -58,6 +59,10 @@ struct UserPrompts {
 // that already ends with its patterns in brackets keeps its wording; the patterns are
 // taken from the pattern field, so the case of the extension matches the files.
 QString QtFileFilter(const QString& filter);
+
+// The extension a bare file name gets under a Qt filter ("Xml Files (*.xml)" gives "xml");
+// Fallback for filters without one ("All Files (*.*)").
+QString SuffixOfFilter(const QString& qtFilter, const QString& fallback);
 
 // What the document's commands need from the window.
 class IPaletteHost {
@@ -120,6 +125,9 @@ public:
     // Before the document is replaced: asks to save changed colours. Returns false when
     // the command has to stop (Cancel, or the save did not happen).
     bool SaveBeforeDiscarding();
+    // Save: to the document's file, or through the Save dialog when it has none or one of
+    // a kind the program only reads. Returns whether the collection was written.
+    bool SaveDocument();
 
     // ---- the File commands
     void FileNew();
@@ -186,6 +194,9 @@ public:
     static QString NotFoundMessage(const QString& fileName);
     static QString AlreadyOpenMessage(const QString& fileName);
     static QString RevertOpenMessage(const QString& fileName);
+    // Lost: what the document holds that the XML collection format cannot store.
+    static QString XmlLossMessage(const QStringList& lost);
+    static QString RecoverMessage(const QString& fileName, int complete);
     static const QString kSaveChangesMessage;
     static const QString kRevertMessage;
     static const QString kUnsupportedFormatMessage;
@@ -197,6 +208,17 @@ public:
     static const QString kAddPaletteCaption;
 
 private:
+    // What the palette dialog gives a new palette.
+    struct PaletteInfo {
+        QString title, description, url, author, keywords;
+        void ApplyTo(Palette& palette, bool withTitle) const;
+    };
+    std::optional<PaletteInfo> AskPaletteInfo(const QString& offered);
+    // Saving as XML drops URL, author, keywords, CSS classes, view modes and freezes
+    // automatic captions: asks first (WarnXmlLosses). Returns whether to go on.
+    bool ConfirmXmlLosses(bool currentPaletteOnly);
+    // A ".kvfc" cut short: offers to open its complete palettes as a new, untitled document.
+    void OfferRecovery(const QString& fileName, const PaletteFileResult& failure);
     // Puts a read collection into the document (both File commands and the autosave).
     void ApplyRead(PaletteCollection& read, bool replace);
     void MakeDocumentFile(const QString& fileName);
@@ -205,8 +227,6 @@ private:
     // The confirmation box when Warn is on; its check box turns Warn off. True for Yes
     // (and when nothing was asked).
     bool Confirm(const QString& text, bool& warn);
-    // Asks for a palette title with the palette dialog; "" when cancelled.
-    std::optional<QString> AskPaletteTitle(const QString& offered);
     // After palettes were added or deleted: rows, combo, view mode and the other copies.
     void PaletteSetChanged();
 

@@ -224,7 +224,7 @@ Swatch* SwatchGrid::AddColor(Rgb color, bool focusValue)
     RecountRows();
     if (focusValue)
         FocusSwatch(swatch->index);
-    m_modified = true;
+    SetModified(true);
     EndUpdate();
     Invalidate();
     return swatch;
@@ -240,7 +240,7 @@ Swatch* SwatchGrid::InsertColor(int index, Rgb color, bool select)
     RecountRows();
     if (select)
         SelectSwatch(swatch->index);
-    m_modified = true;
+    SetModified(true);
     EndUpdate();
     Invalidate();
     return swatch;
@@ -249,7 +249,7 @@ Swatch* SwatchGrid::InsertColor(int index, Rgb color, bool select)
 Palette* SwatchGrid::AddPalette(const QString& title, bool makeCurrent)
 {
     Palette* palette = m_paletteList->Add(title, makeCurrent);
-    m_modified = true;
+    SetModified(true);
     if (makeCurrent) {
         RecountRows();
         Invalidate();
@@ -1217,7 +1217,7 @@ void SwatchGrid::DropColor(const ColorDrag& dragValue, int dropIndex, Qt::Keyboa
         const int to = dropIndex < 0 ? Count() - 1 : dropIndex;
         if (from != to) {
             palette->Move(from, to);
-            m_modified = true;
+            SetModified(true);
         }
         FocusSwatch(to);
         Invalidate();
@@ -1244,7 +1244,7 @@ void SwatchGrid::DropColor(const ColorDrag& dragValue, int dropIndex, Qt::Keyboa
         if (atSwatch) {
             SwatchAt(dropIndex)->SetColor(color);
             SelectSwatch(dropIndex);
-            m_modified = true;
+            SetModified(true);
         } else {
             AddColor(color, true);
         }

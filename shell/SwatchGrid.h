@@ -126,9 +126,17 @@ public:
     // The swatch under the last mouse press or context menu, -1 for none.
     int PopupSwatchIndex() const { return m_popupSwatchIndex; }
 
-    // Unsaved changes. Set by additions, inserts, new palettes and drops.
+    // Unsaved changes. Every command that changes the content sets it; onModifiedChange
+    // tells the window, which marks its title.
     bool Modified() const { return m_modified; }
-    void SetModified(bool value) { m_modified = value; }
+    void SetModified(bool value)
+    {
+        if (m_modified == value)
+            return;
+        m_modified = value;
+        if (onModifiedChange)
+            onModifiedChange(this);
+    }
 
     // MarkDuplicates of the current palette: whether two of its swatches share a colour.
     bool HasDuplicates();
@@ -185,7 +193,7 @@ public:
     // Fits the dependent dimension (rows with afHorozontal, columns with afVertical) to the
     // current palette's count, then repaints.
     void RecountRows();
-    // SwatchAt index of a cell by the AutoFill mapping (it may lie beyond the last swatch), -1
+    // Swatch index of a cell by the AutoFill mapping (it may lie beyond the last swatch), -1
     // for a cell outside the grid.
     int IndexOfCell(int aCol, int aRow) const;
     // The cell (column, row) of an index by the AutoFill mapping.
@@ -227,6 +235,7 @@ public:
     MouseLeaveEvent onMouseLeave;
     NotifyEvent onPaletteChange;
     NotifyEvent onPaletteListChange;
+    NotifyEvent onModifiedChange;
     // Left press with Ctrl on a swatch (the Variations and Blender pages take the colour).
     SwatchCtrlPressEvent onSwatchCtrlPress;
     // Left press with Left Alt (and no Ctrl) on a swatch: the base colour takes Color.

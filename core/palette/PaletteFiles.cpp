@@ -245,12 +245,16 @@ constexpr qint64 kMinPalette100 = 3 * 4 + 4 + 4;
 constexpr qint64 kMinSwatch100 = 4 + 3 * 4;
 
 // Reads the body that follows the format number into list; false on a short read.
-bool ReadBody(ByteReader& in, int format, PaletteCollection& list, qint32& itemIndex)
+// With Recover, a palette count the bytes cannot hold is no reason to stop: the palettes
+// are read one by one until the data ends, and a palette cut short is dropped, so List
+// holds exactly the complete ones. Each palette consumes bytes, so the loop stays bounded.
+bool ReadBody(ByteReader& in, int format, PaletteCollection& list, qint32& itemIndex, bool recover = false)
 {
     const bool f200 = format == kCollectionFormat;
     qint32 paletteCount = 0;
-    if (!in.Int32(itemIndex, "current palette index") || !in.Int32(paletteCount, "palette count")
-        || !in.Fits(paletteCount, f200 ? kMinPalette200 : kMinPalette100, "palette count"))
+    if (!in.Int32(itemIndex, "current palette index") || !in.Int32(paletteCount, "palette count"))
+        return false;
+    if (!recover && !in.Fits(paletteCount, f200 ? kMinPalette200 : kMinPalette100, "palette count"))
         return false;
     for (qint32 p = 0; p < paletteCount; ++p) {
         QString title, description, url, author, keywords;
@@ -275,11 +279,12 @@ bool ReadBody(ByteReader& in, int format, PaletteCollection& list, qint32& itemI
         for (qint32 s = 0; s < swatchCount; ++s) {
             qint32 autoCaption = 0, color = 0;
             QString caption, cssClass, swatchDescription;
-            if (f200 && !in.Int32(autoCaption, "auto-caption flag"))
+            if ((f200 && !in.Int32(autoCaption, "auto-caption flag")) || !in.Int32(color, "swatch colour")
+                || !in.String32(caption, "swatch caption") || !in.String32(cssClass, "swatch CSS class")
+                || !in.String32(swatchDescription, "swatch description")) {
+                list.Delete(list.Count() - 1);
                 return false;
-            if (!in.Int32(color, "swatch colour") || !in.String32(caption, "swatch caption")
-                || !in.String32(cssClass, "swatch CSS class") || !in.String32(swatchDescription, "swatch description"))
-                return false;
+            }
             Swatch* swatch = palette->Add();
             if (f200)
                 swatch->SetAutoCaption((autoCaption & 1) != 0);
@@ -370,6 +375,30 @@ PaletteFileResult ReadCollectionData(PaletteCollection& list, const QByteArray& 
     if (!in.Bytes32(signature, "signature") || signature != kCollectionSignature)
         return Failure(PaletteFileError::UnsupportedFormat, kMsgUnsupported, QStringLiteral("no Korvel signature"));
     return ReadFormatAndBody(in, list, true);
+}
+
+int RecoverCollectionData(PaletteCollection& list, const QByteArray& data)
+{
+    ByteReader in(data);
+    QByteArray signature;
+    qint32 format = 0, itemIndex = -1;
+    if (!in.Bytes32(signature, "signature") || signature != kCollectionSignature || !in.Int32(format, "format number")
+        || (format != kCollectionFormat && format != kCollectionFormatOld))
+        return 0;
+    PaletteCollection read;
+    read.SetAutoCaption(list.AutoCaption());
+    ReadBody(in, format, read, itemIndex, true);
+    if (read.Count() == 0)
+        return 0;
+    AppendPalettes(list, read);
+    return read.Count();
+}
+
+int RecoverCollectionFile(PaletteCollection& list, const QString& fileName)
+{
+    PaletteFileResult failure;
+    const std::optional<QByteArray> data = ReadWholeFile(fileName, failure, kMsgReadError);
+    return data ? RecoverCollectionData(list, *data) : 0;
 }
 
 PaletteFileResult ReadCollectionFile(PaletteCollection& list, const QString& fileName)
@@ -640,8 +669,27 @@ QString BackupFileName(const QString& fileName)
     return base + QStringLiteral(".bak");
 }
 
+// Qt words some failures as "Unknown error"; the user needs to know what to do instead.
+QString WriteErrorReason(const QString& fileName, const QFileDevice& file)
+{
+    if (QFileInfo(fileName).isDir())
+        return QStringLiteral("a folder of that name is in the way");
+    const QString text = file.errorString();
+    if (!text.isEmpty() && text != u"Unknown error")
+        return text;
+    switch (file.error()) {
+    case QFileDevice::ResourceError: return QStringLiteral("the disk is full");
+    case QFileDevice::PermissionsError: return QStringLiteral("permission denied");
+    case QFileDevice::OpenError: return QStringLiteral("the folder cannot be written to");
+    default: return QStringLiteral("the file system refused the write");
+    }
+}
+
 PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::function<bool(QIODevice&)>& writeValue)
 {
+    if (QFileInfo(fileName).isDir())
+        return Failure(PaletteFileError::WriteFailed, QString(),
+            QStringLiteral("cannot write '%1': a folder of that name is in the way").arg(fileName));
     const QString backup = BackupFileName(fileName);
     // A target that is itself named ".bak" is its own backup; the replace below still
     // never leaves it half written.
@@ -659,16 +707,16 @@ PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::functi
     // Qt 6.4 flushes at commit, loses the error there and commits a cut-off file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Failure(PaletteFileError::WriteFailed, QString(),
-            QStringLiteral("cannot create '%1': %2").arg(fileName, file.errorString()));
+            QStringLiteral("cannot create '%1': %2").arg(fileName, WriteErrorReason(fileName, file)));
     if (!writeValue(file) || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+        const QString reason = WriteErrorReason(fileName, file);
         file.cancelWriting();
         return Failure(
             PaletteFileError::WriteFailed, QString(), QStringLiteral("cannot write '%1': %2").arg(fileName, reason));
     }
     if (!file.commit())
         return Failure(PaletteFileError::WriteFailed, QString(),
-            QStringLiteral("cannot write '%1': %2").arg(fileName, file.errorString()));
+            QStringLiteral("cannot write '%1': %2").arg(fileName, WriteErrorReason(fileName, file)));
     if (useBackup)
         QFile::remove(backup);
     return {};

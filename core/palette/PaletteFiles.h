@@ -61,6 +61,11 @@ inline constexpr qint64 kMaxPaletteFileSize = 64 * 1024 * 1024;
 PaletteFileResult ReadCollectionFile(PaletteCollection& list, const QString& fileName);
 // The same from the file's bytes (signature, format number, body).
 PaletteFileResult ReadCollectionData(PaletteCollection& list, const QByteArray& data);
+// For a collection that fails as truncated: appends the palettes that lie whole before the
+// damage (none that was cut short) and returns how many; 0 when there is nothing whole or
+// the bytes are no collection at all.
+int RecoverCollectionData(PaletteCollection& list, const QByteArray& data);
+int RecoverCollectionFile(PaletteCollection& list, const QString& fileName);
 
 // Format 200 or 100; any other number writes nothing and fails. The previous file is
 // kept as ".bak" beside the target while writing and removed after a good write; the

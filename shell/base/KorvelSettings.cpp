@@ -144,6 +144,7 @@ void KorvelSettings::ReadSettings(QSettings& store)
         warnDefaultApp = key.ReadBool(QStringLiteral("WarnDefaultApp"), true);
         warnClearPalette = key.ReadBool(QStringLiteral("WarnClearPalette"), true);
         warnDeleteSwatch = key.ReadBool(QStringLiteral("WarnDeleteSwatch"), true);
+        warnXmlLosses = key.ReadBool(QStringLiteral("WarnXmlLosses"), true);
     }
     {
         const SettingsKey key(store, kBaseColor);
@@ -254,6 +255,7 @@ void KorvelSettings::WriteSettings(QSettings& store) const
         key.WriteBool(QStringLiteral("WarnDefaultApp"), warnDefaultApp);
         key.WriteBool(QStringLiteral("WarnClearPalette"), warnClearPalette);
         key.WriteBool(QStringLiteral("WarnDeleteSwatch"), warnDeleteSwatch);
+        key.WriteBool(QStringLiteral("WarnXmlLosses"), warnXmlLosses);
     }
     {
         SettingsKey key(store, kBaseColor);

@@ -63,6 +63,9 @@ struct KorvelSettings {
     bool warnDefaultApp = true;
     bool warnClearPalette = true;
     bool warnDeleteSwatch = true;
+    // Not among the documented warnings: asked before an XML save drops what the format
+    // cannot hold (URL, author, keywords, CSS classes, automatic captions).
+    bool warnXmlLosses = true;
 
     // "Base Color"
     int colorModel = 0; // 0 RGB, 1 HSB, 2 HSL value fields

@@ -136,7 +136,8 @@ TEST_F(PaletteFiles, AFailedReadLeavesTheDocumentAndItsChangedFlagAlone)
     };
     const Case cases[] = {
         {"garbage.kvfc", "this is not a palette collection", QStringLiteral("Unsupported file format")},
-        {"cut.kvfc", goodBytes.left(goodBytes.size() / 2), QStringLiteral("Error during file read")},
+        // Cut inside the first palette: nothing whole to recover, so the read error stands.
+        {"cut.kvfc", goodBytes.left(30), QStringLiteral("Error during file read")},
         {"empty.xml",
             "<?xml version=\"1.0\"?><RichColorCollection FileFormat=\"3\"><Generator><Name>Korvel</Name></Generator>"
             "</RichColorCollection>",
@@ -170,7 +171,7 @@ TEST_F(PaletteFiles, AFailedReadLeavesTheDocumentAndItsChangedFlagAlone)
             EXPECT_EQ(DocumentBytes(window->Document()), before);
             EXPECT_EQ(window->PaletteGrid().Modified(), modified);
             EXPECT_TRUE(window->CurrentFileName().isEmpty());
-            EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
+            EXPECT_EQ(ShownTitle(*window), modified ? QStringLiteral("Korvel*") : QStringLiteral("Korvel"));
             EXPECT_EQ(window->Settings().recentFiles.Count(), 0);
         }
     }
@@ -204,9 +205,9 @@ TEST_F(PaletteFiles, SaveAsThenOpenGivesTheSameDocumentAndMakesItTheDocumentsFil
     EXPECT_EQ(m_prompts.requests[0].folder, startFolder);
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(grid.Modified());
-    // Save As does not make the file the document's.
-    EXPECT_TRUE(window->CurrentFileName().isEmpty());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
+    // The saved file is now the document's file.
+    EXPECT_EQ(window->CurrentFileName(), file);
+    EXPECT_EQ(ShownTitle(*window), QStringLiteral("Korvel - ") + file);
 
     ASSERT_TRUE(Run(*window, C::atnFileNew));
     ASSERT_EQ(window->Document().Count(), 1);
@@ -222,7 +223,7 @@ TEST_F(PaletteFiles, SaveAsThenOpenGivesTheSameDocumentAndMakesItTheDocumentsFil
     EXPECT_EQ(DocumentBytes(window->Document()), saved);
     EXPECT_FALSE(grid.Modified());
     EXPECT_EQ(window->CurrentFileName(), file);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel - ") + file);
+    EXPECT_EQ(ShownTitle(*window), QStringLiteral("Korvel - ") + file);
     EXPECT_EQ(window->Settings().folders.paletteFolder, m_dir.path() + QLatin1Char('/'));
     ASSERT_EQ(window->Settings().recentFiles.Count(), 1);
     EXPECT_EQ(window->Settings().recentFiles.Items(0), file);
@@ -249,7 +250,9 @@ TEST_F(PaletteFiles, SavingWritesOnlyTheFormatsItKnows)
     EXPECT_TRUE(grid.Modified());
 
     // The current palette alone, as XML: one palette in the file, the document still changed.
+    // The format cannot keep the automatic captions, which it says first.
     m_prompts.files = {Path(QStringLiteral("one.xml"))};
+    m_prompts.confirms = {6 /* mrYes */};
     ASSERT_TRUE(Run(*window, C::atnFileSaveCurrentPalette));
     EXPECT_EQ(m_prompts.requests.back().title, QStringLiteral("Save Current Palette As"));
     PaletteCollection back;
@@ -452,7 +455,7 @@ TEST_F(PaletteFiles, TheCommandLineFileOpensAfterTheAutosaveAndBecomesTheDocumen
         EXPECT_EQ(window->PaletteGrid().SwatchAt(0)->Color(), RGB(10, 20, 30));
         EXPECT_FALSE(window->PaletteGrid().Modified());
         EXPECT_TRUE(window->CurrentFileName().isEmpty());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
+        EXPECT_EQ(ShownTitle(*window), QStringLiteral("Korvel"));
         EXPECT_EQ(window->Settings().recentFiles.Count(), 0);
     }
     const QString file = MakeFile(QStringLiteral("cmd.kvfc"), QStringLiteral("cmd"));
@@ -460,7 +463,7 @@ TEST_F(PaletteFiles, TheCommandLineFileOpensAfterTheAutosaveAndBecomesTheDocumen
     EXPECT_EQ(window->Document().Count(), 3);
     EXPECT_EQ(window->Document().Items(0)->Title(), QStringLiteral("cmd"));
     EXPECT_EQ(window->CurrentFileName(), file);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel - ") + file);
+    EXPECT_EQ(ShownTitle(*window), QStringLiteral("Korvel - ") + file);
     EXPECT_FALSE(window->PaletteGrid().Modified());
     EXPECT_TRUE(m_prompts.log.isEmpty());
 }

@@ -357,14 +357,14 @@ TEST_F(PalettePanelTest, ClearingFromASwatchAndDeletingSwatches)
     ASSERT_TRUE(Run(C::atnPaletteClearFromCurrent));
     EXPECT_EQ(m_prompts.log, QStringList({QStringLiteral("confirm:Do you want to clear from current color?")}));
     EXPECT_EQ(Grid().Count(), 5);
-    // Yes on the third of five leaves two; the document does not count as changed.
+    // Yes on the third of five leaves two, and the document has changed.
     m_prompts.confirms = {mrYes};
     ASSERT_TRUE(Run(C::atnPaletteClearFromCurrent));
     EXPECT_EQ(Colors(), QList<Rgb>({RGB(1, 0, 0), RGB(2, 0, 0)}));
-    EXPECT_FALSE(Grid().Modified());
+    EXPECT_TRUE(Grid().Modified());
     EXPECT_EQ(Panel().lblColorCount->text(), QStringLiteral("2 颜色"));
 
-    // Delete SwatchAt from the menu, with "Do not show again": the next one is not asked.
+    // Delete Swatch from the menu, with "Do not show again": the next one is not asked.
     AddColors({RGB(3, 0, 0), RGB(4, 0, 0)});
     m_prompts.log.clear();
     m_prompts.confirms = {mrYes};
@@ -492,7 +492,7 @@ TEST_F(PalettePanelTest, AddingDuplicatingAndDeletingPalettes)
     EXPECT_EQ(m_window->Document().Count(), 1);
 }
 
-TEST_F(PalettePanelTest, SortAndSnapNeedColoursAndKeepTheChangedFlag)
+TEST_F(PalettePanelTest, SortAndSnapNeedColoursAndMarkTheDocumentChanged)
 {
     for (CommandId id : {C::atnPaletteSortHue, C::atnPaletteSnapToWebsafe, C::atnPaletteSnapToWebSmart})
         EXPECT_FALSE(A(id)->isEnabled());
@@ -502,7 +502,7 @@ TEST_F(PalettePanelTest, SortAndSnapNeedColoursAndKeepTheChangedFlag)
     EXPECT_EQ(Colors().first(), RGB(255, 0, 0));
     ASSERT_TRUE(Run(C::atnPaletteSnapToWebsafe));
     EXPECT_TRUE(Colors().contains(RGB(255, 0, 102)));
-    EXPECT_FALSE(Grid().Modified());
+    EXPECT_TRUE(Grid().Modified());
 }
 
 TEST_F(PalettePanelTest, RemoveSimilarPreviewsAndCancelRestoresPaletteAndFlag)

@@ -23,6 +23,14 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// The title as the window manager shows it: Qt's "[*]" becomes "*" while the document has
+// unsaved changes and disappears otherwise.
+inline QString ShownTitle(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 // Answers the dialogs from queues and logs every question: "open:<title>",
 // "save:<title>:<file name offered>", "message:<text>", "confirm:<text>", "exec:<caption>".
 // An empty queue answers Cancel (the file dialogs: cancelled; the confirmation: No;

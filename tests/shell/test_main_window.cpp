@@ -12,6 +12,7 @@
 #include "workarea/pages/BlankPage.h"
 #include "workarea/pages/HarmoniesPage.h"
 #include "workarea/Scene.h"
+#include "test_main_palette_util.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +68,7 @@ protected:
 TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
 {
     auto window = Start();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel"));
+    EXPECT_EQ(ShownTitle(*window), QStringLiteral("Korvel"));
     EXPECT_EQ(window->minimumSize(), QSize(780, 580));
     // The Harmonies page loads the first-run page settings, base colour included.
     EXPECT_EQ(window->BaseColor(), RGB(255, 153, 0));

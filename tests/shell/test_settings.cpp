@@ -79,6 +79,7 @@ const QStringList kWrittenKeys = {
     "Warnings/WarnDefaultApp",
     "Warnings/WarnClearPalette",
     "Warnings/WarnDeleteSwatch",
+    "Warnings/WarnXmlLosses",
     "Base Color/ColorModel",
     "Base Color/BaseColorPicker",
     "Base Color/CurrentColor",
