@@ -3,7 +3,9 @@
 // the program's start-up to its shown window.
 #include "colour/Colors.h"
 #include "movie/MoviePlayer.h"
+#include "palette/Palette.h"
 #include "shell/MainWindow.h"
+#include "shell/SwatchGrid.h"
 #include "shell/base/SettingsStore.h"
 
 #include <QApplication>
@@ -36,12 +38,14 @@ struct BenchEnvironment {
         static int argc = 1;
         static char name[] = "korvel_bench_shell";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        // Never destroyed: at exit the offscreen platform is gone before static
+        // destructors run, and tearing the application down then crashes.
+        app = new QApplication(argc, argv);
         QApplication::setOrganizationName(QStringLiteral("Brightfold"));
         QApplication::setApplicationName(QStringLiteral("Korvel4"));
     }
     QTemporaryDir root;
-    std::unique_ptr<QApplication> app;
+    QApplication* app = nullptr;
 };
 
 BenchEnvironment& Environment()
@@ -72,6 +76,37 @@ void BM_MainWindowBaseColorChange(benchmark::State& state)
     window.close();
 }
 
+// One colour added to a current palette of 30,000 swatches, as a drop or "Add to
+// palette" adds it: the grid, its duplicate marks, the palette status and the repaint.
+void BM_PaletteAddColor30k(benchmark::State& state)
+{
+    Environment();
+    MainWindow window;
+    window.resize(1024, 720);
+    window.show();
+    SwatchGrid& grid = window.PaletteGrid();
+    // Each repetition starts from the same document: no autosave is read or written.
+    window.Settings().savePaletteOnExit = false;
+    grid.NewCollection();
+    Palette* palette = grid.CurrentPalette();
+    grid.BeginUpdate();
+    for (int i = 0; i < 30000; ++i)
+        palette->Add()->SetColor(static_cast<Rgb>((i * 2654435761u) & 0xFFFFFF));
+    grid.EndUpdate();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        grid.AddColor(RGB(step & 0xFF, 17, 200), true);
+        grid.repaint();
+        state.PauseTiming();
+        grid.DeleteSwatch(grid.Count() - 1);
+        ++step;
+        state.ResumeTiming();
+    }
+    grid.SetModified(false);
+    window.close();
+}
+
 // The real program from its start to the shown window and its ordinary exit.
 void BM_StartupToShownWindow(benchmark::State& state)
 {
@@ -94,4 +129,5 @@ void BM_StartupToShownWindow(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MainWindowBaseColorChange)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PaletteAddColor30k)->Name("palette_add_color_30k")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

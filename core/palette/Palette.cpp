@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -296,6 +297,7 @@ std::unique_ptr<Swatch> Palette::NewColor()
 
 void Palette::ColorChanged()
 {
+    m_duplicatesKnown = false;
     if (IsUpdating()) {
         m_colorChangePending = true;
         return;
@@ -305,6 +307,7 @@ void Palette::ColorChanged()
 
 void Palette::Changed()
 {
+    m_duplicatesKnown = false;
     if (m_destroying)
         return;
     if (IsUpdating()) {
@@ -417,19 +420,36 @@ void Palette::Sort(int kind, const SwatchCompare& compare)
 
 bool Palette::MarkDuplicates()
 {
-    for (auto& item : m_items)
-        item->unique = true;
+    // The grid asks after every change and again for each command's enabled state; the
+    // marks stand until the palette or one of its swatches changes.
+    if (m_duplicatesKnown)
+        return m_hasDuplicates;
+    // One pass with the first holder of each colour: palettes of tens of thousands of
+    // swatches would freeze the grid with a pairwise search.
+    // An open-addressed table of the first swatch of each colour, at most half full.
+    size_t size = 16;
+    while (size < m_items.size() * 2)
+        size *= 2;
+    std::vector<Swatch*> firstOfColor(size, nullptr);
     bool found = false;
-    for (int i = 0; i < Count(); ++i) {
-        Swatch* item = m_items[static_cast<size_t>(i)].get();
-        const int twin = IndexOfFrom(item->Color(), i + 1);
-        if (twin >= 0) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Swatch* item = m_items[i].get();
+        item->index = static_cast<int>(i);
+        item->unique = true;
+        const Rgb color = item->Color();
+        size_t slot = (color * 0x9E3779B1u) & (size - 1);
+        while (firstOfColor[slot] && firstOfColor[slot]->Color() != color)
+            slot = (slot + 1) & (size - 1);
+        if (!firstOfColor[slot]) {
+            firstOfColor[slot] = item;
+        } else {
+            firstOfColor[slot]->unique = false;
             item->unique = false;
-            m_items[static_cast<size_t>(twin)]->unique = false;
             found = true;
         }
     }
-    Renumber();
+    m_duplicatesKnown = true;
+    m_hasDuplicates = found;
     return found;
 }
 

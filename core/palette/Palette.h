@@ -227,6 +227,9 @@ private:
     int m_displayMode = 0;
     AutoCaptionEvent m_onAutoCaption;
     std::vector<std::unique_ptr<Swatch>> m_items;
+    // MarkDuplicates' answer, valid until the next change.
+    bool m_duplicatesKnown = false;
+    bool m_hasDuplicates = false;
     int m_updateCount = 0;
     bool m_changePending = false;
     bool m_colorChangePending = false;

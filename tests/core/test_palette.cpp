@@ -470,6 +470,23 @@ TEST(RichPalette, MarkDuplicatesFlagsBothOfEachPairSilently)
     EXPECT_TRUE(q.Colors(0)->unique);
 }
 
+TEST(RichPalette, MarkDuplicatesFollowsEveryChangeAfterAMarking)
+{
+    Palette p;
+    Fill(p, {clRed, clBlue, clLime});
+    EXPECT_FALSE(p.MarkDuplicates());
+    p.Colors(2)->SetColor(clRed); // a recoloured swatch makes a pair
+    EXPECT_TRUE(p.MarkDuplicates());
+    EXPECT_FALSE(p.Colors(0)->unique);
+    EXPECT_FALSE(p.Colors(2)->unique);
+    p.Delete(0); // and a deleted one breaks it
+    EXPECT_FALSE(p.MarkDuplicates());
+    EXPECT_TRUE(p.Colors(1)->unique);
+    p.Add()->SetColor(clBlue);
+    EXPECT_TRUE(p.MarkDuplicates());
+    ExpectNumbered(p);
+}
+
 TEST(RichPalette, RemoveDuplicatesKeepsTheFirstOccurrence)
 {
     Palette p;
