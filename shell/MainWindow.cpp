@@ -927,11 +927,7 @@ void MainWindow::AutoCaption(EventSource* swatchValue, QString& caption) const
     const auto* swatch = dynamic_cast<const Swatch*>(swatchValue);
     if (!swatch)
         return;
-    switch (m_settings.defaultTitleFormat) {
-    case 1: caption = ColorToText(cfHex, 1, swatch->Color()); break;
-    case 2: caption = ColorToText(cfRGB, 1, swatch->Color()); break;
-    default: caption = QStringLiteral("Color %1").arg(swatch->index + 1); break;
-    }
+    caption = DefaultSwatchCaption(m_settings.defaultTitleFormat, *swatch);
 }
 
 void MainWindow::UpdatePaletteStatus()

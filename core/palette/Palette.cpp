@@ -654,3 +654,20 @@ void PaletteCollection::Swap(PaletteCollection& other)
     for (auto& palette : other.m_items)
         other.Wire(*palette);
 }
+
+QString DefaultSwatchCaption(int titleFormat, const Swatch& swatch)
+{
+    switch (titleFormat) {
+    case 1: return ColorToText(cfHex, 1, swatch.Color());
+    case 2: return ColorToText(cfRGB, 1, swatch.Color());
+    default: return QStringLiteral("Color %1").arg(swatch.index + 1);
+    }
+}
+
+AutoCaptionEvent DefaultCaptionHandler(int titleFormat)
+{
+    return [titleFormat](EventSource* sender, QString& caption) {
+        if (const auto* swatch = dynamic_cast<const Swatch*>(sender))
+            caption = DefaultSwatchCaption(titleFormat, *swatch);
+    };
+}

@@ -313,3 +313,10 @@ private:
     int m_updateCount = 0;
     bool m_changePending = false;
 };
+
+// The automatic caption of a swatch by the program's title format ("DefaultTitleFormat"):
+// 0 "Color <position from 1>", 1 hex text, 2 RGB text.
+QString DefaultSwatchCaption(int titleFormat, const Swatch& swatch);
+// A handler for SetOnAutoCaption that captions by DefaultSwatchCaption with this format, so
+// files written without the window (the command line) match what the program saves.
+AutoCaptionEvent DefaultCaptionHandler(int titleFormat);

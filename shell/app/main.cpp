@@ -1,4 +1,5 @@
 // Korvel: one running copy per program file, then the main window until it closes.
+#include "shell/KorvelApplication.h"
 #include "shell/MainWindow.h"
 #include "pickers/SysColors.h"
 #include "shell/base/CommandLine.h"
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    KorvelApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brightfold"));
     QApplication::setApplicationName(QStringLiteral("Korvel4"));
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 
     InstallSysColorResolver();
     MainWindow window(options);
+    app.onUnexpectedError = [&window](const QString& message) { window.ReportError(message); };
     instance.onActivate = [&window](const QString& fileName) {
         if (window.isMinimized())
             window.showNormal();

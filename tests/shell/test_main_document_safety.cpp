@@ -4,6 +4,7 @@
 
 #include "output/PaletteDialog.h"
 #include "shell/CommandSet.h"
+#include "shell/KorvelApplication.h"
 #include "shell/SwatchGrid.h"
 #include "shell/base/KorvelSettings.h"
 
@@ -14,6 +15,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +334,39 @@ TEST_F(DocumentSafety, FailuresThatSaidNothingNowSaySo)
     EXPECT_FALSE(m_prompts.log.filter(QStringLiteral("folder of that name")).isEmpty())
         << m_prompts.log.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(window->PaletteGrid().Modified());
+}
+
+} // namespace
+
+namespace {
+
+// An object whose events throw, as a faulty handler deep in a command would.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("palette index out of range");
+        return QObject::event(event);
+    }
+};
+
+TEST(UnexpectedErrors, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn)
+{
+    auto* app = dynamic_cast<KorvelApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ForgetEverything();
+    ScriptedPrompts prompts;
+    auto window = StartWith(prompts);
+    app->onUnexpectedError = [&window](const QString& message) { window->ReportError(message); };
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&thrower, &event));
+    EXPECT_EQ(window->StatusText(1), KorvelApplication::UnexpectedErrorMessage(QStringLiteral("palette index out of range")));
+    // Posted events take the same road.
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+    app->onUnexpectedError = nullptr;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // temporary folder set before QStandardPaths or QSettings is first asked.
 #include "TemporaryUserFolders.h"
 
-#include <QApplication>
+#include "shell/KorvelApplication.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     UseTemporaryUserFolders(root);
 
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // The program's own application class, so its handling of stray exceptions is tested.
+    KorvelApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

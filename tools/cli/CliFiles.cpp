@@ -34,6 +34,8 @@ void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
     } else {
         throw CliError(QStringLiteral("'%1': unknown palette file type (use .kvfc, .xml, .kvf or .cs)").arg(fileName));
     }
+    // Palettes read into another collection first still caption by this one's rule.
+    list.SetOnAutoCaption(list.OnAutoCaption());
     if (!result.Ok()) {
         QString message = result.message;
         message.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -129,6 +131,9 @@ int RunDump(CliArgs& args)
     args.expectEnd();
 
     PaletteCollection list;
+    // Captioned as the program captions by default, so the command line shows and writes
+    // what the window would.
+    list.SetOnAutoCaption(DefaultCaptionHandler(0));
     ReadAnyPaletteFile(fileName, list);
 
     if (json) {
@@ -175,6 +180,7 @@ int RunConvert(CliArgs& args)
         throw CliError(QStringLiteral("'%1': the output must end in .kvfc or .xml").arg(out));
 
     PaletteCollection list;
+    list.SetOnAutoCaption(DefaultCaptionHandler(0));
     ReadAnyPaletteFile(in, list);
 
     const PaletteFileResult result =
