@@ -10,6 +10,7 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <numbers>
 
@@ -662,7 +663,22 @@ void ColorWheel::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: SetSaturation(std::max(0.0, m_saturation - step / 100)); break;
     default: return QWidget::keyPressEvent(event);
     }
+    m_keyNudged = true;
     event->accept();
+}
+
+void ColorWheel::keyReleaseEvent(QKeyEvent* event)
+{
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Up
+        || event->key() == Qt::Key_Down;
+    if (!arrow)
+        return QWidget::keyReleaseEvent(event);
+    event->accept();
+    // A held key repeats press and release; only the real release ends the adjustment.
+    if (event->isAutoRepeat() || !std::exchange(m_keyNudged, false))
+        return;
+    if (onKeyNudgeEnd)
+        onKeyNudgeEnd(this);
 }
 
 void ColorWheel::focusInEvent(QFocusEvent* event)

@@ -132,6 +132,9 @@ public:
     ColorWheelChangeEvent onColorChange;
     // The mouse button that moved the colour was released (the main window records history then).
     NotifyEvent onMouseUp;
+    // The arrow key that moved the colour was released (auto-repeat does not count): one
+    // keyboard adjustment ends, as a drag ends with the mouse button.
+    NotifyEvent onKeyNudgeEnd;
 
 Q_SIGNALS:
     // Mirrors onColorChange for Qt connections.
@@ -146,6 +149,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -200,6 +204,7 @@ private:
     bool m_explicit = false;
     Rgb m_explicitColor = 0;
     bool m_tracking = false;
+    bool m_keyNudged = false; // an arrow key moved the colour since the last release
     int m_updateCount = 0;
     bool m_pendingChange = false;
     ArtisticWheel m_transfer;

@@ -266,6 +266,8 @@ BaseColorPanel::BaseColorPanel(QWidget* parent)
         WheelChanged(h, s, b, ref);
     };
     colorWheel->onMouseUp = [this](EventSource*) { EndPick(); };
+    // Arrow keys add one history entry when let go, not one per step.
+    colorWheel->onKeyNudgeEnd = [this](EventSource*) { EndPick(); };
     colorWheel->setAcceptDrops(true);
     colorWheel->installEventFilter(this);
 

@@ -4,6 +4,7 @@
 #include "movie/MoviePlayer.h"
 #include "output/SwatchDialog.h"
 #include "palette/PaletteFiles.h"
+#include "pickers/ColorWheel.h"
 #include "pickers/CaptionBar.h"
 #include "pickers/MessageBox.h"
 #include "shell/SwatchGrid.h"
@@ -320,6 +321,8 @@ void MainWindow::ApplySettings()
     m_baseColorPanel->SetColorModel(m_settings.colorModel);
     m_baseColorPanel->SetBaseColorPicker(m_settings.baseColorPicker);
     m_baseColorPanel->SetSamplerPreset(m_settings.colorSamplerPreset);
+    m_baseColorPanel->colorWheel->SetDirection(m_settings.colorWheelDirection == 1 ? dirCounterClockwise : dirClockwise);
+    m_baseColorPanel->colorWheel->SetBaseAngle(m_settings.colorWheelBaseAngle);
     m_baseColorPanel->SetBaseColor(m_settings.baseColor, false);
     m_baseColor = m_baseColorPanel->BaseColor();
     m_baseColorPanel->AddBaseColorToHistory();
@@ -333,6 +336,8 @@ void MainWindow::WriteSettings()
     m_settings.colorModel = m_baseColorPanel->ColorModel();
     m_settings.baseColorPicker = m_baseColorPanel->BaseColorPicker();
     m_settings.colorSamplerPreset = m_baseColorPanel->SamplerPreset();
+    m_settings.colorWheelDirection = m_baseColorPanel->colorWheel->Direction() == dirCounterClockwise ? 1 : 0;
+    m_settings.colorWheelBaseAngle = m_baseColorPanel->colorWheel->BaseAngle();
     m_settings.displayMode = m_pages->DisplayMode();
     StorePlacement();
     const std::unique_ptr<QSettings> store = OpenKorvelSettings();

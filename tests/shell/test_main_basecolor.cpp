@@ -357,6 +357,32 @@ TEST(BaseColorPanel, MouseReleaseOnASliderOrTheWheelEndsThePick)
     EXPECT_EQ(t.history().Items(1)->Color(), t.panel.BaseColor());
 }
 
+TEST(BaseColorPanel, ArrowKeysOnTheWheelAddOneHistoryEntryWhenLetGo)
+{
+    Panel t;
+    t.panel.SetBaseColor(RGB(200, 60, 60), false);
+    ColorWheel* wheel = t.panel.colorWheel;
+    const auto send = [wheel](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent key(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(wheel, &key);
+    };
+    // A held key: the first press, two repeats (each a release and a press), the real release.
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 2; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(t.history().Count(), 0);
+    const Rgb moved = t.panel.BaseColor();
+    EXPECT_NE(moved, RGB(200, 60, 60));
+    send(QEvent::KeyRelease, false);
+    ASSERT_EQ(t.history().Count(), 1);
+    EXPECT_EQ(t.history().Items(0)->Color(), moved);
+    // A release with no step before it adds nothing.
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(t.history().Count(), 1);
+}
+
 TEST(BaseColorPanel, LeavingAFieldCommitsOnlyWhatWasTyped)
 {
     Panel t;

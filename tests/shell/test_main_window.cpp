@@ -2,6 +2,7 @@
 // switching, scene timing, the clip commands from the player and the properties panel.
 #include "movie/MoviePlayer.h"
 #include "pickers/ColorDrag.h"
+#include "pickers/ColorWheel.h"
 #include "shell/BaseColorPanel.h"
 #include "shell/ColorInfoPanel.h"
 #include "shell/CommandSet.h"
@@ -174,6 +175,27 @@ TEST_F(MainWindowTest, StoredTextThatIsNotHexLeavesTheInitialBaseColour)
     }
     auto window = StartOnBlank();
     EXPECT_EQ(window->BaseColor(), RGB(255, 204, 0));
+}
+
+TEST_F(MainWindowTest, TheStoredWheelDirectionAndBaseAngleTurnTheMainWheel)
+{
+    {
+        QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Base Color/ColorWheelDirection"), 1);
+        store.setValue(QStringLiteral("Base Color/ColorWheelBaseAngle"), 90);
+    }
+    auto window = StartOnBlank();
+    auto* panel = window->findChild<BaseColorPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->colorWheel->Direction(), dirCounterClockwise);
+    EXPECT_EQ(panel->colorWheel->BaseAngle(), 90);
+    // What the wheel shows at exit is what the next start gets.
+    panel->colorWheel->SetBaseAngle(30);
+    panel->colorWheel->SetDirection(dirClockwise);
+    window->Shutdown();
+    QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
+    EXPECT_EQ(store.value(QStringLiteral("Base Color/ColorWheelBaseAngle")).toInt(), 30);
+    EXPECT_EQ(store.value(QStringLiteral("Base Color/ColorWheelDirection")).toInt(), 0);
 }
 
 TEST_F(MainWindowTest, ShowPageKeepsExactlyOnePage)
