@@ -712,6 +712,12 @@ void MainWindow::LogEvent(const QString& text)
 
 bool MainWindow::CommandEnabled(CommandId id) const
 {
+    // A page whose unit is not in the program yet cannot be shown: its command waits.
+    const CommandDef& def = CommandSet::Def(id);
+    if (def.group == RadioGroup::WorkAreaView) {
+        const PageEntry* page = FindPage(def.arg);
+        return page && page->class_;
+    }
     if (m_paletteCommands)
         if (const std::optional<bool> enabled = m_paletteCommands->CommandEnabled(id))
             return *enabled;

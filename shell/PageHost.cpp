@@ -92,6 +92,13 @@ void PageHost::ShowPage(int pageValue, bool force)
         // before the page was ours to hand it to.
         m_page->SetBaseHSB(m_window.PageBaseHSB());
         m_page->SetShowMainMenu(m_window.ShowMainMenu());
+        bool lesson = false;
+        m_window.ResourceMovie(QStringLiteral("TH000"), lesson);
+        m_page->SetLessonAvailable(lesson);
+    } else {
+        // No page behind this id yet: the previous page's scene must not stay live under
+        // it, answering clicks for a page that is gone.
+        m_player.Unload();
     }
 
     m_window.RefreshGamut();
@@ -142,7 +149,8 @@ void PageHost::PlayResourceMovie(const QString& nameValue, const QString& arg1, 
     bool found = false;
     const QByteArray bytes = m_window.ResourceMovie(nameValue, found);
     if (!found) {
-        m_player.Unload();
+        // A movie the program does not carry leaves the scene as it is rather than blank.
+        m_previousPage = 0;
         return;
     }
     m_player.LoadMovie(0, bytes);

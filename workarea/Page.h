@@ -154,6 +154,9 @@ public:
     void SetConfigFolder(const QString& value) { m_configFolder = value; }
     bool ShowMainMenu() const { return m_showMainMenu; }
     void SetShowMainMenu(bool value) { m_showMainMenu = value; }
+    // Whether the program carries the colour-theory lesson; a page with a lesson button
+    // keeps it disabled while the lesson is missing.
+    virtual void SetLessonAvailable(bool available) { Q_UNUSED(available); }
     // Hue in degrees, saturation and brightness 0..1.
     const HSB& BaseHSB() const { return m_baseHSB; }
     void SetBaseHSB(const HSB& value) { m_baseHSB = value; }

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -196,6 +197,36 @@ TEST_F(MainWindowTest, TheStoredWheelDirectionAndBaseAngleTurnTheMainWheel)
     QSettings store(KorvelSettingsFileName(), QSettings::IniFormat);
     EXPECT_EQ(store.value(QStringLiteral("Base Color/ColorWheelBaseAngle")).toInt(), 30);
     EXPECT_EQ(store.value(QStringLiteral("Base Color/ColorWheelDirection")).toInt(), 0);
+}
+
+TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
+{
+    auto window = Start();
+    ASSERT_EQ(window->Pages().DisplayMode(), pgHarmonies);
+    ASSERT_TRUE(window->Player()->IsLoaded());
+    window->Commands()->UpdateStates();
+    EXPECT_TRUE(window->Commands()->Action(CommandId::atnViewStdWheel)->isEnabled());
+    for (CommandId id : {CommandId::atnViewVariations, CommandId::atnViewAdvWheel, CommandId::atnViewColorBlender,
+             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns, CommandId::atnColorCombinations})
+        EXPECT_FALSE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
+    // A switch that arrives some other way (a stored page, another copy) shows no live
+    // Harmonies scene under a page that is not there.
+    window->Pages().ShowPage(pgVariations, false);
+    EXPECT_FALSE(window->Player()->IsLoaded());
+    EXPECT_EQ(window->Pages().Page(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheHarmoniesLessonButtonWaitsForTheLesson)
+{
+    auto window = Start();
+    auto* help = window->findChild<QToolButton*>(QStringLiteral("btnHelp"));
+    ASSERT_NE(help, nullptr);
+    bool lesson = false;
+    window->ResourceMovie(QStringLiteral("TH000"), lesson);
+    EXPECT_EQ(help->isEnabled(), lesson);
+    // Even asked for directly, a missing lesson leaves the scene as it was.
+    window->Pages().PlayMovie(QStringLiteral("TH000"), QStringLiteral("ColorHarmonies"), QString());
+    EXPECT_TRUE(window->Player()->IsLoaded());
 }
 
 TEST_F(MainWindowTest, ShowPageKeepsExactlyOnePage)

@@ -268,6 +268,13 @@ QString HarmoniesPage::HelpTopic(int harmony)
     }
 }
 
+void HarmoniesPage::SetLessonAvailable(bool available)
+{
+    btnHelp->setEnabled(available);
+    btnHelp->setToolTip(available ? QStringLiteral("Color Harmonies Help")
+                                  : QStringLiteral("Color Harmonies Help (the lesson is not installed)"));
+}
+
 void HarmoniesPage::btnHelpClick()
 {
     if (onPlayMovie)

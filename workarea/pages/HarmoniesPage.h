@@ -93,6 +93,10 @@ protected:
     void ptbGrayBrightnessChange();
     void btnHelpClick();
 
+public:
+    void SetLessonAvailable(bool available) override;
+
+protected:
     QLabel* lblColorChord = nullptr;
     QComboBox* cbColorChord = nullptr;
     QLabel* lblColorWheel = nullptr;
