@@ -14,9 +14,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "movie/MoviePlayer.h"
-#include "movie/SwfActions.h"
-#include "movie/SwfWriter.h"
+#include "movie/widget/MoviePlayer.h"
+#include "movie/swf/SwfActions.h"
+#include "movie/swf/SwfWriter.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "workarea/pages/HarmoniesPage.h"
 

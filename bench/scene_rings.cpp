@@ -19,7 +19,7 @@
 #include <numbers>
 
 #include "harmony/ArtisticWheel.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "workarea/ClipNames.h"
 #include "workarea/Scene.h"

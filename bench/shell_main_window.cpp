@@ -2,7 +2,7 @@
 // a slider or a history step all end in SetBaseColor) until the player has repainted, and
 // the program's start-up to its shown window.
 #include "colour/Colors.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "shell/MainWindow.h"
 #include "shell/SwatchGrid.h"

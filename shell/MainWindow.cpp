@@ -1,7 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "colour/Colors.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "output/SwatchDialog.h"
 #include "palette/PaletteFiles.h"
 #include "pickers/ColorWheel.h"

@@ -1,6 +1,6 @@
 #include "shell/PageHost.h"
 
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "workarea/pages/BlankPage.h"

@@ -1,7 +1,7 @@
 #include "workarea/ClipNames.h"
 
 #include "colour/Colors.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 
 #include <QPoint>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "workarea/SaveImage.h"
 
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "workarea/Page.h"
 #include "workarea/Scene.h"
 

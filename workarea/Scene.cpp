@@ -1,8 +1,8 @@
 #include "workarea/Scene.h"
 
 #include "colour/Colors.h"
-#include "movie/MoviePlayer.h"
-#include "movie/SwfActions.h"
+#include "movie/widget/MoviePlayer.h"
+#include "movie/swf/SwfActions.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -20,7 +20,7 @@
 
 #include "colour/ColorTypes.h"
 #include "colour/ColorVision.h"
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfWriter.h"
 
 class MoviePlayer;
 

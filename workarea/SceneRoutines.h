@@ -8,7 +8,7 @@
 
 #include "colour/ColorTypes.h"
 #include "colour/ColorVision.h"
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfWriter.h"
 
 class Palette;
 class Scene;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "movie/SwfActions.h"
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfActions.h"
+#include "movie/swf/SwfWriter.h"
 
 namespace swftest {
 

@@ -9,7 +9,7 @@
 
 #include <numbers>
 
-#include "movie/SwfReader.h"
+#include "movie/swf/SwfReader.h"
 #include "test_player_support.h"
 
 using namespace playertest;

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "movie/MoviePlayer.h"
-#include "movie/SwfActions.h"
-#include "movie/SwfWriter.h"
+#include "movie/widget/MoviePlayer.h"
+#include "movie/swf/SwfActions.h"
+#include "movie/swf/SwfWriter.h"
 
 namespace playertest {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/SwfRenderer.h"
+#include "movie/render/SwfRenderer.h"
 #include "test_player_support.h"
 
 using namespace playertest;

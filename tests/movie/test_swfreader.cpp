@@ -7,9 +7,9 @@
 #include <set>
 
 #include "SwfFixtures.h"
-#include "movie/SwfModel.h"
-#include "movie/SwfReader.h"
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfModel.h"
+#include "movie/swf/SwfReader.h"
+#include "movie/swf/SwfWriter.h"
 
 using namespace swf;
 using swftest::Bits;

@@ -12,11 +12,11 @@
 #include <set>
 
 #include "SwfFixtures.h"
-#include "movie/SwfGlyphs.h"
-#include "movie/SwfModel.h"
-#include "movie/SwfReader.h"
-#include "movie/SwfStream.h"
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfGlyphs.h"
+#include "movie/swf/SwfModel.h"
+#include "movie/swf/SwfReader.h"
+#include "movie/swf/SwfStream.h"
+#include "movie/swf/SwfWriter.h"
 
 using namespace swf;
 

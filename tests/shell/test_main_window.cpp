@@ -1,6 +1,6 @@
 // The main window headless: start-up from an empty store, exit writing the store, page
 // switching, scene timing, the clip commands from the player and the properties panel.
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "pickers/ColorDrag.h"
 #include "pickers/ColorWheel.h"
 #include "shell/BaseColorPanel.h"

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "movie/SwfModel.h"
-#include "movie/SwfReader.h"
+#include "movie/swf/SwfModel.h"
+#include "movie/swf/SwfReader.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

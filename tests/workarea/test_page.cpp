@@ -7,7 +7,7 @@
 #include "workarea/pages/BlankPage.h"
 
 #include "SceneTestUtil.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "pickers/ColorSwatchButton.h"

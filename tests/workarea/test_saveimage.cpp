@@ -4,7 +4,7 @@
 #include "workarea/SaveImage.h"
 
 #include "SceneTestUtil.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "workarea/pages/BlankPage.h"
 #include "workarea/Scene.h"
 

@@ -5,7 +5,7 @@
 #include "workarea/Scene.h"
 #include "workarea/SceneRoutines.h"
 
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "Cli.h"
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "workarea/pages/HarmoniesPage.h"
 #include "workarea/Scene.h"

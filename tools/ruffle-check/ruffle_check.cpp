@@ -23,9 +23,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "movie/MoviePlayer.h"
-#include "movie/SwfActions.h"
-#include "movie/SwfWriter.h"
+#include "movie/widget/MoviePlayer.h"
+#include "movie/swf/SwfActions.h"
+#include "movie/swf/SwfWriter.h"
 
 using namespace swf;
 

@@ -2,7 +2,7 @@
 
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
-#include "movie/MoviePlayer.h"
+#include "movie/widget/MoviePlayer.h"
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "workarea/ClipNames.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "movie/SwfModel.h"
+#include "movie/swf/SwfModel.h"
 
 class QIODevice;
 

@@ -1,4 +1,4 @@
-#include "movie/SwfGlyphs.h"
+#include "movie/swf/SwfGlyphs.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "movie/SwfModel.h"
+#include "movie/swf/SwfModel.h"
 
 namespace swf {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "movie/SwfModel.h"
+#include "movie/swf/SwfModel.h"
 
 namespace swf::detail {
 

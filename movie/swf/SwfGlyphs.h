@@ -2,7 +2,7 @@
 // Glyph outlines from the system's fonts through Qt, for texts the movie writer embeds as
 // outlines. Needs a running QGuiApplication; without one the source answers false.
 
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfWriter.h"
 
 namespace swf {
 

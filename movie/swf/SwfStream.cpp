@@ -1,4 +1,4 @@
-#include "movie/SwfStream.h"
+#include "movie/swf/SwfStream.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "movie/SwfReader.h"
+#include "movie/swf/SwfReader.h"
 
-#include "movie/SwfStream.h"
+#include "movie/swf/SwfStream.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "movie/SwfModel.h"
+#include "movie/swf/SwfModel.h"
 
-#include "movie/SwfStream.h"
+#include "movie/swf/SwfStream.h"
 
 #include <algorithm>
 #include <cmath>

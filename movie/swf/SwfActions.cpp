@@ -1,6 +1,6 @@
-#include "movie/SwfActions.h"
+#include "movie/swf/SwfActions.h"
 
-#include "movie/SwfStream.h"
+#include "movie/swf/SwfStream.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "movie/SwfWriter.h"
+#include "movie/swf/SwfWriter.h"
 
-#include "movie/SwfActions.h"
-#include "movie/SwfGlyphs.h"
-#include "movie/SwfStream.h"
+#include "movie/swf/SwfActions.h"
+#include "movie/swf/SwfGlyphs.h"
+#include "movie/swf/SwfStream.h"
 
 #include <QSaveFile>
 

@@ -10,8 +10,6 @@
 // (non-zero when a DefineShape4 asks for it). Within one style layer all fills are drawn in
 // style order first, then the strokes. Strokes are never thinner than one device pixel.
 
-#include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -22,125 +20,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "movie/SwfModel.h"
+#include "movie/display/DisplayObject.h"
+#include "movie/swf/SwfModel.h"
 
 class QPainter;
 
 namespace swf {
-
-// A colour transform in floating point: channel' = channel·mul + add (add in 0..255),
-// applied to straight (not premultiplied) colours.
-struct ColorXform {
-    float mul[4] = {1, 1, 1, 1};  // r, g, b, a
-    float add[4] = {0, 0, 0, 0};
-
-    static ColorXform From(const ColorTransform& cx);
-    // This transform applied after `inner`: the parent's transform on a child's.
-    ColorXform Compose(const ColorXform& inner) const;
-    QColor Apply(Rgba c) const;
-    bool IsIdentity() const;
-    // Nothing drawn under it can be visible.
-    bool IsTransparent() const { return mul[3] <= 0 && add[3] <= 0; }
-};
-
-inline QTransform ToQTransform(const Matrix& m) { return QTransform(m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()); }
-
-// The frames of one timeline (the main movie or a sprite): which tags make up each frame,
-// and the frame labels.
-struct ClipTimeline {
-    const std::vector<Tag>* tags = nullptr;
-    std::vector<std::uint32_t> frameEnd;  // index of the tag after each frame's ShowFrame
-    QHash<QString, int> labels;           // lower-case label -> 1-based frame
-    int FrameCount() const { return static_cast<int>(frameEnd.size()); }
-    std::uint32_t FrameBegin(int frame) const { return frame <= 1 ? 0 : frameEnd[static_cast<std::size_t>(frame - 2)]; }
-};
-
-// A movie as the player holds it: the parsed tags, the character dictionary and the
-// timelines, kept together so display objects can point into them.
-class MovieData {
-public:
-    explicit MovieData(Movie movie);
-    const Movie& Data() const { return m_movie; }
-    int Version() const { return m_movie.header.version; }
-    const Tag* Character(std::uint16_t id) const;
-    const ClipTimeline& MainTimeline() const { return m_main; }
-    const ClipTimeline* SpriteTimeline(const SpriteDef* sprite) const;
-    const FontDef* Font(std::uint16_t id) const;
-
-private:
-    void Index(const std::vector<Tag>& tags);
-    static ClipTimeline BuildTimeline(const std::vector<Tag>& tags);
-    Movie m_movie;
-    std::unordered_map<std::uint16_t, const Tag*> m_characters;
-    ClipTimeline m_main;
-    std::unordered_map<const SpriteDef*, ClipTimeline> m_sprites;
-};
-
-enum class DisplayKind : std::uint8_t { Shape, Sprite, EditText, Text, Button, Other };
-
-// One object on the stage. Sprites and levels own their children, sorted by depth.
-struct DisplayObject {
-    DisplayKind kind = DisplayKind::Other;
-    std::shared_ptr<const MovieData> movie;  // the movie whose characters this object uses
-    const Tag* definition = nullptr;          // null for levels
-    std::uint16_t characterId = 0;
-    int depth = 0;
-    QString name;
-    QTransform matrix;  // local twips -> parent twips
-    ColorXform cx;
-    std::vector<Filter> filters;
-    int clipDepth = 0;  // a mask for the depths above it up to clipDepth
-    bool visible = true;
-    int level = -1;     // >= 0 for the root of a level
-    DisplayObject* parent = nullptr;
-    std::vector<std::unique_ptr<DisplayObject>> children;
-    std::uint32_t childVersion = 0;  // bumped when children come, go or are renamed
-
-    // Timelines (sprites, levels).
-    const ClipTimeline* timeline = nullptr;
-    int currentFrame = 0;  // 1-based; 0 before the first frame ran
-    bool playing = true;
-    bool placedByTimeline = true;
-    int placedOnFrame = 0;
-    std::uint64_t createdTick = 0;  // the frame-clock tick it was placed on
-    std::vector<ClipActionRecord> clipActions;
-    std::uint32_t clipEvents = 0;  // union of the clip actions' event flags
-
-    // Buttons.
-    std::uint8_t buttonState = bsUp;
-
-    // Texts: what a text field shows (its initial text unless a script set another).
-    QString text;
-
-    // Scale and rotation as scripts last set them; the matrix alone loses the sign of a
-    // flip and the exact figures.
-    bool hasScriptTransform = false;
-    double xscale = 100, yscale = 100, rotation = 0;
-
-    // The script interpreter's object for this display object, once a script touched it.
-    void* scriptObject = nullptr;
-
-    // Bounds in stage twips, kept while nothing on the stage moves (see the renderer's
-    // geometry epoch): drawn ones and the ones the movie states.
-    mutable QRectF stageBounds, stageFileBounds;
-    mutable std::uint64_t stageBoundsEpoch = 0;
-
-    const ShapeDef* Shape() const { return definition ? definition->As<ShapeDef>() : nullptr; }
-    const SpriteDef* Sprite() const { return definition ? definition->As<SpriteDef>() : nullptr; }
-    const EditTextDef* EditText() const { return definition ? definition->As<EditTextDef>() : nullptr; }
-    const TextDef* Text() const { return definition ? definition->As<TextDef>() : nullptr; }
-    const ButtonDef* Button() const { return definition ? definition->As<ButtonDef>() : nullptr; }
-    bool IsClip() const { return kind == DisplayKind::Sprite || level >= 0; }
-
-    DisplayObject* ChildAtDepth(int depth) const;
-    DisplayObject* ChildByName(const QString& name, bool caseSensitive) const;
-    // Takes ownership; replaces nothing (callers remove first).
-    DisplayObject* InsertChild(std::unique_ptr<DisplayObject> child);
-    std::unique_ptr<DisplayObject> TakeChild(DisplayObject* child);
-    // Local twips -> stage twips.
-    QTransform ToStage() const;
-    DisplayObject* Root();
-};
 
 // A point of an outline in twips: an anchor, or the control point of the quadratic piece
 // that ends at the next anchor.
