@@ -1,8 +1,9 @@
 #include "palette/XmlDoc.h"
 
+#include "HostileXml.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -146,43 +147,70 @@ TEST(XmlDoc, ReadsWindows1252FixtureWithNonAsciiName)
     EXPECT_EQ(doc.Root()->Child(1)->Text(), U("中"));
 }
 
-TEST(XmlDoc, NeverResolvesExternalEntities)
+TEST(XmlDoc, EntityDeclarationsAreRefusedBeforeAnyExpansion)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile secret(dir.filePath("secret.txt"));
-    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
-    secret.write("TOPSECRET");
-    secret.close();
-    const QString url = QUrl::fromLocalFile(secret.fileName()).toString();
-    const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY ext SYSTEM \"" + url.toUtf8()
-        + "\"><!ENTITY inner \"ok\">]><a at=\"x\">[&ext;][&inner;]</a>";
-    XmlDocument doc;
-    if (doc.LoadFromBytes(xml)) {
-        EXPECT_EQ(doc.Root()->Text(), "[][ok]");
-    }
-    // Whatever the outcome, nothing of the file may have been read in.
-    if (doc.Root()) {
-        EXPECT_FALSE(doc.Root()->Text().contains("TOPSECRET"));
+    for (const HostileXml& hostile : HostileEntityDocuments("lolz")) {
+        XmlDocument doc("Previous");
+        EXPECT_FALSE(doc.LoadFromBytes(hostile.bytes)) << hostile.label;
+        EXPECT_EQ(doc.Error(), XmlError::EntityDeclared) << hostile.label << ": " << doc.ErrorString().toStdString();
+        EXPECT_EQ(doc.Root(), nullptr) << hostile.label;
     }
 }
 
-TEST(XmlDoc, EntityExpansionBombFailsQuickly)
+TEST(XmlDoc, PredefinedEntitiesAndCharacterReferencesStillRead)
 {
-    QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol0 \"lollollollollol\">";
-    for (int i = 1; i < 10; ++i) {
-        xml += "<!ENTITY lol" + QByteArray::number(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            xml += "&lol" + QByteArray::number(i - 1) + ";";
-        xml += "\">";
-    }
-    xml += "]><lolz>&lol9;</lolz>";
-    QElapsedTimer timer;
-    timer.start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile secret(dir.filePath("secret.dtd"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("<!ENTITY leak \"TOPSECRET\">");
+    secret.close();
+    const QByteArray url = QUrl::fromLocalFile(secret.fileName()).toString().toUtf8();
+    // A DOCTYPE that declares nothing itself is harmless: its external part is never read.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><!DOCTYPE a SYSTEM \"" + url
+        + "\"><a t=\"&quot;&apos;&#233;\" n=\"Gr\xfcn\">&amp;&lt;&gt; &#x4E2D;&#233; &#128512;</a>";
     XmlDocument doc;
-    EXPECT_FALSE(doc.LoadFromBytes(xml));
-    EXPECT_EQ(doc.Error(), XmlError::EntityLimit);
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(doc.LoadFromBytes(xml)) << doc.ErrorString().toStdString();
+    EXPECT_EQ(doc.Root()->Attribute("t"), U("\"'é"));
+    EXPECT_EQ(doc.Root()->Attribute("n"), U("Grün"));
+    EXPECT_EQ(doc.Root()->Text(), U("&<> 中é 😀"));
+
+    // A reference to the external part's entity stays unresolved.
+    XmlDocument leak;
+    if (leak.LoadFromBytes("<!DOCTYPE a SYSTEM \"" + url + "\"><a>[&leak;]</a>")) {
+        EXPECT_EQ(leak.Root()->Text(), "[]");
+    }
+    EXPECT_FALSE(leak.Root() && leak.Root()->Text().contains("TOPSECRET"));
+}
+
+TEST(XmlDoc, TreeSizeCaps)
+{
+    const qsizetype text = XmlDocument::kMaxTextSize;
+    const qsizetype nodes = XmlDocument::kMaxNodes;
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"text at the cap", "<a>" + QByteArray(text, 'x') + "</a>", true},
+        {"text over the cap", "<a>" + QByteArray(text + 1, 'x') + "</a>", false},
+        {"text spread over elements", "<a>" + QByteArray("<b>" + QByteArray(1024, 'x') + "</b>").repeated(text / 1024 + 1)
+                                          + "</a>", false},
+        {"attribute text over the cap", "<a v=\"" + QByteArray(text / 2, 'x') + "\" w=\"" + QByteArray(text / 2 + 1, 'y')
+                                            + "\"/>", false},
+        {"elements at the cap", "<a>" + QByteArray("<b/>").repeated(nodes - 1) + "</a>", true},
+        {"elements over the cap", "<a>" + QByteArray("<b/>").repeated(nodes) + "</a>", false},
+        {"attributes over the cap", "<a>" + QByteArray("<b c=\"\"/>").repeated(nodes / 2) + "</a>", false},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc("Previous");
+        EXPECT_EQ(doc.LoadFromBytes(c.bytes), c.loads) << c.label << ": " << doc.ErrorString().toStdString();
+        if (!c.loads) {
+            EXPECT_EQ(doc.Error(), XmlError::TooMuchText) << c.label;
+            EXPECT_EQ(doc.Root(), nullptr) << c.label;
+        }
+    }
 }
 
 TEST(XmlDoc, DeepNestingIsRefusedAndDeepTreesAreSafe)
