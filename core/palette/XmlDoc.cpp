@@ -426,15 +426,21 @@ void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
     struct Frame {
         const XmlElement* element;
         int next;
+        bool resumesIndenting;
     };
     std::vector<Frame> stack;
     auto open = [&](const XmlElement* e) {
         writer.writeStartElement(e->Name());
         for (const auto& attribute : e->Attributes())
             writer.writeAttribute(attribute.first, XmlSafe(attribute.second));
+        // Indentation inside an element that has text as well as children would be read
+        // back as part of its text, so such a subtree is written as it stands.
+        const bool mixed = !e->Text().isEmpty() && e->ChildCount() > 0 && writer.autoFormatting();
+        if (mixed)
+            writer.setAutoFormatting(false);
         if (!e->Text().isEmpty())
             writer.writeCharacters(XmlSafe(e->Text()));
-        stack.push_back({e, 0});
+        stack.push_back({e, 0, mixed});
     };
     open(&element);
     while (!stack.empty()) {
@@ -444,6 +450,8 @@ void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
             open(child);
         } else {
             writer.writeEndElement();
+            if (top.resumesIndenting)
+                writer.setAutoFormatting(true);
             stack.pop_back();
         }
     }

@@ -291,6 +291,31 @@ TEST(XmlDoc, RoundTripKeepsEveryCharacter)
     }
 }
 
+TEST(XmlDoc, IndentedWritingKeepsTheTextOfElementsWithChildren)
+{
+    // Found by fuzzing: a palette element with text after its colour element gained the
+    // indentation of its children as text on every save.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(DataPath("fuzz/mixed-content-indented.xml"))) << doc.ErrorString().toStdString();
+    ASSERT_EQ(doc.Root()->ChildrenNamed("RichPalette").size(), 2);
+    EXPECT_EQ(doc.Root()->ChildrenNamed("RichPalette")[1]->Text(), "jef");
+    for (bool compact : {false, true}) {
+        doc.SetCompact(compact);
+        const QByteArray written = doc.SaveToBytes();
+        XmlDocument back;
+        ASSERT_TRUE(back.LoadFromBytes(written)) << compact;
+        const XmlElement* palette = back.Root()->ChildrenNamed("RichPalette")[1];
+        EXPECT_EQ(palette->Text(), "jef") << compact;
+        ASSERT_EQ(palette->ChildCount(), 1) << compact;
+        EXPECT_EQ(palette->Child(0)->FirstChild("RGB")->Text(), "nonsense") << compact;
+        back.SetCompact(compact);
+        EXPECT_EQ(back.SaveToBytes(), written) << compact;
+    }
+    // Elements that hold only children are still indented.
+    doc.SetCompact(false);
+    EXPECT_TRUE(doc.SaveToBytes().contains("\n  <Generator>\n    <Name>Korvel</Name>"));
+}
+
 TEST(XmlDoc, CharactersXmlCannotCarryAreDroppedNotWrittenBroken)
 {
     XmlDocument doc("Root");
