@@ -4,6 +4,7 @@
 # seeds in fuzz/corpus/<target> are only read; a failing input is kept as
 # BUILD/fuzz/artifacts/<target>-crash-... (or -timeout-, -leak-, -oom-).
 #   fuzz/run.sh BUILD SECONDS [target...]
+# FUZZ_FLAGS adds libFuzzer options to every run, e.g. FUZZ_FLAGS=-runs=1000000.
 set -eu
 
 build=${1:?build folder}
@@ -27,7 +28,8 @@ for t in $targets; do
         *) cp "$here/dict/$t.dict" "$dict" ;;
     esac
     log="$out/logs/$t.log"
-    if "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 \
+    # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of options
+    if "$bin" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 ${FUZZ_FLAGS:-} \
         -dict="$dict" -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "$here/corpus/$t" >"$log" 2>&1; then
         result=ok
     else

@@ -457,6 +457,39 @@ void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
     }
 }
 
+// Whether every element and attribute name of the tree consists of characters that
+// fits() accepts.
+template <typename Fits>
+bool NamesFit(const XmlElement& root, Fits fits)
+{
+    const auto fitsName = [&](const QString& name) {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if (c.unicode() < 0x80)
+                continue;
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, name.at(++i));
+            if (!fits(code))
+                return false;
+        }
+        return true;
+    };
+    std::vector<const XmlElement*> pending {&root};
+    while (!pending.empty()) {
+        const XmlElement* element = pending.back();
+        pending.pop_back();
+        if (!fitsName(element->Name()))
+            return false;
+        for (const auto& attribute : element->Attributes())
+            if (!fitsName(attribute.first))
+                return false;
+        for (int i = 0; i < element->ChildCount(); ++i)
+            pending.push_back(element->Child(i));
+    }
+    return true;
+}
+
 bool IsUnicodeEncoding(const QString& name)
 {
     const QString n = name.toUpper();
@@ -491,8 +524,9 @@ QByteArray XmlDocument::SaveToBytes() const
     // The writer leaves a carriage return in text as it is, and a reader turns CR LF into
     // LF; a reference keeps it. Characters the target encoding lacks become numeric
     // references too, since an encoder would silently put a substitute byte in their
-    // place. Outside text and attribute values the writer only emits ASCII.
-    const bool unicode = IsUnicodeEncoding(m_encoding);
+    // place.
+    QString encodingUsed = m_encoding;
+    bool unicode = IsUnicodeEncoding(m_encoding);
     QHash<char32_t, bool> encodable;
     auto canEncode = [&](char32_t code) {
         auto it = encodable.constFind(code);
@@ -510,9 +544,17 @@ QByteArray XmlDocument::SaveToBytes() const
         encodable.insert(code, ok);
         return ok;
     };
+    // A name cannot be a character reference. A name the encoding cannot hold (one read
+    // from a file whose undefined bytes decoded to U+FFFD, say) makes the whole document
+    // UTF-8, so nothing is lost and the file still reads.
+    if (!unicode && !NamesFit(*m_root, canEncode)) {
+        encodingUsed = QStringLiteral("UTF-8");
+        unicode = true;
+        encoder = QStringEncoder(QStringConverter::Utf8);
+    }
     QString text;
     text.reserve(body.size() + 64);
-    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(m_encoding);
+    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encodingUsed);
     if (!m_compact)
         text += u'\n';
     for (qsizetype i = 0; i < body.size(); ++i) {
@@ -542,7 +584,7 @@ QByteArray XmlDocument::SaveToBytes() const
 
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
-        Fail(XmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(m_encoding));
+        Fail(XmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(encodingUsed));
         return QByteArray();
     }
     return bytes;

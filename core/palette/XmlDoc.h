@@ -113,7 +113,8 @@ public:
     // The encoding named in the XML declaration: set by a load (the declared name,
     // "UTF-8" when none was declared), used by the writers. New documents: "UTF-8".
     // Any name ICU knows may be given; text the encoding cannot hold is written as
-    // numeric character references, so nothing is lost.
+    // numeric character references, so nothing is lost. An element or attribute name it
+    // cannot hold has no such escape: that document is written as UTF-8 instead.
     QString Encoding() const { return m_encoding; }
     void SetEncoding(const QString& encoding) { m_encoding = encoding; }
 

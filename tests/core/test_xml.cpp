@@ -316,6 +316,54 @@ TEST(XmlDoc, IndentedWritingKeepsTheTextOfElementsWithChildren)
     EXPECT_TRUE(doc.SaveToBytes().contains("\n  <Generator>\n    <Name>Korvel</Name>"));
 }
 
+TEST(XmlDoc, NameOutsideTheEncodingIsWrittenAsUtf8)
+{
+    // Found by fuzzing: bytes windows-1253 leaves undefined decode to U+FFFD, which that
+    // code page cannot hold; written as a reference inside an attribute name, the saved
+    // file no longer read.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(DataPath("fuzz/undefined-bytes-in-name-1253.xml"))) << doc.ErrorString().toStdString();
+    EXPECT_EQ(doc.Encoding(), "windows-1253");
+    const QString name = doc.Root()->Child(0)->Attributes().at(0).first;
+    ASSERT_TRUE(name.contains(QChar(0xFFFD)));
+    const QByteArray written = doc.SaveToBytes();
+    ASSERT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << written.left(60).toStdString();
+    XmlDocument back;
+    ASSERT_TRUE(back.LoadFromBytes(written)) << back.ErrorString().toStdString();
+    EXPECT_EQ(back.Root()->Child(0)->Attributes().at(0).first, name);
+    EXPECT_EQ(back.Root()->Child(0)->Attribute(name), doc.Root()->Child(0)->Attribute(name));
+    EXPECT_EQ(doc.Encoding(), "windows-1253"); // the document keeps its own
+
+    // Only names decide: a character outside the code page in text is still a reference.
+    struct Case {
+        const char* label;
+        const char* element;
+        const char* attribute;
+        const char* text;
+        const char* declared;
+    };
+    const Case cases[] = {
+        {"in text", "a", "b", "中", "windows-1252"},
+        {"in an element name", "中", "b", "x", "UTF-8"},
+        {"in an attribute name", "a", "中", "x", "UTF-8"},
+        {"Greek", "Ωmega", "b", "x", "UTF-8"},
+        {"held by the code page", "Grün", "Größe", "x", "windows-1252"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument made(U(c.element));
+        made.SetEncoding("windows-1252");
+        made.Root()->SetAttribute(U(c.attribute), "v");
+        made.Root()->SetText(U(c.text));
+        const QByteArray bytes = made.SaveToBytes();
+        EXPECT_TRUE(bytes.contains(QByteArray("encoding=\"") + c.declared + "\"")) << c.label;
+        XmlDocument read;
+        ASSERT_TRUE(read.LoadFromBytes(bytes)) << c.label << ": " << read.ErrorString().toStdString();
+        EXPECT_EQ(read.RootName(), U(c.element)) << c.label;
+        EXPECT_EQ(read.Root()->Attribute(U(c.attribute)), "v") << c.label;
+        EXPECT_EQ(read.Root()->Text(), U(c.text)) << c.label;
+    }
+}
+
 TEST(XmlDoc, CharactersXmlCannotCarryAreDroppedNotWrittenBroken)
 {
     XmlDocument doc("Root");
