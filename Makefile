@@ -2,9 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps deps-test configure build run test test-asan bench clean
+.PHONY: deps deps-test configure build run test test-asan bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -39,5 +41,14 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/korvel_bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Every reader of the core under libFuzzer with ASan and UBSan, FUZZ_SECONDS each; fails on
+# any crash, hang, leak or out-of-memory. See docs/RELIABILITY.md.
+fuzz:
+	./scripts/install-deps.sh --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVEL_FUZZ=ON -DKORVEL_CORE_ONLY=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target korvel_fuzzers
+	./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages Korvel needs to build, run and test.
+#   --test  also what the full test run needs (the independent movie player)
+#   --fuzz  also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`
 # Quick when everything is present: apt is only asked for what is missing.
 set -eu
 
@@ -14,6 +16,10 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+fi
+
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 fi
 
 missing=""

@@ -11,6 +11,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // XmlElement
@@ -244,6 +245,35 @@ QString DeclaredEncoding(const QByteArray& data)
     return m.hasMatch() ? m.captured(2) : QString();
 }
 
+// The document as text. Decoded here rather than by the stream reader so the check for
+// entity declarations sees exactly the characters the reader will parse, whatever the
+// encoding: a byte search would miss "<!ENTITY" spelled in UTF-16 or UTF-7.
+// A byte-order mark, or a first '<' in UTF-16 or UTF-32, decides first; then the
+// declared encoding; UTF-8 otherwise.
+std::optional<QString> DecodeDocument(const QByteArray& data, const QString& declared)
+{
+    QStringDecoder decoder;
+    if (const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(data, u'<'))
+        decoder = QStringDecoder(*detected);
+    else if (!declared.isEmpty())
+        decoder = QStringDecoder(declared.toLatin1().constData());
+    else
+        decoder = QStringDecoder(QStringConverter::Utf8);
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Our formats have no DTD. Any entity, internal, external or parameter, needs an
+// "<!ENTITY" inside the DOCTYPE, and refusing it before parsing is the only safe
+// moment: the stream reader expands parameter entities while it reads the DTD itself.
+bool DeclaresEntities(const QString& text)
+{
+    const qsizetype doctype = text.indexOf(QLatin1String("<!DOCTYPE"));
+    return doctype >= 0 && text.indexOf(QLatin1String("<!ENTITY"), doctype) >= 0;
+}
+
 bool IsBlank(const QString& text)
 {
     return std::all_of(
@@ -268,15 +298,29 @@ bool XmlDocument::LoadFromBytes(const QByteArray& data)
         if (!probe.isValid())
             return Fail(XmlError::UnknownEncoding, QStringLiteral("unknown encoding '%1'").arg(declared));
     }
+    const std::optional<QString> text = DecodeDocument(data, declared);
+    if (!text)
+        return Fail(XmlError::NotWellFormed,
+            QStringLiteral("bytes that are not %1").arg(declared.isEmpty() ? QStringLiteral("UTF-8") : declared));
+    if (DeclaresEntities(*text))
+        return Fail(XmlError::EntityDeclared, QStringLiteral("the DOCTYPE declares an entity"));
 
-    QXmlStreamReader reader(data);
-    // Internal entities stay usable but bounded; external ones are never fetched since
-    // no entity resolver is installed, and their references are dropped below.
-    reader.setEntityExpansionLimit(kEntityExpansionLimit);
+    // Given text, the reader ignores the declared encoding: the text is already decoded.
+    QXmlStreamReader reader(*text);
 
     std::unique_ptr<XmlElement> root;
     std::vector<XmlElement*> stack;
     bool rootClosed = false;
+    // What the tree holds so far, against kMaxTextSize and kMaxNodes.
+    qsizetype textSize = 0;
+    qsizetype nodes = 0;
+    const auto tooMuch = [&] {
+        return Fail(XmlError::TooMuchText,
+            QStringLiteral("more than %1 characters or %2 elements and attributes (line %3)")
+                .arg(kMaxTextSize)
+                .arg(kMaxNodes)
+                .arg(reader.lineNumber()));
+    };
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         switch (token) {
@@ -293,6 +337,11 @@ bool XmlDocument::LoadFromBytes(const QByteArray& data)
                 element = stack.back()->AppendChild(name);
             }
             const QXmlStreamAttributes attributes = reader.attributes();
+            nodes += 1 + attributes.size();
+            for (const QXmlStreamAttribute& attribute : attributes)
+                textSize += attribute.value().size();
+            if (nodes > kMaxNodes || textSize > kMaxTextSize)
+                return tooMuch();
             for (const QXmlStreamAttribute& attribute : attributes)
                 element->SetAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
             stack.push_back(element);
@@ -309,12 +358,16 @@ bool XmlDocument::LoadFromBytes(const QByteArray& data)
             break;
         }
         case QXmlStreamReader::Characters:
-            if (!stack.empty())
+            if (!stack.empty()) {
+                textSize += reader.text().size();
+                if (textSize > kMaxTextSize)
+                    return tooMuch();
                 stack.back()->m_text += reader.text();
+            }
             break;
         default:
-            // Declarations, comments, processing instructions, the DTD and unresolved
-            // entity references carry nothing we read.
+            // Declarations, comments, processing instructions, an entity-free DTD and
+            // references to entities no one declared carry nothing we read.
             break;
         }
     }
@@ -322,9 +375,6 @@ bool XmlDocument::LoadFromBytes(const QByteArray& data)
     if (reader.hasError()) {
         const QString where
             = QStringLiteral(" (line %1, column %2)").arg(reader.lineNumber()).arg(reader.columnNumber());
-        // Qt reports an exceeded expansion limit as a plain well-formedness error.
-        if (reader.errorString().contains(QLatin1String("expansion limit"), Qt::CaseInsensitive))
-            return Fail(XmlError::EntityLimit, reader.errorString() + where);
         if (!root && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
             return Fail(XmlError::NoRoot, reader.errorString() + where);
         return Fail(XmlError::NotWellFormed, reader.errorString() + where);
@@ -376,15 +426,21 @@ void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
     struct Frame {
         const XmlElement* element;
         int next;
+        bool resumesIndenting;
     };
     std::vector<Frame> stack;
     auto open = [&](const XmlElement* e) {
         writer.writeStartElement(e->Name());
         for (const auto& attribute : e->Attributes())
             writer.writeAttribute(attribute.first, XmlSafe(attribute.second));
+        // Indentation inside an element that has text as well as children would be read
+        // back as part of its text, so such a subtree is written as it stands.
+        const bool mixed = !e->Text().isEmpty() && e->ChildCount() > 0 && writer.autoFormatting();
+        if (mixed)
+            writer.setAutoFormatting(false);
         if (!e->Text().isEmpty())
             writer.writeCharacters(XmlSafe(e->Text()));
-        stack.push_back({e, 0});
+        stack.push_back({e, 0, mixed});
     };
     open(&element);
     while (!stack.empty()) {
@@ -394,9 +450,44 @@ void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
             open(child);
         } else {
             writer.writeEndElement();
+            if (top.resumesIndenting)
+                writer.setAutoFormatting(true);
             stack.pop_back();
         }
     }
+}
+
+// Whether every element and attribute name of the tree consists of characters that
+// fits() accepts.
+template <typename Fits>
+bool NamesFit(const XmlElement& root, Fits fits)
+{
+    const auto fitsName = [&](const QString& name) {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if (c.unicode() < 0x80)
+                continue;
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, name.at(++i));
+            if (!fits(code))
+                return false;
+        }
+        return true;
+    };
+    std::vector<const XmlElement*> pending {&root};
+    while (!pending.empty()) {
+        const XmlElement* element = pending.back();
+        pending.pop_back();
+        if (!fitsName(element->Name()))
+            return false;
+        for (const auto& attribute : element->Attributes())
+            if (!fitsName(attribute.first))
+                return false;
+        for (int i = 0; i < element->ChildCount(); ++i)
+            pending.push_back(element->Child(i));
+    }
+    return true;
 }
 
 bool IsUnicodeEncoding(const QString& name)
@@ -433,8 +524,9 @@ QByteArray XmlDocument::SaveToBytes() const
     // The writer leaves a carriage return in text as it is, and a reader turns CR LF into
     // LF; a reference keeps it. Characters the target encoding lacks become numeric
     // references too, since an encoder would silently put a substitute byte in their
-    // place. Outside text and attribute values the writer only emits ASCII.
-    const bool unicode = IsUnicodeEncoding(m_encoding);
+    // place.
+    QString encodingUsed = m_encoding;
+    bool unicode = IsUnicodeEncoding(m_encoding);
     QHash<char32_t, bool> encodable;
     auto canEncode = [&](char32_t code) {
         auto it = encodable.constFind(code);
@@ -452,9 +544,17 @@ QByteArray XmlDocument::SaveToBytes() const
         encodable.insert(code, ok);
         return ok;
     };
+    // A name cannot be a character reference. A name the encoding cannot hold (one read
+    // from a file whose undefined bytes decoded to U+FFFD, say) makes the whole document
+    // UTF-8, so nothing is lost and the file still reads.
+    if (!unicode && !NamesFit(*m_root, canEncode)) {
+        encodingUsed = QStringLiteral("UTF-8");
+        unicode = true;
+        encoder = QStringEncoder(QStringConverter::Utf8);
+    }
     QString text;
     text.reserve(body.size() + 64);
-    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(m_encoding);
+    text += QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encodingUsed);
     if (!m_compact)
         text += u'\n';
     for (qsizetype i = 0; i < body.size(); ++i) {
@@ -484,7 +584,7 @@ QByteArray XmlDocument::SaveToBytes() const
 
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
-        Fail(XmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(m_encoding));
+        Fail(XmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(encodingUsed));
         return QByteArray();
     }
     return bytes;

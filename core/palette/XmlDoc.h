@@ -3,9 +3,12 @@
 // stream reader and writer. The collection, legacy palette, colour-formula and
 // test-pattern files all go through it, so it is deliberately narrow.
 //
-// Reading never resolves anything from outside the document: external entities are
-// left unexpanded (their references are dropped), and internal entity expansion is
-// capped so a "billion laughs" document fails instead of eating memory.
+// None of our formats has a DTD, so reading refuses any document whose DOCTYPE declares
+// an entity: Qt's own expansion limit counts entities, not the text they stand for, and
+// a few hundred kilobytes of nested or repeated entities would otherwise expand to
+// gigabytes. Nothing outside the document is ever resolved. Character references and
+// the five predefined entities read as usual, and the character data the tree keeps
+// is capped, so no input costs more than a bounded amount of memory.
 
 #include <QByteArray>
 #include <QList>
@@ -25,7 +28,8 @@ enum class XmlError {
     NotWellFormed, // the parser gave up (also any non-XML content)
     NoRoot, // well-formed prolog but no element
     TooDeep, // nesting beyond what any of our files uses
-    EntityLimit, // internal entity expansion beyond the cap
+    EntityDeclared, // the DOCTYPE declares an entity
+    TooMuchText, // more character data than kMaxTextSize, or more elements and attributes than kMaxNodes
     UnknownEncoding, // declared encoding we cannot decode
     WriteFailed
 };
@@ -109,7 +113,8 @@ public:
     // The encoding named in the XML declaration: set by a load (the declared name,
     // "UTF-8" when none was declared), used by the writers. New documents: "UTF-8".
     // Any name ICU knows may be given; text the encoding cannot hold is written as
-    // numeric character references, so nothing is lost.
+    // numeric character references, so nothing is lost. An element or attribute name it
+    // cannot hold has no such escape: that document is written as UTF-8 instead.
     QString Encoding() const { return m_encoding; }
     void SetEncoding(const QString& encoding) { m_encoding = encoding; }
 
@@ -128,7 +133,11 @@ public:
     // Caps of the reader, public so tests can reach them.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     static constexpr int kMaxDepth = 512;
-    static constexpr int kEntityExpansionLimit = 4096;
+    // Characters of element text and attribute values in the whole tree.
+    static constexpr qsizetype kMaxTextSize = 8 * 1024 * 1024;
+    // Elements and attributes in the whole tree: each costs a few hundred bytes, so a
+    // file of nothing but "<a/>" would otherwise take gigabytes.
+    static constexpr qsizetype kMaxNodes = 1024 * 1024;
 
 private:
     bool Fail(XmlError error, const QString& text) const;

@@ -5,6 +5,8 @@
 #include "harmony/ArtisticWheel.h"
 #include "palette/XmlDoc.h"
 
+#include "HostileXml.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -182,6 +184,18 @@ TEST(ColorFormulaRead, UnreadableInputFailsWithoutFormulas)
     }
     ColorFormulaList list;
     EXPECT_FALSE(list.LoadFromFile(Fixture("no_such_formula_file.cff"), false));
+}
+
+TEST(ColorFormulaRead, EntityBombsFailAndKeepTheFormulasAlreadyRead)
+{
+    for (const HostileXml& hostile : HostileEntityDocuments("ColorFormulas")) {
+        ColorFormulaList list;
+        ASSERT_TRUE(list.LoadFromFile(Fixture("formula_sample.cff"), false));
+        EXPECT_FALSE(list.LoadFromBytes(hostile.bytes, true)) << hostile.label;
+        EXPECT_TRUE(list.LastError().contains(QStringLiteral("DOCTYPE"))) << list.LastError().toStdString();
+        ASSERT_EQ(list.Count(), 3) << hostile.label;
+        EXPECT_EQ(list.Items(0)->Title(), QStringLiteral("Complément doux")) << hostile.label;
+    }
 }
 
 TEST(ColorFormulaRead, EveryTruncationOfARealFileIsSurvived)

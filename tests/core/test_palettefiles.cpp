@@ -1,6 +1,8 @@
 #include "palette/PaletteFiles.h"
 #include "palette/Palette.h"
 
+#include "HostileXml.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -563,6 +565,40 @@ TEST(XmlCollection, FilesWithoutPalettesFailAndLeaveTargetUnchanged)
     EXPECT_TRUE(missing.message.isEmpty());
 }
 
+TEST(XmlCollection, EntityBombsFailAndLeaveTargetUnchanged)
+{
+    const QString name = U("/home/u/Töne.xml");
+    for (const HostileXml& hostile : HostileEntityDocuments("RichColorCollection")) {
+        Target target;
+        const QByteArray before = target.Snapshot();
+        const PaletteFileResult r = ReadXmlCollectionData(target.list, hostile.bytes, name);
+        EXPECT_EQ(r.error, PaletteFileError::NotXml) << hostile.label;
+        EXPECT_EQ(r.message, U("'/home/u/Töne.xml' could not be read.\r\nNo color palettes found.")) << hostile.label;
+        EXPECT_EQ(target.Snapshot(), before) << hostile.label;
+        EXPECT_EQ(target.changes, 0) << hostile.label;
+    }
+}
+
+TEST(XmlCollection, PredefinedEntitiesAndNonAsciiNamesRead)
+{
+    // As a hand-edited windows-1252 file has them: escapes, references and 8-bit text.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+                           "<RichColorCollection FileFormat=\"3\"><RichPalette ID=\"1\">"
+                           "<Title>Gr\xfcn &amp; Blau &#8364;</Title>"
+                           "<Description>&lt;alt&gt; &quot;neu&quot; &apos;x&apos; &#x4E2D;</Description>"
+                           "<RichColor ID=\"1\"><Name>Z\xfcrich &#233;t\xe9</Name><RGB>&#35;FF8000</RGB></RichColor>"
+                           "</RichPalette></RichColorCollection>";
+    PaletteCollection list;
+    const PaletteFileResult r = ReadXmlCollectionData(list, xml, "x.xml");
+    ASSERT_TRUE(r) << r.detail.toStdString();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0)->Title(), U("Grün & Blau €"));
+    EXPECT_EQ(list.Items(0)->Description(), U("<alt> \"neu\" 'x' 中"));
+    ASSERT_EQ(list.Items(0)->Count(), 1);
+    EXPECT_EQ(list.Items(0)->Colors(0)->Caption(), U("Zürich été"));
+    EXPECT_EQ(list.Items(0)->Colors(0)->Color(), 0x000080FFu);
+}
+
 // ---------------------------------------------------------------------------------
 // Legacy palette file
 
@@ -601,6 +637,19 @@ TEST(LegacyPalettes, NothingFoundFailsAndLeavesTargetUnchanged)
         EXPECT_FALSE(r);
         EXPECT_EQ(r.message, "'old.kvf' could not be read.");
         EXPECT_EQ(target.Snapshot(), before);
+    }
+}
+
+TEST(LegacyPalettes, EntityBombsFailAndLeaveTargetUnchanged)
+{
+    for (const HostileXml& hostile : HostileEntityDocuments("KorvelFile")) {
+        Target target;
+        const QByteArray before = target.Snapshot();
+        const PaletteFileResult r = ReadLegacyPalettesData(target.list, hostile.bytes, "old.kvf");
+        EXPECT_EQ(r.error, PaletteFileError::NotXml) << hostile.label;
+        EXPECT_EQ(r.message, "'old.kvf' could not be read.") << hostile.label;
+        EXPECT_EQ(target.Snapshot(), before) << hostile.label;
+        EXPECT_EQ(target.changes, 0) << hostile.label;
     }
 }
 

@@ -1,8 +1,9 @@
 #include "palette/XmlDoc.h"
 
+#include "HostileXml.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -146,43 +147,70 @@ TEST(XmlDoc, ReadsWindows1252FixtureWithNonAsciiName)
     EXPECT_EQ(doc.Root()->Child(1)->Text(), U("中"));
 }
 
-TEST(XmlDoc, NeverResolvesExternalEntities)
+TEST(XmlDoc, EntityDeclarationsAreRefusedBeforeAnyExpansion)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile secret(dir.filePath("secret.txt"));
-    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
-    secret.write("TOPSECRET");
-    secret.close();
-    const QString url = QUrl::fromLocalFile(secret.fileName()).toString();
-    const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY ext SYSTEM \"" + url.toUtf8()
-        + "\"><!ENTITY inner \"ok\">]><a at=\"x\">[&ext;][&inner;]</a>";
-    XmlDocument doc;
-    if (doc.LoadFromBytes(xml)) {
-        EXPECT_EQ(doc.Root()->Text(), "[][ok]");
-    }
-    // Whatever the outcome, nothing of the file may have been read in.
-    if (doc.Root()) {
-        EXPECT_FALSE(doc.Root()->Text().contains("TOPSECRET"));
+    for (const HostileXml& hostile : HostileEntityDocuments("lolz")) {
+        XmlDocument doc("Previous");
+        EXPECT_FALSE(doc.LoadFromBytes(hostile.bytes)) << hostile.label;
+        EXPECT_EQ(doc.Error(), XmlError::EntityDeclared) << hostile.label << ": " << doc.ErrorString().toStdString();
+        EXPECT_EQ(doc.Root(), nullptr) << hostile.label;
     }
 }
 
-TEST(XmlDoc, EntityExpansionBombFailsQuickly)
+TEST(XmlDoc, PredefinedEntitiesAndCharacterReferencesStillRead)
 {
-    QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol0 \"lollollollollol\">";
-    for (int i = 1; i < 10; ++i) {
-        xml += "<!ENTITY lol" + QByteArray::number(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            xml += "&lol" + QByteArray::number(i - 1) + ";";
-        xml += "\">";
-    }
-    xml += "]><lolz>&lol9;</lolz>";
-    QElapsedTimer timer;
-    timer.start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile secret(dir.filePath("secret.dtd"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("<!ENTITY leak \"TOPSECRET\">");
+    secret.close();
+    const QByteArray url = QUrl::fromLocalFile(secret.fileName()).toString().toUtf8();
+    // A DOCTYPE that declares nothing itself is harmless: its external part is never read.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><!DOCTYPE a SYSTEM \"" + url
+        + "\"><a t=\"&quot;&apos;&#233;\" n=\"Gr\xfcn\">&amp;&lt;&gt; &#x4E2D;&#233; &#128512;</a>";
     XmlDocument doc;
-    EXPECT_FALSE(doc.LoadFromBytes(xml));
-    EXPECT_EQ(doc.Error(), XmlError::EntityLimit);
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(doc.LoadFromBytes(xml)) << doc.ErrorString().toStdString();
+    EXPECT_EQ(doc.Root()->Attribute("t"), U("\"'é"));
+    EXPECT_EQ(doc.Root()->Attribute("n"), U("Grün"));
+    EXPECT_EQ(doc.Root()->Text(), U("&<> 中é 😀"));
+
+    // A reference to the external part's entity stays unresolved.
+    XmlDocument leak;
+    if (leak.LoadFromBytes("<!DOCTYPE a SYSTEM \"" + url + "\"><a>[&leak;]</a>")) {
+        EXPECT_EQ(leak.Root()->Text(), "[]");
+    }
+    EXPECT_FALSE(leak.Root() && leak.Root()->Text().contains("TOPSECRET"));
+}
+
+TEST(XmlDoc, TreeSizeCaps)
+{
+    const qsizetype text = XmlDocument::kMaxTextSize;
+    const qsizetype nodes = XmlDocument::kMaxNodes;
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"text at the cap", "<a>" + QByteArray(text, 'x') + "</a>", true},
+        {"text over the cap", "<a>" + QByteArray(text + 1, 'x') + "</a>", false},
+        {"text spread over elements", "<a>" + QByteArray("<b>" + QByteArray(1024, 'x') + "</b>").repeated(text / 1024 + 1)
+                                          + "</a>", false},
+        {"attribute text over the cap", "<a v=\"" + QByteArray(text / 2, 'x') + "\" w=\"" + QByteArray(text / 2 + 1, 'y')
+                                            + "\"/>", false},
+        {"elements at the cap", "<a>" + QByteArray("<b/>").repeated(nodes - 1) + "</a>", true},
+        {"elements over the cap", "<a>" + QByteArray("<b/>").repeated(nodes) + "</a>", false},
+        {"attributes over the cap", "<a>" + QByteArray("<b c=\"\"/>").repeated(nodes / 2) + "</a>", false},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc("Previous");
+        EXPECT_EQ(doc.LoadFromBytes(c.bytes), c.loads) << c.label << ": " << doc.ErrorString().toStdString();
+        if (!c.loads) {
+            EXPECT_EQ(doc.Error(), XmlError::TooMuchText) << c.label;
+            EXPECT_EQ(doc.Root(), nullptr) << c.label;
+        }
+    }
 }
 
 TEST(XmlDoc, DeepNestingIsRefusedAndDeepTreesAreSafe)
@@ -260,6 +288,79 @@ TEST(XmlDoc, RoundTripKeepsEveryCharacter)
                 EXPECT_EQ(back.Root()->Child(i)->Attribute("v"), texts[i]) << encoding;
             }
         }
+    }
+}
+
+TEST(XmlDoc, IndentedWritingKeepsTheTextOfElementsWithChildren)
+{
+    // Found by fuzzing: a palette element with text after its colour element gained the
+    // indentation of its children as text on every save.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(DataPath("fuzz/mixed-content-indented.xml"))) << doc.ErrorString().toStdString();
+    ASSERT_EQ(doc.Root()->ChildrenNamed("RichPalette").size(), 2);
+    EXPECT_EQ(doc.Root()->ChildrenNamed("RichPalette")[1]->Text(), "jef");
+    for (bool compact : {false, true}) {
+        doc.SetCompact(compact);
+        const QByteArray written = doc.SaveToBytes();
+        XmlDocument back;
+        ASSERT_TRUE(back.LoadFromBytes(written)) << compact;
+        const XmlElement* palette = back.Root()->ChildrenNamed("RichPalette")[1];
+        EXPECT_EQ(palette->Text(), "jef") << compact;
+        ASSERT_EQ(palette->ChildCount(), 1) << compact;
+        EXPECT_EQ(palette->Child(0)->FirstChild("RGB")->Text(), "nonsense") << compact;
+        back.SetCompact(compact);
+        EXPECT_EQ(back.SaveToBytes(), written) << compact;
+    }
+    // Elements that hold only children are still indented.
+    doc.SetCompact(false);
+    EXPECT_TRUE(doc.SaveToBytes().contains("\n  <Generator>\n    <Name>Korvel</Name>"));
+}
+
+TEST(XmlDoc, NameOutsideTheEncodingIsWrittenAsUtf8)
+{
+    // Found by fuzzing: bytes windows-1253 leaves undefined decode to U+FFFD, which that
+    // code page cannot hold; written as a reference inside an attribute name, the saved
+    // file no longer read.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(DataPath("fuzz/undefined-bytes-in-name-1253.xml"))) << doc.ErrorString().toStdString();
+    EXPECT_EQ(doc.Encoding(), "windows-1253");
+    const QString name = doc.Root()->Child(0)->Attributes().at(0).first;
+    ASSERT_TRUE(name.contains(QChar(0xFFFD)));
+    const QByteArray written = doc.SaveToBytes();
+    ASSERT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << written.left(60).toStdString();
+    XmlDocument back;
+    ASSERT_TRUE(back.LoadFromBytes(written)) << back.ErrorString().toStdString();
+    EXPECT_EQ(back.Root()->Child(0)->Attributes().at(0).first, name);
+    EXPECT_EQ(back.Root()->Child(0)->Attribute(name), doc.Root()->Child(0)->Attribute(name));
+    EXPECT_EQ(doc.Encoding(), "windows-1253"); // the document keeps its own
+
+    // Only names decide: a character outside the code page in text is still a reference.
+    struct Case {
+        const char* label;
+        const char* element;
+        const char* attribute;
+        const char* text;
+        const char* declared;
+    };
+    const Case cases[] = {
+        {"in text", "a", "b", "中", "windows-1252"},
+        {"in an element name", "中", "b", "x", "UTF-8"},
+        {"in an attribute name", "a", "中", "x", "UTF-8"},
+        {"Greek", "Ωmega", "b", "x", "UTF-8"},
+        {"held by the code page", "Grün", "Größe", "x", "windows-1252"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument made(U(c.element));
+        made.SetEncoding("windows-1252");
+        made.Root()->SetAttribute(U(c.attribute), "v");
+        made.Root()->SetText(U(c.text));
+        const QByteArray bytes = made.SaveToBytes();
+        EXPECT_TRUE(bytes.contains(QByteArray("encoding=\"") + c.declared + "\"")) << c.label;
+        XmlDocument read;
+        ASSERT_TRUE(read.LoadFromBytes(bytes)) << c.label << ": " << read.ErrorString().toStdString();
+        EXPECT_EQ(read.RootName(), U(c.element)) << c.label;
+        EXPECT_EQ(read.Root()->Attribute(U(c.attribute)), "v") << c.label;
+        EXPECT_EQ(read.Root()->Text(), U(c.text)) << c.label;
     }
 }
 
