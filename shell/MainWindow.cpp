@@ -5,6 +5,7 @@
 #include "output/SwatchDialog.h"
 #include "palette/PaletteFiles.h"
 #include "pickers/ColorWheel.h"
+#include "workarea/ColorPage.h"
 #include "pickers/CaptionBar.h"
 #include "pickers/MessageBox.h"
 #include "shell/SwatchGrid.h"
@@ -36,7 +37,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QDialog>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -186,10 +189,17 @@ void MainWindow::BuildForm()
     m_eventList->hide();
     connect(m_eventList, &QListWidget::itemDoubleClicked, m_eventList, &QListWidget::clear);
 
-    m_sceneBackgroundMenu = new QMenu(this);
-    m_sceneBackgroundMenu->setObjectName(QStringLiteral("popSwfBgColor"));
-    m_sceneOutlineMenu = new QMenu(this);
-    m_sceneOutlineMenu->setObjectName(QStringLiteral("popSwfOutlineColor"));
+    // The colour menus of the pages' background and outline buttons, shared by every page.
+    const auto currentPage = [this]() -> Page* { return m_pages ? m_pages->Page() : nullptr; };
+    m_sceneBackgroundMenu = CreateSwfColorMenu(scmBackground, this, currentPage, nullptr);
+    m_sceneOutlineMenu = CreateSwfColorMenu(scmOutline, this, currentPage, nullptr);
+    // "Pick..." needs the screen eyedropper, which the program does not have yet.
+    for (QMenu* menu : {m_sceneBackgroundMenu, m_sceneOutlineMenu})
+        for (QAction* action : menu->actions())
+            if (action->objectName().endsWith(QLatin1String("Pick"))) {
+                action->setEnabled(false);
+                action->setToolTip(QStringLiteral("The screen eyedropper is not available yet"));
+            }
 }
 
 void MainWindow::BuildWorkArea()
@@ -225,9 +235,14 @@ void MainWindow::BuildWorkArea()
     m_propertiesCaption->SetButtonMenu(propertiesMenu);
     m_propertiesCaption->SetShowMenu(true);
     props->addWidget(m_propertiesCaption);
-    m_propertiesClient = new QWidget(m_propertiesArea);
+    m_propertiesScroller = new QScrollArea(m_propertiesArea);
+    m_propertiesScroller->setObjectName(QStringLiteral("pnlPropertiesScroller"));
+    m_propertiesScroller->setFrameShape(QFrame::NoFrame);
+    m_propertiesScroller->setWidgetResizable(true);
+    m_propertiesClient = new QWidget;
     m_propertiesClient->setObjectName(QStringLiteral("pnlPropertiesClient"));
-    props->addWidget(m_propertiesClient, 1);
+    m_propertiesScroller->setWidget(m_propertiesClient);
+    props->addWidget(m_propertiesScroller, 1);
 
     m_pages = std::make_unique<PageHost>(*this, *m_player, *m_propertiesClient);
     WirePlayer();
@@ -652,7 +667,7 @@ void MainWindow::SetPropertiesCollapsed(bool value)
 void MainWindow::LayoutPropertiesPanel()
 {
     m_propertiesCaption->SetCollapsed(m_settings.propertiesCollapsed);
-    m_propertiesClient->setVisible(!m_settings.propertiesCollapsed);
+    m_propertiesScroller->setVisible(!m_settings.propertiesCollapsed);
     m_propertiesArea->setFixedHeight(PropertiesPanelHeight(
         m_propertiesCaption->sizeHint().height(), m_settings.advancedMode, m_settings.propertiesCollapsed));
 }
@@ -810,7 +825,31 @@ void MainWindow::ShowHelpTopic(int topic)
 {
     if (!m_helpWindow)
         m_helpWindow = new HelpWindow(this);
+    // Asked from a modal dialog, the help must not open behind it where the dialog blocks
+    // it: it becomes a window of that dialog for as long as the dialog is up.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == m_helpWindow)
+        owner = this;
+    if (m_helpWindow->parentWidget() != owner) {
+        const bool visible = m_helpWindow->isVisible();
+        m_helpWindow->setParent(owner, m_helpWindow->windowFlags() | Qt::Window);
+        if (visible)
+            m_helpWindow->show();
+        // When that dialog closes, the help comes back to the main window instead of
+        // going with it.
+        if (auto* dialog = qobject_cast<QDialog*>(owner))
+            connect(dialog, &QDialog::finished, this, [this, dialog] {
+                if (m_helpWindow && m_helpWindow->parentWidget() == dialog) {
+                    const bool visible = m_helpWindow->isVisible();
+                    m_helpWindow->setParent(this, m_helpWindow->windowFlags() | Qt::Window);
+                    if (visible)
+                        m_helpWindow->show();
+                }
+            });
+    }
     m_helpWindow->ShowTopic(topic);
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 bool MainWindow::OpenUrl(const QUrl& url)

@@ -24,6 +24,7 @@ class QListWidget;
 class QMenu;
 class QSettings;
 class QToolBar;
+class QScrollArea;
 class QVBoxLayout;
 class SwatchGrid;
 class BaseColorPanel;
@@ -226,6 +227,8 @@ private:
     QWidget* m_propertiesArea = nullptr;
     CaptionBar* m_propertiesCaption = nullptr;
     QWidget* m_propertiesClient = nullptr;
+    // Scrolls the page's controls when the window is too narrow (or low) to show them all.
+    QScrollArea* m_propertiesScroller = nullptr;
     ::PalettePanel* m_palettePanel = nullptr;
     ColorInspector* m_colorInspector = nullptr;
     QMenu* m_swatchCopyValueMenu = nullptr;

@@ -92,6 +92,8 @@ void PageHost::ShowPage(int pageValue, bool force)
         // before the page was ours to hand it to.
         m_page->SetBaseHSB(m_window.PageBaseHSB());
         m_page->SetShowMainMenu(m_window.ShowMainMenu());
+        // Narrower than its controls, the panel scrolls instead of cutting them off.
+        m_propertiesClient.setMinimumWidth(m_page->RequiredWidth());
         bool lesson = false;
         m_window.ResourceMovie(QStringLiteral("TH000"), lesson);
         m_page->SetLessonAvailable(lesson);

@@ -242,6 +242,15 @@ void Page::FormDblClick()
     btnAdvancedModeClick();
 }
 
+int Page::RequiredWidth() const
+{
+    int right = m_minAdvButtonLeft + btnAdvancedMode->width() + kAdvButtonMargin;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != btnAdvancedMode && child != bvlDivider && !child->isWindow() && !child->isHidden())
+            right = std::max(right, child->geometry().right() + 1 + kAdvButtonMargin);
+    return right;
+}
+
 void Page::FormResize()
 {
     bvlDivider->setGeometry(4, 52, width() - 8, 2);

@@ -170,6 +170,10 @@ public:
     const QString& ClipName() const { return m_clipName; }
     void SetClipName(const QString& value) { m_clipName = value; }
     int MinAdvButtonLeft() const { return m_minAdvButtonLeft; }
+    // The width below which a control would be cut off: the right edge of the widest
+    // control or of the advanced-mode button at its leftmost place. The host scrolls the
+    // page rather than squeeze it under this.
+    int RequiredWidth() const;
     void SetMinAdvButtonLeft(int value);
 
     // -- Settings helpers for the pages. --

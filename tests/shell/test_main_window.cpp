@@ -7,6 +7,7 @@
 #include "shell/ColorInfoPanel.h"
 #include "shell/CommandSet.h"
 #include "shell/MainWindow.h"
+#include "shell/HelpWindow.h"
 #include "shell/base/AutoSave.h"
 #include "shell/base/PageSettings.h"
 #include "shell/base/SettingsStore.h"
@@ -17,12 +18,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -227,6 +231,74 @@ TEST_F(MainWindowTest, TheHarmoniesLessonButtonWaitsForTheLesson)
     // Even asked for directly, a missing lesson leaves the scene as it was.
     window->Pages().PlayMovie(QStringLiteral("TH000"), QStringLiteral("ColorHarmonies"), QString());
     EXPECT_TRUE(window->Player()->IsLoaded());
+}
+
+TEST_F(MainWindowTest, BackgroundAndOutlineButtonsOpenTheSceneColourMenus)
+{
+    auto window = Start();
+    Page* page = window->Pages().Page();
+    ASSERT_NE(page, nullptr);
+    QMenu* background = page->BgColorMenu();
+    QMenu* outline = page->OutlineColorMenu();
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(outline, nullptr);
+    QStringList captions;
+    for (QAction* a : background->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions,
+        QStringList({"Black", "90 % Gray", "80 % Gray", "70 % Gray", "60 % Gray", "50 % Gray", "40 % Gray", "30 % Gray",
+            "20 % Gray", "10 % Gray", "White", "-", "Windows color", "-", "Pick..."}));
+    EXPECT_EQ(outline->actions().first()->text(), QStringLiteral("None"));
+
+    background->findChild<QAction*>(QStringLiteral("atnSwfBgColorGray50"))->trigger();
+    EXPECT_EQ(page->GetBackgroundColor(), Rgb(0x808080));
+    outline->findChild<QAction*>(QStringLiteral("atnSwfOutlineColorNone"))->trigger();
+    EXPECT_EQ(page->GetOutlineColor(), kNoOutline);
+    outline->findChild<QAction*>(QStringLiteral("atnSwfOutlineColorWhite"))->trigger();
+    EXPECT_EQ(page->GetOutlineColor(), Rgb(0xFFFFFF));
+}
+
+TEST_F(MainWindowTest, HelpAskedFromAModalDialogCanBeUsedBesideIt)
+{
+    auto window = Start();
+    window->show();
+    QDialog dialog(window.get());
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    window->ShowHelpTopic(6000);
+    auto* help = dialog.findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr) << "the help must belong to the dialog that blocks everything else";
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_TRUE(help->isVisible());
+    // The dialog closes; the help stays, now the main window's again.
+    dialog.done(QDialog::Accepted);
+    EXPECT_EQ(help->parentWidget(), window.get());
+    EXPECT_TRUE(help->isVisible());
+    window->ShowHelpTopic(1000);
+    EXPECT_EQ(window->findChildren<HelpWindow*>().size(), 1);
+}
+
+TEST_F(MainWindowTest, AtTheMinimumSizeEveryPropertiesControlStaysReachable)
+{
+    auto window = Start();
+    window->resize(MainWindow::kMinWidth, MainWindow::kMinHeight);
+    window->show();
+    QApplication::processEvents();
+    Page* page = window->Pages().Page();
+    ASSERT_NE(page, nullptr);
+    auto* scroller = window->findChild<QScrollArea*>(QStringLiteral("pnlPropertiesScroller"));
+    ASSERT_NE(scroller, nullptr);
+    // The page keeps the width its controls need; what the window cannot show scrolls.
+    EXPECT_GE(page->width(), page->RequiredWidth());
+    auto* advanced = page->findChild<QToolButton*>(QStringLiteral("btnAdvancedMode"));
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_LE(advanced->geometry().right(), page->width());
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            EXPECT_LE(control->geometry().right(), page->width()) << control->objectName().toStdString();
+    if (scroller->viewport()->width() < page->RequiredWidth())
+        EXPECT_GT(scroller->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainWindowTest, ShowPageKeepsExactlyOnePage)
