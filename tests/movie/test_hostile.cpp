@@ -10,6 +10,7 @@
 #include <QMimeData>
 
 #include "movie/swf/SwfReader.h"
+#include "SwfFixtures.h"
 #include "movie/widget/MoviePlayer.h"
 #include "test_player_support.h"
 
@@ -243,11 +244,11 @@ TEST(MoviePlayerDrops, DragRefusedOnEnterStillDropsOverTargetLater)
     data.setText(QStringLiteral("#FF8000"));
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
 
-    QDragEnterEvent enter(QPointF(10, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&player, &enter);
     EXPECT_TRUE(enter.isAccepted()) << "a drag turned away on entering gets no more moves";
     struct Move {
-        QPointF at;
+        QPoint at;
         bool accepted;
     };
     for (const Move& m : {Move{{10, 50}, false}, Move{{150, 50}, true}, Move{{50, 50}, false}, Move{{160, 40}, true}}) {
