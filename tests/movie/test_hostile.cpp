@@ -169,9 +169,10 @@ TEST(HostileMovies, SpritesThatPlaceThemselvesOrFanOutAreBounded)
     }
 }
 
-TEST(HostileMovies, ShowFrameBombIsRefusedByTagCount)
+TEST(HostileMovies, ShowFrameBombIsRefusedBeforeItsTagsAreMade)
 {
-    // 32 KB that inflate to 32 MB of ShowFrame tags, 16 million tag objects.
+    // 32 KB that inflate to 32 MB of ShowFrame tags: 16 million tag objects, refused at
+    // the frame cap long before.
     const ReadResult r = ReadMovie(Fixture("showframe_bomb.swf"));
     EXPECT_EQ(r.error, ReadError::TooLarge);
     EXPECT_TRUE(r.movie.tags.empty());
