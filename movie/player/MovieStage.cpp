@@ -120,6 +120,7 @@ void MovieStage::SetLevel(int level, std::shared_ptr<const MovieData> movie)
         m_queue.clear();
         m_pendingLoads.clear();
         m_vm.Reset();
+        m_refusal.clear();
         m_renderer.Clear();
         m_hover = m_pressed = nullptr;
     } else if (static_cast<std::size_t>(level) < m_levels.size() && m_levels[static_cast<std::size_t>(level)]) {
@@ -195,12 +196,26 @@ int MovieStage::SwfVersion(DisplayObject* clip)
 // ---------------------------------------------------------------------------------------
 // Display list
 
-std::unique_ptr<DisplayObject> MovieStage::Instantiate(const std::shared_ptr<const MovieData>& movie,
-                                                          std::uint16_t id)
+std::unique_ptr<DisplayObject> MovieStage::Instantiate(DisplayObject* parent, std::uint16_t id)
 {
+    const std::shared_ptr<const MovieData>& movie = parent->movie;
     const Tag* tag = movie->Character(id);
     if (!tag)
         return nullptr;
+    // A sprite that places itself, directly or through others, nests without end, and
+    // sprites that place several copies of each other multiply: both are refused here,
+    // where every display object is made, and the movie plays on without them.
+    int nesting = 0;
+    for (const DisplayObject* p = parent; p; p = p->parent)
+        ++nesting;
+    if (nesting >= kMaxNesting) {
+        Refuse(QStringLiteral("clips nest more than %1 deep; the deeper ones are left out").arg(kMaxNesting));
+        return nullptr;
+    }
+    if (m_live.size() >= kMaxDisplayObjects) {
+        Refuse(QStringLiteral("the movie makes more than %1 display objects; the rest are left out").arg(kMaxDisplayObjects));
+        return nullptr;
+    }
     auto o = std::make_unique<DisplayObject>();
     o->movie = movie;
     o->definition = tag;
@@ -224,6 +239,13 @@ std::unique_ptr<DisplayObject> MovieStage::Instantiate(const std::shared_ptr<con
     }
     m_live[o.get()] = m_nextSerial++;
     return o;
+}
+
+void MovieStage::Refuse(const QString& reason)
+{
+    if (!m_refusal.isEmpty())
+        return;
+    m_refusal = reason;
 }
 
 void MovieStage::InitClip(DisplayObject* clip)
@@ -282,7 +304,7 @@ void MovieStage::ApplyPlace(DisplayObject* clip, const PlaceObject& place, int f
     };
     if (place.move && existing) {
         if (place.characterId && *place.characterId != existing->characterId) {
-            std::unique_ptr<DisplayObject> fresh = Instantiate(clip->movie, *place.characterId);
+            std::unique_ptr<DisplayObject> fresh = Instantiate(clip, *place.characterId);
             if (fresh) {
                 fresh->depth = existing->depth;
                 fresh->matrix = existing->matrix;
@@ -307,7 +329,7 @@ void MovieStage::ApplyPlace(DisplayObject* clip, const PlaceObject& place, int f
     }
     if (!place.characterId)
         return;
-    std::unique_ptr<DisplayObject> obj = Instantiate(clip->movie, *place.characterId);
+    std::unique_ptr<DisplayObject> obj = Instantiate(clip, *place.characterId);
     if (!obj)
         return;
     obj->depth = place.depth;
@@ -433,7 +455,7 @@ void MovieStage::Rewind(DisplayObject* clip, int frame)
     for (const auto& [depth, s] : state) {
         if (clip->ChildAtDepth(depth))
             continue;
-        std::unique_ptr<DisplayObject> obj = Instantiate(clip->movie, s.characterId);
+        std::unique_ptr<DisplayObject> obj = Instantiate(clip, s.characterId);
         if (!obj)
             continue;
         obj->depth = depth;
@@ -628,7 +650,7 @@ void MovieStage::SetButtonState(DisplayObject* button, std::uint8_t state)
     for (const ButtonRecord& r : def->records) {
         if (!(r.states & state))
             continue;
-        std::unique_ptr<DisplayObject> obj = Instantiate(button->movie, r.characterId);
+        std::unique_ptr<DisplayObject> obj = Instantiate(button, r.characterId);
         if (!obj)
             continue;
         obj->depth = r.depth;
@@ -787,8 +809,30 @@ void MovieStage::Broadcast(std::uint32_t event)
             ClipEvent(clip, event);
 }
 
+namespace {
+
+// Mouse events come many a second, and a script that runs long in one freezes the window:
+// the runs an event starts get a smaller budget than a frame's scripts.
+class EventBudget {
+public:
+    explicit EventBudget(avm1::Interpreter& vm) : m_vm(vm), m_saved(vm.OperationBudget())
+    {
+        vm.SetOperationBudget(MovieStage::kEventOperations);
+    }
+    ~EventBudget() { m_vm.SetOperationBudget(m_saved); }
+    EventBudget(const EventBudget&) = delete;
+    EventBudget& operator=(const EventBudget&) = delete;
+
+private:
+    avm1::Interpreter& m_vm;
+    std::uint64_t m_saved;
+};
+
+}  // namespace
+
 void MovieStage::MouseMove(QPointF stage)
 {
+    const EventBudget budget(m_vm);
     ++m_busy;
     m_mouse = stage;
     m_mouseInside = true;
@@ -801,6 +845,7 @@ void MovieStage::MouseMove(QPointF stage)
 
 void MovieStage::MouseDown(QPointF stage)
 {
+    const EventBudget budget(m_vm);
     ++m_busy;
     m_mouse = stage;
     m_mouseInside = true;
@@ -822,6 +867,7 @@ void MovieStage::MouseDown(QPointF stage)
 
 void MovieStage::MouseUp(QPointF stage)
 {
+    const EventBudget budget(m_vm);
     ++m_busy;
     m_mouse = stage;
     Broadcast(ceMouseUp);
@@ -859,6 +905,7 @@ void MovieStage::MouseUp(QPointF stage)
 
 void MovieStage::MouseLeave()
 {
+    const EventBudget budget(m_vm);
     ++m_busy;
     m_mouseInside = false;
     UpdateHover();
@@ -1036,7 +1083,7 @@ QString MovieStage::CallFunction(const QString& request, bool* ok)
     --m_busy;
     FinishEvent();
     if (ok)
-        *ok = called;
+        *ok = called && !answer.isEmpty();
     return answer;
 }
 

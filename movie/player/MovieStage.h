@@ -91,6 +91,16 @@ public:
     avm1::Interpreter& Vm() { return m_vm; }
     DisplayObject* Level(int level) const;
 
+    // How deep clips may nest and how many display objects all levels may hold together.
+    static constexpr int kMaxNesting = 64;
+    static constexpr std::size_t kMaxDisplayObjects = 50'000;
+    // Operations each script run a mouse event starts may take (a frame's: the
+    // interpreter's kMaxOperationsPerRun).
+    static constexpr std::uint64_t kEventOperations = 1'000'000;
+    // Why part of the movie was left out (a limit above), "" when nothing was; cleared
+    // when level 0 is loaded.
+    const QString& Refusal() const { return m_refusal; }
+
     // Set when anything visible changed; the widget repaints and clears it.
     bool Dirty() const { return m_dirty; }
     void ClearDirty() { m_dirty = false; }
@@ -117,7 +127,9 @@ public:
 
 private:
     struct PlaceState;
-    std::unique_ptr<DisplayObject> Instantiate(const std::shared_ptr<const MovieData>& movie, std::uint16_t id);
+    std::unique_ptr<DisplayObject> Instantiate(DisplayObject* parent, std::uint16_t id);
+    // Records the first limit the movie ran into.
+    void Refuse(const QString& reason);
     void InitClip(DisplayObject* clip);
     void RunFrameTags(DisplayObject* clip, int frame, bool withActions);
     void ApplyPlace(DisplayObject* clip, const PlaceObject& place, int frame);
@@ -148,6 +160,7 @@ private:
 
     SwfRenderer m_renderer;
     avm1::Interpreter m_vm;
+    QString m_refusal;
     std::vector<std::unique_ptr<DisplayObject>> m_levels;
     std::unordered_map<const DisplayObject*, std::uint64_t> m_live;  // object -> serial
     std::uint64_t m_nextSerial = 1;

@@ -119,6 +119,12 @@ enum : std::uint8_t {
     fuPushTypeOf = 0xE6,        // Push x; TypeOf
     fuPushCallMethod = 0xE7,    // Push args.., n, object, name; CallMethod: the arguments go
                                 // straight into place, in order
+    fuFirst = fuStoreRegisterPop,
+    fuLast = fuPushCallMethod,
+    // What a file's action with one of the fused codes becomes: the run loop trusts a fused
+    // operation's operands, which only the decoder can vouch for, so such an action is
+    // skipped like any other the player does not know.
+    opSkipped = 0xFF,
 };
 
 }  // namespace avm1

@@ -143,7 +143,13 @@ struct Builtins {
     {
         if (a.size() == 1 && a[0].type == ValueType::Number) {
             const double n = a[0].num;
-            return ScriptValue::Object(vm.NewArray(std::vector<ScriptValue>(n >= 0 && n < (1 << 24) ? static_cast<std::size_t>(n) : 0)));
+            const std::size_t size = n >= 0 && n < (1 << 24) ? static_cast<std::size_t>(n) : 0;
+            // Refused before the elements are made: they are what would not fit.
+            if (!vm.Fits(size * sizeof(ScriptValue))) {
+                vm.OverBudget();
+                return ScriptValue();
+            }
+            return ScriptValue::Object(vm.NewArray(std::vector<ScriptValue>(size)));
         }
         return ScriptValue::Object(vm.NewArray(std::vector<ScriptValue>(a.begin(), a.end())));
     }
@@ -191,10 +197,7 @@ struct Builtins {
         if (!arr)
             return ScriptValue();
         const QString sep = a.empty() || a[0].IsUndefined() ? QStringLiteral(",") : vm.ToString(a[0]);
-        QStringList parts;
-        for (const ScriptValue& e : arr->elements)
-            parts.append(e.type == ValueType::Undefined || e.type == ValueType::Null ? QString() : vm.ToString(e));
-        return vm.String(parts.join(sep));
+        return vm.String(vm.JoinArray(arr, sep));
     }
     static ScriptValue ArrayReverse(Interpreter&, ScriptValue thisValue, std::span<const ScriptValue>)
     {
@@ -305,6 +308,11 @@ struct Builtins {
     static ScriptValue StrSplit(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
         const QString s = ThisString(vm, t);
+        // At most one element per character, which may not fit.
+        if (!vm.Fits(static_cast<std::size_t>(s.size()) * sizeof(ScriptValue))) {
+            vm.OverBudget();
+            return ScriptValue();
+        }
         std::vector<ScriptValue> out;
         if (a.empty() || a[0].IsUndefined()) {
             out.push_back(vm.String(s));
@@ -321,10 +329,10 @@ struct Builtins {
     }
     static ScriptValue StrConcat(Interpreter& vm, ScriptValue t, std::span<const ScriptValue> a)
     {
-        QString s = ThisString(vm, t);
+        ScriptValue s = vm.String(ThisString(vm, t));
         for (const ScriptValue& v : a)
-            s += vm.ToString(v);
-        return vm.String(s);
+            s = vm.Concat(vm.Str(s.str), vm.ToString(v));
+        return s;
     }
 
     // Movie clips

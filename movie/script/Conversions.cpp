@@ -162,18 +162,44 @@ QString Interpreter::ToString(ScriptValue v)
         ScriptObject* o = v.obj;
         if (o->kind == ObjectKind::Clip)
             return o->clip ? TargetPath(o->clip, false) : QString();
-        if (o->kind == ObjectKind::Array) {
-            QStringList parts;
-            for (const ScriptValue& e : o->elements)
-                parts.append(e.type == ValueType::Undefined || e.type == ValueType::Null ? QString() : ToString(e));
-            return parts.join(QLatin1Char(','));
-        }
+        if (o->kind == ObjectKind::Array)
+            return JoinArray(o, QStringLiteral(","));
         if (o->kind == ObjectKind::Function)
             return QStringLiteral("[type Function]");
         return QStringLiteral("[object Object]");
     }
     }
     return {};
+}
+
+QString Interpreter::JoinArray(ScriptObject* array, const QString& separator)
+{
+    // An array that holds itself reads as "" inside itself, as players show it, and arrays
+    // that hold one another many times over are stopped by the memory budget before
+    // their text is made: everything joined in this conversion counts, nested or not.
+    if (array->joining || m_aborted)
+        return {};
+    array->joining = true;
+    ++m_joinDepth;
+    QString out;
+    for (std::size_t i = 0; i < array->elements.size() && !m_aborted; ++i) {
+        if (i > 0)
+            out += separator;
+        const ScriptValue& e = array->elements[i];
+        if (e.type != ValueType::Undefined && e.type != ValueType::Null)
+            out += ToString(e);
+        // Every element visited counts, so that arrays of empty arrays cannot fan out
+        // for free.
+        m_joined += static_cast<std::size_t>(separator.size()) + 8;
+        if (!Fits((m_joined + static_cast<std::size_t>(out.size())) * sizeof(QChar))) {
+            OverBudget();
+            out.clear();
+        }
+    }
+    array->joining = false;
+    if (--m_joinDepth == 0)
+        m_joined = 0;
+    return out;
 }
 
 ScriptValue Interpreter::ToPrimitive(ScriptValue v)
@@ -267,7 +293,7 @@ ScriptValue Interpreter::Add(ScriptValue a, ScriptValue b)
     const ScriptValue pa = ToPrimitive(a);
     const ScriptValue pb = ToPrimitive(b);
     if (pa.type == ValueType::String || pb.type == ValueType::String)
-        return String(ToString(pa) + ToString(pb));
+        return Concat(ToString(pa), ToString(pb));
     return ScriptValue::Number(ToNumber(pa) + ToNumber(pb));
 }
 

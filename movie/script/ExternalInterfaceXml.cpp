@@ -59,6 +59,10 @@ void ValueToXmlInto(Interpreter& vm, ScriptValue v, QString& out, int depth)
     case ValueType::Object:
         break;
     }
+    // An answer that holds itself, or many copies of something big, would grow without
+    // end: past the cap nothing more is written, and ValueToXml refuses the answer.
+    if (out.size() > Interpreter::kMaxAnswerChars)
+        return;
     if (depth > 16 || v.obj->kind == ObjectKind::Function || v.obj->kind == ObjectKind::Clip) {
         out += QLatin1String("<null/>");
         return;
@@ -140,6 +144,11 @@ QString ValueToXml(Interpreter& vm, ScriptValue value)
 {
     QString out;
     ValueToXmlInto(vm, value, out, 0);
+    if (out.size() > Interpreter::kMaxAnswerChars) {
+        vm.Stop(QStringLiteral("An answer of this movie to the program is longer than %1 characters; it was dropped")
+                    .arg(Interpreter::kMaxAnswerChars));
+        return QString();
+    }
     return out;
 }
 

@@ -13,7 +13,8 @@ namespace avm1 {
 class Interpreter;
 
 // The value as an XML fragment of the external-interface protocol: <string>..</string>,
-// <number>..</number>, <true/>, <false/>, <null/>, <undefined/>, <array>, <object>.
+// <number>..</number>, <true/>, <false/>, <null/>, <undefined/>, <array>, <object>;
+// "" when it would be longer than Interpreter::kMaxAnswerChars.
 QString ValueToXml(Interpreter& vm, ScriptValue value);
 // Parses <invoke name=".." returntype="xml"><arguments>...</arguments></invoke>.
 bool ParseInvoke(Interpreter& vm, const QString& xml, QString& name, std::vector<ScriptValue>& args);

@@ -34,6 +34,9 @@ void Interpreter::Reset()
     m_log.clear();
     m_depth = 0;
     m_operations = 0;
+    m_memory = 0;
+    m_joined = 0;
+    m_joinDepth = 0;
     m_aborted = false;
     m_version = 8;
     atoms.empty = PinnedAtom("");
@@ -65,6 +68,13 @@ void Interpreter::Reset()
     atoms.callee = PinnedAtom("callee");
     atoms.constructorHidden = PinnedAtom("__constructor__");
     InstallBuiltins();
+    // What survived is what the budget holds from now on.
+    m_memory = 0;
+    for (const AtomString& str : m_strings)
+        if (str.folded != -2)
+            m_memory += kAtomCost + static_cast<std::size_t>(str.text.size()) * sizeof(QChar);
+    for (const auto& o : m_objects)
+        m_memory += kObjectCost + o->elements.size() * sizeof(ScriptValue) + o->props.Entries().size() * 16;
     m_objectsAtLastCollect = m_objects.size();
     m_stringsAtLastCollect = m_strings.size();
 }
@@ -83,6 +93,8 @@ std::int32_t Interpreter::Intern(const QString& s)
         m_strings.push_back(AtomString{s});
     }
     m_stringIndex.insert(s, atom);
+    // The atom is made either way, for its callers hold on to it; the script stops.
+    Afford(kAtomCost + static_cast<std::size_t>(s.size()) * sizeof(QChar));
     return atom;
 }
 
@@ -101,6 +113,29 @@ std::int32_t Interpreter::FoldedKey(std::int32_t atom)
     return m_strings[static_cast<std::size_t>(atom)].folded;
 }
 
+void Interpreter::Stop(const QString& message)
+{
+    if (!m_aborted)
+        Error(message);
+    m_aborted = true;
+}
+
+void Interpreter::OverBudget()
+{
+    Stop(QStringLiteral("A script in this movie uses more than %1 MB of memory; it was stopped")
+             .arg(kMaxMemory / (1024 * 1024)));
+}
+
+ScriptValue Interpreter::Concat(const QString& a, const QString& b)
+{
+    const std::size_t bytes = (static_cast<std::size_t>(a.size()) + static_cast<std::size_t>(b.size())) * sizeof(QChar);
+    if (!Fits(bytes + kAtomCost)) {
+        OverBudget();
+        return ScriptValue::Atom(atoms.empty);
+    }
+    return String(a + b);
+}
+
 void Interpreter::Error(const QString& message)
 {
     if (m_log.size() >= 1000)
@@ -110,6 +145,7 @@ void Interpreter::Error(const QString& message)
 
 ScriptObject* Interpreter::NewObject(ScriptObject* proto)
 {
+    Afford(kObjectCost);
     auto obj = std::make_unique<ScriptObject>();
     obj->proto = proto ? proto : m_objectProto;
     ScriptObject* raw = obj.get();
@@ -121,6 +157,7 @@ ScriptObject* Interpreter::NewArray(std::vector<ScriptValue> elements)
 {
     ScriptObject* a = NewObject(m_arrayProto);
     a->kind = ObjectKind::Array;
+    Afford(elements.size() * sizeof(ScriptValue));
     a->elements = std::move(elements);
     return a;
 }
@@ -193,7 +230,8 @@ void Interpreter::RebuildChildIndex(ScriptObject* clipObj)
 void Interpreter::Collect(std::span<const ScriptValue> roots)
 {
     const bool due = m_objects.size() > m_objectsAtLastCollect * 2 + 4096 ||
-                     m_strings.size() - m_freeAtoms.size() > m_stringsAtLastCollect * 2 + 8192;
+                     m_strings.size() - m_freeAtoms.size() > m_stringsAtLastCollect * 2 + 8192 ||
+                     m_memory > kMaxMemory / 2;
     if (!due || m_depth != 0)
         return;
     for (auto& o : m_objects)
@@ -266,6 +304,13 @@ void Interpreter::Collect(std::span<const ScriptValue> roots)
     for (AtomString& s : m_strings)
         if (s.folded >= 0 && m_strings[static_cast<std::size_t>(s.folded)].folded == -2)
             s.folded = -1;
+    // What survived is what the budget holds from now on.
+    m_memory = 0;
+    for (const AtomString& str : m_strings)
+        if (str.folded != -2)
+            m_memory += kAtomCost + static_cast<std::size_t>(str.text.size()) * sizeof(QChar);
+    for (const auto& o : m_objects)
+        m_memory += kObjectCost + o->elements.size() * sizeof(ScriptValue) + o->props.Entries().size() * 16;
     m_objectsAtLastCollect = m_objects.size();
     m_stringsAtLastCollect = m_strings.size() - m_freeAtoms.size();
 }

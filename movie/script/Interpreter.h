@@ -110,6 +110,23 @@ public:
     static constexpr std::uint64_t kMaxOperationsPerRun = 20'000'000;
     static constexpr int kMaxCallDepth = 256;
     static constexpr int kMaxStack = 1 << 16;  // values on the operand stack, all frames together
+    // Strings, arrays and objects of one movie together, roughly counted; a script that
+    // wants more is stopped. Collection between runs gives back what is no longer used.
+    static constexpr std::size_t kMaxMemory = 64 * 1024 * 1024;
+    // Longer prototype chains are cut here, so a chain that loops ends a lookup as well.
+    static constexpr int kMaxProtoChain = 256;
+    // The longest answer the external interface gives, in characters.
+    static constexpr qsizetype kMaxAnswerChars = 4 * 1024 * 1024;
+    // Operations each top-level run may take from now on, at most kMaxOperationsPerRun:
+    // the stage gives mouse events less, so that a busy script cannot freeze the window.
+    void SetOperationBudget(std::uint64_t operations)
+    {
+        m_operationBudget = std::min(operations, kMaxOperationsPerRun);
+    }
+    std::uint64_t OperationBudget() const { return m_operationBudget; }
+    std::size_t MemoryUse() const { return m_memory; }
+    // Stops the running script with an error in the log (a limit of the host's).
+    void Stop(const QString& message);
 
 private:
     struct AtomString {
@@ -171,6 +188,34 @@ private:
     ScriptValue* Enumerate(ScriptValue object, ScriptValue* sp);
     void Error(const QString& message);
     void InstallBuiltins();
+    // Counts `bytes` against the memory budget; false, with the script stopped, when they
+    // do not fit.
+    bool Afford(std::size_t bytes)
+    {
+        if (bytes <= kMaxMemory - std::min(m_memory, kMaxMemory)) {
+            m_memory += bytes;
+            return true;
+        }
+        OverBudget();
+        return false;
+    }
+    void OverBudget();
+    // The bytes an array takes on when it grows to `size` elements.
+    static std::size_t GrowthBytes(const ScriptObject* array, std::size_t size)
+    {
+        return size > array->elements.size() ? (size - array->elements.size()) * sizeof(ScriptValue) : 0;
+    }
+    bool Fits(std::size_t bytes) const { return bytes <= kMaxMemory - std::min(m_memory, kMaxMemory); }
+    // a + b as a string, if the budget has room for it; "" and the script stopped if not.
+    ScriptValue Concat(const QString& a, const QString& b);
+    // An array as text, its elements joined by `separator`; cycle-safe.
+    QString JoinArray(ScriptObject* array, const QString& separator);
+    // What a new atom or object is counted as beyond its text or elements.
+    static constexpr std::size_t kAtomCost = 64;
+    static constexpr std::size_t kObjectCost = sizeof(ScriptObject) + 64;
+    // The operations counter a top-level run starts from: the loop stops at
+    // kMaxOperationsPerRun, so a smaller budget is a later start.
+    std::uint64_t RunStart() const { return kMaxOperationsPerRun - m_operationBudget; }
 
     InterpreterHost* m_host;
     int m_version = 8;
@@ -208,6 +253,11 @@ private:
     int m_depth = 0;
     std::uint64_t m_displayEpoch = 1;
     std::uint64_t m_operations = 0;
+    std::uint64_t m_operationBudget = kMaxOperationsPerRun;
+    std::size_t m_memory = 0;
+    // Characters joined by the array conversions under way, which only count once done.
+    std::size_t m_joined = 0;
+    int m_joinDepth = 0;
     bool m_aborted = false;
     QStringList m_log;
 

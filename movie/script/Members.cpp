@@ -260,7 +260,8 @@ ScriptValue Interpreter::GetClipMember(ScriptObject* clipObj, std::int32_t key, 
         if (key == atoms.root || (m_version < 7 && key == Key(atoms.root)))
             return ScriptValue::Object(ClipObject(clip->Root()));
     }
-    for (ScriptObject* p = clipObj->proto; p; p = p->proto)
+    int hops = kMaxProtoChain;
+    for (ScriptObject* p = clipObj->proto; p && hops-- > 0; p = p->proto)
         if (const PropMap::Entry* e = p->props.Find(key))
             return e->value;
     found = false;
@@ -303,7 +304,9 @@ ScriptValue Interpreter::GetMember(ScriptValue object, std::int32_t atom)
     }
     if (o == m_global && key == atoms.flash && m_version < 8)
         return ScriptValue();
-    for (ScriptObject* p = o; p; p = p->proto)
+    // A prototype chain may loop (a.__proto__ = a): the count ends the walk.
+    int hops = kMaxProtoChain;
+    for (ScriptObject* p = o; p && hops-- > 0; p = p->proto)
         if (const PropMap::Entry* e = p->props.Find(key))
             return e->value;
     return ScriptValue();
@@ -330,15 +333,18 @@ void Interpreter::SetMember(ScriptValue object, std::int32_t atom, ScriptValue v
     if (o->kind == ObjectKind::Array) {
         if (key == atoms.length) {
             const double n = ToNumber(value);
-            if (n >= 0 && n < (1 << 24))
+            if (n >= 0 && n < (1 << 24) && Afford(GrowthBytes(o, static_cast<std::size_t>(n))))
                 o->elements.resize(static_cast<std::size_t>(n));
             return;
         }
         bool isIndex = false;
         const uint index = Str(atom).toUInt(&isIndex);
         if (isIndex && index < (1u << 24)) {
-            if (index >= o->elements.size())
+            if (index >= o->elements.size()) {
+                if (!Afford(GrowthBytes(o, std::size_t{index} + 1)))
+                    return;
                 o->elements.resize(index + 1);
+            }
             o->elements[index] = value;
             return;
         }
@@ -353,7 +359,8 @@ bool Interpreter::LookupScope(ScriptObject* scope, std::int32_t key, ScriptValue
         out = GetClipMember(scope, key, found);
         return found;
     }
-    for (ScriptObject* p = scope; p; p = p->proto)
+    int hops = kMaxProtoChain;
+    for (ScriptObject* p = scope; p && hops-- > 0; p = p->proto)
         if (const PropMap::Entry* e = p->props.Find(key)) {
             out = e->value;
             return true;
@@ -542,7 +549,8 @@ ScriptValue* Interpreter::Enumerate(ScriptValue object, ScriptValue* sp)
     if (o->kind == ObjectKind::Array)
         for (std::size_t i = 0; i < o->elements.size(); ++i)
             push(String(QString::number(i)));
-    for (ScriptObject* p = o; p; p = p->proto)
+    int hops = kMaxProtoChain;
+    for (ScriptObject* p = o; p && hops-- > 0; p = p->proto)
         for (const PropMap::Entry& e : p->props.Entries())
             if (!(e.flags & 1))
                 push(ScriptValue::Atom(e.key));

@@ -209,7 +209,7 @@ void Interpreter::RunActions(const QByteArray& actions, swf::DisplayObject* this
     const bool topLevel = m_depth == 0;
     if (topLevel) {
         Collect();
-        m_operations = 0;
+        m_operations = RunStart();
         m_aborted = false;
     }
     m_version = m_host->SwfVersion(thisClip);
@@ -245,7 +245,7 @@ bool Interpreter::CallClipHandler(swf::DisplayObject* clip, const QString& name)
     const bool topLevel = m_depth == 0;
     if (topLevel) {
         Collect();
-        m_operations = 0;
+        m_operations = RunStart();
         m_aborted = false;
     }
     ScriptObject* obj = ClipObject(clip);
@@ -269,7 +269,7 @@ bool Interpreter::CallExternal(const QString& name, const std::vector<ScriptValu
         // A host may call many times between two frames or events (a page asks for the
         // clip under the pointer on every move): each call's garbage goes here.
         Collect(args);
-        m_operations = 0;
+        m_operations = RunStart();
         m_aborted = false;
     }
     if (cb.function.type == ValueType::Object && cb.function.obj->kind == ObjectKind::Function && cb.function.obj->def) {
@@ -662,7 +662,7 @@ ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef,
         case opStringAdd: {
             const QString b = ToString(KV_POP());
             const QString a = ToString(KV_POP());
-            KV_PUSH(String(a + b));
+            KV_PUSH(Concat(a, b));
             break;
         }
         case opPop:
@@ -747,7 +747,8 @@ ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef,
             bool is = false;
             if (obj.type == ValueType::Object) {
                 const ScriptValue proto = GetMember(ctor, atoms.prototype);
-                for (ScriptObject* p = obj.obj->proto; p && !is; p = p->proto)
+                int hops = kMaxProtoChain;
+                for (ScriptObject* p = obj.obj->proto; p && !is && hops-- > 0; p = p->proto)
                     is = proto.type == ValueType::Object && p == proto.obj;
             }
             KV_PUSH(is ? obj : ScriptValue::Null());
@@ -988,7 +989,8 @@ ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef,
             bool is = false;
             if (obj.type == ValueType::Object) {
                 const ScriptValue proto = GetMember(ctor, atoms.prototype);
-                for (ScriptObject* p = obj.obj->proto; p && !is; p = p->proto)
+                int hops = kMaxProtoChain;
+                for (ScriptObject* p = obj.obj->proto; p && !is && hops-- > 0; p = p->proto)
                     is = proto.type == ValueType::Object && p == proto.obj;
             }
             KV_PUSH(ScriptValue::Bool(is));

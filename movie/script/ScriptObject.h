@@ -133,6 +133,7 @@ struct alignas(64) ScriptObject {
     ObjectKind kind = ObjectKind::Plain;
     bool marked = false;
     bool isMovieClip = false;  // clips: a sprite or a level, not a button or a text
+    bool joining = false;      // arrays: being converted to text, so a cycle reads as ""
     std::uint32_t childIndexVersion = ~0u;
     ScriptObject* proto = nullptr;
     // Clips: the display object, or null once it has left the stage. The child-name index

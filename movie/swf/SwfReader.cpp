@@ -37,6 +37,13 @@ public:
     int tagCode = -1;
 
 private:
+    // Counts a tag read at `at` against the caps of the whole movie; false when one is
+    // exceeded, with the error filled in.
+    bool Account(qint64 bodyBytes, qint64 at);
+
+    qint64 m_tags = 0;
+    qint64 m_modelBytes = 0;
+
     QString Str(const QByteArray& b) const { return DecodeString(b, m_version); }
 
     Gradient ReadGradient(ByteReader& r, int shapeVersion, std::uint8_t type);
@@ -773,8 +780,27 @@ bool TagDecoder::DecodeBody(std::uint16_t code, ByteReader& r, Tag& out, int nes
     return true;
 }
 
+bool TagDecoder::Account(qint64 bodyBytes, qint64 at)
+{
+    // Decoded shapes, glyphs and texts take several times their bytes; eight is generous
+    // for all of them, and the rest of the tag is the object itself.
+    constexpr qint64 kDecodedPerByte = 8;
+    ++m_tags;
+    m_modelBytes += static_cast<qint64>(sizeof(Tag)) + kDecodedPerByte * bodyBytes;
+    if (m_tags <= m_options.maxTags && m_modelBytes <= m_options.maxModelBytes)
+        return true;
+    error = ReadError::TooLarge;
+    message = m_tags > m_options.maxTags
+                  ? QStringLiteral("the movie holds more than the %1 tags accepted").arg(m_options.maxTags)
+                  : QStringLiteral("the movie would take more than the %1 MB of memory accepted")
+                        .arg(m_options.maxModelBytes / (1024 * 1024));
+    offset = at;
+    return false;
+}
+
 bool TagDecoder::ReadTagList(ByteReader& r, std::vector<Tag>& out, int nesting)
 {
+    int frames = 0;
     while (!r.AtEnd()) {
         const qint64 tagOffset = r.FileOffset();
         const std::uint16_t head = r.U16();
@@ -791,6 +817,18 @@ bool TagDecoder::ReadTagList(ByteReader& r, std::vector<Tag>& out, int nesting)
                              : QStringLiteral("tag header at offset %1 is cut off").arg(tagOffset);
             offset = tagOffset;
             tagCode = r.Ok() ? code : -1;
+            return false;
+        }
+        // A sprite's bytes are its tags, which are counted one by one.
+        if (!Account(code == tcDefineSprite ? 0 : length, tagOffset)) {
+            tagCode = code;
+            return false;
+        }
+        if (code == tcShowFrame && ++frames > m_options.maxFrames) {
+            error = ReadError::TooLarge;
+            message = QStringLiteral("a timeline of the movie holds more than the %1 frames accepted").arg(m_options.maxFrames);
+            offset = tagOffset;
+            tagCode = code;
             return false;
         }
         const qint64 bodyOffset = r.FileOffset();

@@ -21,7 +21,7 @@ enum class ReadError {
     Unreadable,     // the file exists but cannot be read
     NotSwf,         // no FWS/CWS/ZWS signature, or shorter than a header
     Unsupported,    // LZMA-compressed (ZWS) movies
-    TooLarge,       // the declared size exceeds the cap
+    TooLarge,       // the declared size, the tag or frame count or the parsed model exceeds its cap
     Decompression,  // the zlib stream is corrupt
     Truncated,      // the movie ends before its declared length, or a tag overruns it
     Malformed,      // a tag whose contents do not parse
@@ -48,6 +48,13 @@ struct ReadOptions {
     bool decodeTags = true;
     // DefineSprite inside DefineSprite is not legal SWF; a few levels are tolerated.
     int maxSpriteNesting = 8;
+    // A few bytes of compressed data can stand for millions of tiny tags, and each tag
+    // costs the model far more than its bytes: the tags of all timelines together, the
+    // frames of one timeline, and an estimate of the memory the decoded tags take are
+    // bounded as well as the bytes.
+    qint64 maxTags = 200'000;
+    int maxFrames = 16'000;
+    qint64 maxModelBytes = 256 * 1024 * 1024;
 };
 
 ReadResult ReadMovie(const QByteArray& bytes, const ReadOptions& options = {});

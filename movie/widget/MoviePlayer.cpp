@@ -235,13 +235,19 @@ void MoviePlayer::leaveEvent(QEvent*)
 
 void MoviePlayer::dragEnterEvent(QDragEnterEvent* event)
 {
+    // The drag is taken whatever lies under the first point: a drag turned away on entering
+    // gets no more moves and no drop, and the drop targets of a scene are small, so the
+    // pointer seldom enters over one. Each move then says whether a drop may happen there.
     bool accept = false;
     if (onDragOver)
         onDragOver(this, event->mimeData(), event->position().toPoint(), 0, accept);
-    if (accept)
-        event->acceptProposedAction();
-    else
+    if (!onDragOver && !onDragDrop) {
         event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (!accept)
+        event->setDropAction(Qt::IgnoreAction);
 }
 
 void MoviePlayer::dragMoveEvent(QDragMoveEvent* event)
@@ -249,6 +255,7 @@ void MoviePlayer::dragMoveEvent(QDragMoveEvent* event)
     bool accept = false;
     if (onDragOver)
         onDragOver(this, event->mimeData(), event->position().toPoint(), 1, accept);
+    // Ignored without a rectangle, so that the next move is asked again.
     if (accept)
         event->acceptProposedAction();
     else

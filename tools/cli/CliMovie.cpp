@@ -19,12 +19,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -63,9 +65,18 @@ LoadedMovie ReadMovieArg(const QString& fileName)
         throw CliError(QStringLiteral("'%1' does not exist").arg(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw CliError(QStringLiteral("'%1' cannot be read").arg(fileName));
+    // Never more than the reader would accept: a device or a huge file would otherwise
+    // be read whole before the reader could refuse it. A compressed movie is at most its
+    // content plus zlib's small overhead.
+    const swf::ReadOptions options;
+    const qint64 limit = options.maxSize + options.maxSize / 100 + 1024;
     LoadedMovie loaded;
-    loaded.bytes = file.readAll();
-    swf::ReadResult r = swf::ReadMovie(loaded.bytes);
+    loaded.bytes = file.read(limit + 1);
+    if (loaded.bytes.size() > limit)
+        throw CliError(QStringLiteral("'%1' is larger than any movie accepted (%2 MB)")
+                           .arg(fileName)
+                           .arg(options.maxSize / (1024 * 1024)));
+    swf::ReadResult r = swf::ReadMovie(loaded.bytes, options);
     if (!r.Ok())
         throw CliError(QStringLiteral("'%1' cannot be read as a movie: %2").arg(fileName, r.message));
     loaded.movie = std::move(r.movie);
@@ -96,10 +107,20 @@ QSize TakeSize(CliArgs& args)
     return text.isEmpty() ? QSize() : ParseSize(text);
 }
 
+// Through a temporary file, so that a failed render leaves an existing picture as it was.
 void SavePng(const QImage& image, const QString& fileName)
 {
-    if (!image.save(fileName, "PNG"))
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
         throw CliError(QStringLiteral("'%1' could not be written").arg(fileName));
+}
+
+// What the player left out of the movie, if anything, as a note: the movie still played.
+void NoteRefusal(MoviePlayer& player)
+{
+    const QString& refusal = player.Stage().Refusal();
+    if (!refusal.isEmpty())
+        std::fprintf(stderr, "korvel-cli: note: %s\n", refusal.toUtf8().constData());
 }
 
 void SendMouse(MoviePlayer& player, QEvent::Type type, QPoint at, Qt::MouseButtons& held)
@@ -482,6 +503,7 @@ int RunRender(CliArgs& args)
     MoviePlayer player;
     LoadPlayer(player, loaded, size, scale, align);
     SavePng(player.FrameImage(), out);
+    NoteRefusal(player);
     return 0;
 }
 
@@ -536,6 +558,7 @@ int RunHit(CliArgs& args)
         throw CliError(QStringLiteral("the movie does not answer GetClipName (version %1 movie without the callback?)")
                            .arg(loaded.movie.header.version));
     PrintText(ClipNameFromAnswer(answer));
+    NoteRefusal(player);
     return 0;
 }
 
@@ -584,6 +607,7 @@ int RunPlay(CliArgs& args)
         SendMouse(player, s.type, s.at, held);
     }
     std::fflush(stdout);
+    NoteRefusal(player);
     return 0;
 }
 

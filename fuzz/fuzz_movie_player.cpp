@@ -1,0 +1,49 @@
+// SWF movies into the stage, as the work area plays them: load, a few frames, the mouse
+// over and down on the middle of the stage, a hit test and the GetClipName call pages
+// make on every move. Scripts, display lists and the external interface all run on the
+// hostile bytes.
+
+#include "FuzzSupport.h"
+
+#include "movie/player/MovieStage.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+QGuiApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_movie_player";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    App();
+    const QByteArray bytes = FuzzBytes(data, size);
+    swf::MovieStage stage;
+    QString error;
+    if (!stage.Load(bytes, 0, &error)) {
+        FuzzCheck(!error.isEmpty(), "a refused movie without a reason");
+        return 0;
+    }
+    const QSizeF stageSize = stage.StageSize();
+    const QPointF middle(stageSize.width() / 2, stageSize.height() / 2);
+    for (int i = 0; i < 3; ++i)
+        stage.Advance();
+    stage.MouseMove(middle);
+    stage.MouseDown(middle);
+    stage.MouseUp(middle);
+    (void)stage.ClipNameAt(middle, true);
+    bool ok = false;
+    const QString answer = stage.CallFunction(QStringLiteral("<invoke name=\"GetClipName\" returntype=\"xml\"/>"), &ok);
+    FuzzCheck(answer.size() <= avm1::Interpreter::kMaxAnswerChars, "an answer over the cap");
+    stage.Advance();
+    return 0;
+}
