@@ -50,5 +50,8 @@ inline std::vector<HostileXml> HostileEntityDocuments(const QByteArray& root)
     documents.push_back({"billion laughs in UTF-16", utf16.encode(QString::fromLatin1(
                                                           WithDoctype(root, laughs, "&lol9;")
                                                               .replace("<?xml version=\"1.0\"?>", QByteArray())))});
+    // The same in UTF-7, where every '<' may be spelled "+ADw-".
+    documents.push_back({"billion laughs in UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>"
+            + WithDoctype(root, laughs, "&lol9;").replace("<?xml version=\"1.0\"?>", QByteArray()).replace("<", "+ADw-")});
     return documents;
 }
