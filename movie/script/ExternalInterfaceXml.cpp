@@ -69,7 +69,9 @@ void ValueToXmlInto(Interpreter& vm, ScriptValue v, QString& out, int depth)
     }
     if (v.obj->kind == ObjectKind::Array) {
         out += QLatin1String("<array>");
-        for (std::size_t i = 0; i < v.obj->elements.size(); ++i) {
+        // Checked per element too: a small array can hold millions of empty slots, and the
+        // text of those alone would run to gigabytes.
+        for (std::size_t i = 0; i < v.obj->elements.size() && out.size() <= Interpreter::kMaxAnswerChars; ++i) {
             out += QStringLiteral("<property id=\"%1\">").arg(i);
             ValueToXmlInto(vm, v.obj->elements[i], out, depth + 1);
             out += QLatin1String("</property>");
@@ -79,6 +81,8 @@ void ValueToXmlInto(Interpreter& vm, ScriptValue v, QString& out, int depth)
     }
     out += QLatin1String("<object>");
     for (const PropMap::Entry& e : v.obj->props.Entries()) {
+        if (out.size() > Interpreter::kMaxAnswerChars)
+            break;
         if (e.flags & 1)
             continue;
         out += QLatin1String("<property id=\"") + XmlEscape(vm.Str(e.key)) + QLatin1String("\">");
