@@ -34,6 +34,7 @@ void Interpreter::Reset()
     m_log.clear();
     m_depth = 0;
     m_operations = 0;
+    m_runTimer.start();
     m_memory = 0;
     m_joined = 0;
     m_joinDepth = 0;

@@ -13,6 +13,7 @@
 // interface (InterpreterHost.h); the player implements the host.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,10 @@ public:
     // Bounds on what a script may do before it is stopped, as a player stops a script
     // that makes it unresponsive.
     static constexpr std::uint64_t kMaxOperationsPerRun = 20'000'000;
+    // A run also stops after this long: operations differ a thousandfold in cost, and a
+    // window must not freeze for seconds on a movie made to be slow.
+    static constexpr qint64 kMaxRunMilliseconds = 200;
+    static constexpr std::uint64_t kTimeCheckEvery = 1 << 16;
     static constexpr int kMaxCallDepth = 256;
     static constexpr int kMaxStack = 1 << 16;  // values on the operand stack, all frames together
     // Strings, arrays and objects of one movie together, roughly counted; a script that
@@ -253,6 +258,7 @@ private:
     int m_depth = 0;
     std::uint64_t m_displayEpoch = 1;
     std::uint64_t m_operations = 0;
+    QElapsedTimer m_runTimer;
     std::uint64_t m_operationBudget = kMaxOperationsPerRun;
     std::size_t m_memory = 0;
     // Characters joined by the array conversions under way, which only count once done.

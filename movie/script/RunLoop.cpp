@@ -210,6 +210,7 @@ void Interpreter::RunActions(const QByteArray& actions, swf::DisplayObject* this
     if (topLevel) {
         Collect();
         m_operations = RunStart();
+        m_runTimer.start();
         m_aborted = false;
     }
     m_version = m_host->SwfVersion(thisClip);
@@ -246,6 +247,7 @@ bool Interpreter::CallClipHandler(swf::DisplayObject* clip, const QString& name)
     if (topLevel) {
         Collect();
         m_operations = RunStart();
+        m_runTimer.start();
         m_aborted = false;
     }
     ScriptObject* obj = ClipObject(clip);
@@ -270,6 +272,7 @@ bool Interpreter::CallExternal(const QString& name, const std::vector<ScriptValu
         // clip under the pointer on every move): each call's garbage goes here.
         Collect(args);
         m_operations = RunStart();
+        m_runTimer.start();
         m_aborted = false;
     }
     if (cb.function.type == ValueType::Object && cb.function.obj->kind == ObjectKind::Function && cb.function.obj->def) {
@@ -358,6 +361,9 @@ ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef,
     // The operation count lives in a local while the loop runs (sp and it stay in
     // registers); it goes back to the member before anything that may run other scripts.
     std::uint64_t operations = m_operations;
+    // The hot path compares against this checkpoint only; at each checkpoint the slow path
+    // looks at the clock as well, since some operations cost far more than others.
+    std::uint64_t checkAt = std::min(operations + kTimeCheckEvery, kMaxOperationsPerRun);
 #define KV_SYNC_OUT() (m_sp = sp, m_operations = operations)
 #define KV_SYNC_IN() (sp = m_sp, operations = m_operations)
 #define KV_PUSH_BOOL(v) KV_PUSH(legacy ? ScriptValue::Number((v) ? 1 : 0) : ScriptValue::Bool(v))
@@ -417,7 +423,7 @@ ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef,
 #define KV_DISPATCH() goto* kvLabels[kHotIndex[opp->code]]
     // Straight on to the next operation when nothing stops the script here.
 #define KV_FAST_NEXT()                                                                                                 \
-    if (pc - begin < span && !m_aborted && ++operations <= kMaxOperationsPerRun) {                                     \
+    if (pc - begin < span && !m_aborted && ++operations <= checkAt) {                                                  \
         opp = &ops[pc++];                                                                                              \
         KV_DISPATCH();                                                                                                 \
     } else                                                                                                             \
@@ -433,10 +439,13 @@ ScriptValue Interpreter::Execute(const std::shared_ptr<const Bytecode>& codeRef,
     for (;;) {
         if (pc - begin >= span || m_aborted)
             break;
-        if (++operations > kMaxOperationsPerRun) {
-            Error(QStringLiteral("A script in this movie is causing the player to run slowly; it was stopped"));
-            m_aborted = true;
-            break;
+        if (++operations > checkAt) {
+            if (operations > kMaxOperationsPerRun || m_runTimer.hasExpired(kMaxRunMilliseconds)) {
+                Error(QStringLiteral("A script in this movie is causing the player to run slowly; it was stopped"));
+                m_aborted = true;
+                break;
+            }
+            checkAt = std::min(operations + kTimeCheckEvery, kMaxOperationsPerRun);
         }
         opp = &ops[pc++];
     dispatch:
