@@ -455,32 +455,29 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         // With the autosave on, unsaved changes survive in it and closing does not ask.
         // When it is off, or fails, they would be lost: then the user decides.
-        QString autosaveFailure;
+        QString failure; // what the user reads when the autosave did not happen
         if (m_settings.savePaletteOnExit) {
             const PaletteFileResult result = m_paletteCommands->AutoSave();
             if (!result.Ok()) {
-                autosaveFailure = result.message.isEmpty() ? result.detail : result.message;
+                const QString reason = result.message.isEmpty() ? result.detail : result.message;
                 LogEvent(QStringLiteral("Autosave failed: ") + result.detail);
-                ReportError(autosaveFailure);
+                ReportError(reason);
+                failure = QStringLiteral("The palettes could not be kept for the next start:\n") + reason;
             }
         }
         const bool unsaved = PaletteGrid().Modified() && m_paletteCommands->DocumentHasColors();
-        if (!autosaveFailure.isEmpty() && !unsaved)
-            m_prompts.message(QMessageBox::Warning,
-                QStringLiteral("The palettes could not be kept for the next start:\n") + autosaveFailure,
-                QMessageBox::Ok);
         // A failed autosave always asks; with the autosave off, WarnNotSaved decides.
-        if (unsaved && (!autosaveFailure.isEmpty() || (!m_settings.savePaletteOnExit && m_settings.warnNotSaved))) {
-            const QString text = autosaveFailure.isEmpty()
-                ? PaletteCommands::kSaveChangesMessage
-                : QStringLiteral("The palettes could not be kept for the next start:\n%1\n\n%2")
-                      .arg(autosaveFailure, PaletteCommands::kSaveChangesMessage);
+        if (unsaved && (!failure.isEmpty() || (!m_settings.savePaletteOnExit && m_settings.warnNotSaved))) {
+            const QString text = failure.isEmpty() ? PaletteCommands::kSaveChangesMessage
+                                                   : failure + QStringLiteral("\n\n") + PaletteCommands::kSaveChangesMessage;
             const QMessageBox::StandardButton answer = m_prompts.message(
                 QMessageBox::Warning, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
             if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !m_paletteCommands->SaveDocument())) {
                 event->ignore();
                 return;
             }
+        } else if (!failure.isEmpty()) {
+            m_prompts.message(QMessageBox::Warning, failure, QMessageBox::Ok);
         }
         m_closed = true;
     }

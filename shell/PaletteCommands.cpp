@@ -449,13 +449,7 @@ bool PaletteCommands::ConfirmXmlLosses(bool currentPaletteOnly)
         lost << QStringLiteral("automatic captions (they are written as fixed names)");
     if (views)
         lost << QStringLiteral("palette view modes");
-    if (lost.isEmpty())
-        return true;
-    bool doNotShowAgain = false;
-    const int answer = m_host.Prompts().confirm(XmlLossMessage(lost), mdkYesNo, doNotShowAgain);
-    if (doNotShowAgain)
-        warn = false;
-    return answer == mrYes;
+    return lost.isEmpty() || Confirm(XmlLossMessage(lost), warn);
 }
 
 // ---------------------------------------------------------------------------------
