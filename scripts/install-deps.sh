@@ -16,6 +16,8 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+    # What the install check validates the desktop files with.
+    PACKAGES="$PACKAGES desktop-file-utils appstream shared-mime-info"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then

@@ -61,6 +61,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     m_prompts.FillInteractive(this);
     // The event log starts empty every run.
     m_settings.folders = InitialFolders(DefaultAppFolder());
+    qCDebug(lcKorvelShell).noquote() << "Configuration folder" << m_settings.folders.configFolder;
     DeleteEventLog(m_settings.folders);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
