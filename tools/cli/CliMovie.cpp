@@ -613,6 +613,7 @@ int RunPlay(CliArgs& args)
 
 // The Harmonies page's scene (CliHarmonies.cpp).
 int RunHarmoniesScene(CliArgs& args, const QString& out, QSize size);
+int RunCombinationsScene(CliArgs& args, const QString& out, QSize size);
 
 int RunScene(CliArgs& args)
 {
@@ -643,6 +644,8 @@ int RunScene(CliArgs& args)
     }
     if (kind == QLatin1String("harmonies"))
         return RunHarmoniesScene(args, out, size);
+    if (kind == QLatin1String("combinations"))
+        return RunCombinationsScene(args, out, size);
     if (kind != QLatin1String("rings"))
         throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings or harmonies)").arg(kind));
 
