@@ -539,6 +539,11 @@ void MainWindow::ShowColorInfo(Rgb color)
     m_colorInspector->ShowColorInfo(color);
 }
 
+void MainWindow::ShowColorPairInfo(Rgb text, Rgb background)
+{
+    m_colorInspector->ShowContrastInfo(text, background);
+}
+
 void MainWindow::ClearColorInfo()
 {
     m_inspectedColor.reset();

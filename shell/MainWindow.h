@@ -118,6 +118,7 @@ public:
     // PageHostWindow
     void ShowColorInfo(Rgb color) override;
     void ClearColorInfo() override;
+    void ShowColorPairInfo(Rgb text, Rgb background) override;
     void SetStatusText(int panel, const QString& text) override;
     void SetPropertiesVisible(bool visible) override;
     void SetPageButton(const char* buttonName) override;
