@@ -14,13 +14,14 @@ cli_failure(contrast bad_colour contrast 12345g fff)
 cli_failure(contrast missing_background contrast 777)
 
 # The seven-colour palette (index 0), written as Save Image writes it: version 5, no clips;
-# 28 squares (the diagonal and right of it) and 21 discs: 49 shapes.
+# 28 squares (the diagonal and right of it) and 21 discs placed, each colour's square and
+# disc defined once: 7 + 6 shapes, 49 placements, nothing else.
 cli_test(combinations swf ARGS scene combinations --palette ${COMBINATIONS_PALETTE} --index 0
   --out ${COMBINATIONS_WORK}/seven.swf FIXTURE combinations_seven)
-string(REPEAT "2 DefineShape id [0-9]+ [^\n]*\n26 PlaceObject2 depth [0-9]+ character [0-9]+[^\n]*\n" 49 shapes49)
+string(REPEAT "(2 DefineShape id [0-9]+ [^\n]*\n)?26 PlaceObject2 depth [0-9]+ character [0-9]+[^\n]*\n" 49 placed49)
 cli_test(combinations swf_content ARGS swfdump ${COMBINATIONS_WORK}/seven.swf NEEDS combinations_seven
-  MATCH "^SWF version 5, stage 1000 x 1000 px \\(from 0,0\\), 12 fps, 1 frame\\(s\\)\n9 SetBackgroundColor #FFFFFF\n${shapes49}1 ShowFrame\n0 End\n$")
-# The marks add a shape for each pair under 4.5:1.
+  MATCH "^SWF version 5, stage 1000 x 1000 px \\(from 0,0\\), 12 fps, 1 frame\\(s\\)\n9 SetBackgroundColor #FFFFFF\n${placed49}1 ShowFrame\n0 End\n$")
+# The largest table with marks, as the player shows it.
 add_test(NAME cli.combinations.png
   COMMAND ${CMAKE_COMMAND} -DCLI=${KORVEL_CLI} -DOUT=${COMBINATIONS_WORK}/thirty.png
           "-DARGS=scene|combinations|--palette|${COMBINATIONS_PALETTE}|--index|1|--set|Combinations_Reversed=1|--set|Combinations_MaxItems=24|--set|Combinations_MarkFailingAA=1|--size|400x300|--out|${COMBINATIONS_WORK}/thirty.png"

@@ -19,6 +19,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 namespace {
@@ -271,27 +272,65 @@ bool CombinationsPage::BuildScene(
         const swf::Rgba fill = Scene::DrawnColor(color, vision);
         return outlined ? swf::ShapeStyle::Outlined(fill, 1, line) : swf::ShapeStyle::Filled(fill);
     };
+    // A table repeats few shapes many times: each colour's square and disc, and the two
+    // marks, are defined once (at the origin; in the player as a sprite, which each clip
+    // needs) and placed wherever they show. Up to 24 x 24 cells keep their rebuild short.
+    swf::MovieBuilder& builder = scene.Builder();
+    auto define = [&](const swf::Path& path, const swf::ShapeStyle& shapeStyle, bool clip) {
+        swf::ShapeBuilder shape;
+        shape.Add(path, shapeStyle);
+        const std::uint16_t id = builder.DefineShape(shape);
+        return clip && forPlayer ? builder.WrapInSprite(id) : id;
+    };
+    std::unordered_map<Rgb, std::uint16_t> squares, discs;
+    auto characterOf = [&](std::unordered_map<Rgb, std::uint16_t>& cache, Rgb color, const swf::Path& path) {
+        const auto it = cache.find(color);
+        if (it != cache.end())
+            return it->second;
+        return cache.emplace(color, define(path, style(color), true)).first->second;
+    };
+    const swf::Path squarePath = swf::Path::Rectangle(QRectF(0, 0, w, h));
+    const swf::Path discPath = swf::Path::Circle(QPointF(0, 0), radius);
     const double markSize = Round(std::min(w, h) * kMarkShare);
+    const swf::Path markPath = swf::Path::Polygon({QPointF(-markSize, 0), QPointF(0, 0), QPointF(0, markSize)});
+    std::uint16_t marks[2] = {0, 0}; // black, white
+    auto place = [&](std::uint16_t id, double x, double y, const QString& clipName,
+                     const std::vector<swf::ClipActionRecord>* actions) {
+        swf::Placement at;
+        at.x = x;
+        at.y = y;
+        if (forPlayer && actions) {
+            at.name = clipName;
+            at.clipActions = *actions;
+        }
+        scene.Place(id, at);
+    };
     for (int i = 0; i < count; ++i) {
         const Rgb rowColor = m_layout.colors[static_cast<size_t>(i)];
         const QString rowClip = ::ClipName(ckSwatch, i, rowColor);
-        const swf::ShapeStyle rowStyle = style(rowColor);
+        const std::vector<swf::ClipActionRecord> rowActions
+            = forPlayer ? Scene::ClipActions(rowClip, scene.Version()) : std::vector<swf::ClipActionRecord>();
+        const std::uint16_t square = characterOf(squares, rowColor, squarePath);
         for (int j = reversed ? 0 : i; j < count; ++j) {
             const Rgb columnColor = m_layout.colors[static_cast<size_t>(j)];
-            const QRectF cell(frame.left() + j * w, frame.top() + i * h, w, h);
-            scene.AddClip(swf::Path::Rectangle(cell), rowStyle, rowClip);
+            const double left = frame.left() + j * w, top = frame.top() + i * h;
+            place(square, left, top, rowClip, &rowActions);
             ++m_drawnCells;
             if (i == j)
                 continue;
-            const QPointF centre(frame.left() + j * w + w / 2, frame.top() + i * h + h / 2);
-            scene.AddClip(swf::Path::Circle(centre, radius), style(columnColor), ::ClipName(ckSwatch, i, columnColor));
+            const QString discClip = ::ClipName(ckSwatch, i, columnColor);
+            const std::vector<swf::ClipActionRecord> discActions
+                = forPlayer ? Scene::ClipActions(discClip, scene.Version()) : std::vector<swf::ClipActionRecord>();
+            place(characterOf(discs, columnColor, discPath), left + w / 2, top + h / 2, discClip, &discActions);
             if (mark && ContrastRatio(columnColor, rowColor) < kWcagAA) {
                 // A triangle in the top-right corner, in black or white, whichever stands
                 // out more on the square.
-                const Rgb ink = ContrastRatio(clBlack, rowColor) >= ContrastRatio(clWhite, rowColor) ? clBlack : clWhite;
-                const std::vector<QPointF> corner {QPointF(cell.right() - markSize, cell.top()),
-                    QPointF(cell.right(), cell.top()), QPointF(cell.right(), cell.top() + markSize)};
-                scene.AddShape(swf::Path::Polygon(corner), swf::ShapeStyle::Filled(Scene::DrawnColor(ink, vision)));
+                const bool black = ContrastRatio(clBlack, rowColor) >= ContrastRatio(clWhite, rowColor);
+                std::uint16_t& markId = marks[black ? 0 : 1];
+                if (markId == 0)
+                    markId = define(markPath, swf::ShapeStyle::Filled(Scene::DrawnColor(black ? clBlack : clWhite, vision)),
+                        false);
+                place(markId, left + w, top, QString(), nullptr);
                 ++m_markedCells;
             }
         }
