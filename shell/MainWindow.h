@@ -156,6 +156,8 @@ public:
     void CloseMainWindow() override { close(); }
     void RunFileCommand(CommandId id) override;
     void RunPaletteCommand(CommandId id) override;
+    // The palette wizard on the current palette; what it changed is one edit of the document.
+    void RunPaletteWizard();
     void ChoosePaletteViewMode(int mode) override;
     void SetPaletteToolbarVisible(bool visible) override;
     void OpenRecentFile(const QString& fileName) override;
