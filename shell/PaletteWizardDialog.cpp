@@ -145,6 +145,7 @@ PaletteWizardDialog::PaletteWizardDialog(QWidget* parent)
     TreeView->setHeaderHidden(true);
     TreeView->setRootIsDecorated(false);
     TreeView->setItemsExpandable(false);
+    TreeView->setIndentation(12);
     TreeView->setMouseTracking(true);
 
     PageControl = new QStackedWidget(this);
