@@ -308,20 +308,18 @@ bool CombinationsPage::BuildScene(
     for (int i = 0; i < count; ++i) {
         const Rgb rowColor = m_layout.colors[static_cast<size_t>(i)];
         const QString rowClip = ::ClipName(ckSwatch, i, rowColor);
-        const std::vector<swf::ClipActionRecord> rowActions
-            = forPlayer ? Scene::ClipActions(rowClip, scene.Version()) : std::vector<swf::ClipActionRecord>();
+        const std::vector<swf::ClipActionRecord>* rowActions = forPlayer ? &ClipActionsOf(rowClip, scene.Version()) : nullptr;
         const std::uint16_t square = characterOf(squares, rowColor, squarePath);
         for (int j = reversed ? 0 : i; j < count; ++j) {
             const Rgb columnColor = m_layout.colors[static_cast<size_t>(j)];
             const double left = frame.left() + j * w, top = frame.top() + i * h;
-            place(square, left, top, rowClip, &rowActions);
+            place(square, left, top, rowClip, rowActions);
             ++m_drawnCells;
             if (i == j)
                 continue;
             const QString discClip = ::ClipName(ckSwatch, i, columnColor);
-            const std::vector<swf::ClipActionRecord> discActions
-                = forPlayer ? Scene::ClipActions(discClip, scene.Version()) : std::vector<swf::ClipActionRecord>();
-            place(characterOf(discs, columnColor, discPath), left + w / 2, top + h / 2, discClip, &discActions);
+            place(characterOf(discs, columnColor, discPath), left + w / 2, top + h / 2, discClip,
+                forPlayer ? &ClipActionsOf(discClip, scene.Version()) : nullptr);
             if (mark && ContrastRatio(columnColor, rowColor) < kWcagAA) {
                 // A triangle in the top-right corner, in black or white, whichever stands
                 // out more on the square.
@@ -345,6 +343,23 @@ bool CombinationsPage::BuildScene(
         }
     }
     return scene.Finish(playerValue, fileName, 0, 0);
+}
+
+const std::vector<swf::ClipActionRecord>& CombinationsPage::ClipActionsOf(const QString& clipName, int version)
+{
+    // A base-colour drag renames only the base colour's row and column; every other clip
+    // keeps its name, and its actions, from one build to the next. A table holds at most
+    // 24 x 24 squares and discs, so the cache is let go only when a few tables' worth of
+    // old names piled up.
+    constexpr size_t kMaxCachedClips = 4 * kMaxItems * kMaxItems;
+    if (version != m_clipActionsVersion || m_clipActions.size() > kMaxCachedClips) {
+        m_clipActions.clear();
+        m_clipActionsVersion = version;
+    }
+    auto it = m_clipActions.find(clipName);
+    if (it == m_clipActions.end())
+        it = m_clipActions.emplace(clipName, Scene::ClipActions(clipName, version)).first;
+    return it->second;
 }
 
 std::optional<CombinationsPage::Cell> CombinationsPage::CellAt(QPointF p) const

@@ -24,7 +24,10 @@
 #include <QPointer>
 #include <QRect>
 
+#include "movie/swf/SwfModel.h"
+
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 
@@ -104,6 +107,10 @@ private:
     int m_drawnCells = 0;
     int m_markedCells = 0;
     QPointer<MoviePlayer> m_player;
+    // The clip actions of each clip name, kept from build to build.
+    const std::vector<swf::ClipActionRecord>& ClipActionsOf(const QString& clipName, int version);
+    std::unordered_map<QString, std::vector<swf::ClipActionRecord>> m_clipActions;
+    int m_clipActionsVersion = 0;
     // Stands in for the host's Matching when a scene is built without one.
     std::unique_ptr<Palette> m_ownMatching;
 };
