@@ -11,7 +11,10 @@
 #include "pickers/ColorDrag.h"
 #include "workarea/ClipNames.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -223,6 +226,14 @@ TEST_F(CombinationsPageTest, HintAndInspectorPairCarryTheContrastFigures)
     EXPECT_FALSE(page->ColorPairAt(CellCentre(1, 0)).has_value());
     EXPECT_FALSE(page->ColorPairAt(QPointF(5, 5)).has_value());
     EXPECT_TRUE(page->CellHint(CellCentre(5, 5)).isEmpty());
+
+    // The player's hint is the cell's.
+    player.show();
+    QHelpEvent help(QEvent::ToolTip, CellCorner(0, 1), player.mapToGlobal(CellCorner(0, 1)));
+    QApplication::sendEvent(&player, &help);
+    EXPECT_TRUE(help.isAccepted());
+    EXPECT_EQ(QToolTip::text(), page->CellHint(CellCorner(0, 1)));
+    QToolTip::hideText();
 
     Check("ckSymmetrical")->setChecked(true);
     Build();
