@@ -3,6 +3,7 @@
 //   combinations_24_rebuild: the largest table, 24 x 24 with "Show Reversed" (576 cells,
 //                            552 discs), the AA marks on and the base colour included.
 //                            Target: under 4 ms.
+//   combinations_12_rebuild: the page's first look: 12 items, the diagonal and right of it.
 #include "bench_app.h"
 
 #include <benchmark/benchmark.h>
@@ -18,14 +19,13 @@
 
 namespace {
 
-void combinations_24_rebuild(benchmark::State& state)
+void Rebuild(benchmark::State& state, const QStringList& settings)
 {
     benchApplication();
     QWidget panel;
     panel.resize(650, 104);
     CombinationsPage page(&panel);
-    page.LoadSettings({QStringLiteral("Combinations_MaxItems=24"), QStringLiteral("Combinations_Reversed=1"),
-        QStringLiteral("Combinations_IncludeBaseColor=1"), QStringLiteral("Combinations_MarkFailingAA=1")});
+    page.LoadSettings(settings);
     Palette matching;
     matching.Add()->SetColor(RGB(0x33, 0x66, 0x99));
     for (int i = 0; i < 30; ++i)
@@ -44,6 +44,19 @@ void combinations_24_rebuild(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
+
+void combinations_24_rebuild(benchmark::State& state)
+{
+    Rebuild(state,
+        {QStringLiteral("Combinations_MaxItems=24"), QStringLiteral("Combinations_Reversed=1"),
+            QStringLiteral("Combinations_IncludeBaseColor=1"), QStringLiteral("Combinations_MarkFailingAA=1")});
+}
 BENCHMARK(combinations_24_rebuild)->Unit(benchmark::kMillisecond);
+
+void combinations_12_rebuild(benchmark::State& state)
+{
+    Rebuild(state, {QStringLiteral("Combinations_IncludeBaseColor=1")});
+}
+BENCHMARK(combinations_12_rebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
