@@ -79,6 +79,7 @@ enum class CommandId {
     atnPaletteDeleteSwatch,
     atnPaletteCopySwatch,
     atnPaletteSwatchInfo,
+    atnPaletteWizard,
     // Properties panel
     atnPptAdvancedMode,
     atnPptPosTop,

@@ -235,6 +235,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnPaletteDeleteSwatch, "atnPaletteDeleteSwatch", "Palette", "Delete Swatch", "Remove the selected color", "", "", G::None, 0, RunPalette, nullptr},
     {C::atnPaletteCopySwatch, "atnPaletteCopySwatch", "Palette", "Copy Swatch", "Copy a swatch of this color to the clipboard", "", "", G::None, 0, RunPalette, nullptr},
     {C::atnPaletteSwatchInfo, "atnPaletteSwatchInfo", "Palette", "Color Swatch Info", "Edit the name and description of this color", "", "", G::None, 0, RunPalette, nullptr},
+    {C::atnPaletteWizard, "atnPaletteWizard", "Palette", "Palette Wizard...", "Improve the palette step by step: grays, background and contrasts, duplicates, sorting, snapping", "", "", G::None, 0, RunPalette, nullptr},
 
     {C::atnPptAdvancedMode, "atnPptAdvancedMode", "Ppt", "Advanced Mode", "Show or hide the page's second row of controls", "", "", G::None, 0, RunAdvanced, IsAdvanced},
     {C::atnPptPosTop, "atnPptPosTop", "Ppt", "Top", "Put the page's controls above the work area", "", "", G::PropertiesPosition, 0, RunPosition, IsPosition},
@@ -701,6 +702,7 @@ void CommandSet::FillPaletteMenu(QMenu& menu)
         sort->addAction(Action(id));
     add({C::atnPaletteSnapToWebsafe, C::atnPaletteSnapToWebSmart, C::atnPaletteRemoveDupes,
         C::atnPaletteRemoveSimilar});
+    add({C::atnPaletteWizard});
     menu.addSeparator();
     add({C::atnPaletteClear});
     connect(&menu, &QMenu::aboutToShow, this, &CommandSet::UpdateStates);

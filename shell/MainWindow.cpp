@@ -13,6 +13,7 @@
 #include "shell/ColorInfoPanel.h"
 #include "shell/ColorValueMenu.h"
 #include "shell/CommandSet.h"
+#include "shell/PaletteWizardDialog.h"
 #include "shell/PalettePanel.h"
 #include "shell/AboutDialog.h"
 #include "shell/HelpWindow.h"
@@ -540,6 +541,11 @@ void MainWindow::ShowColorInfo(Rgb color)
     m_colorInspector->ShowColorInfo(color);
 }
 
+void MainWindow::ShowColorPairInfo(Rgb text, Rgb background)
+{
+    m_colorInspector->ShowContrastInfo(text, background);
+}
+
 void MainWindow::ClearColorInfo()
 {
     m_inspectedColor.reset();
@@ -965,6 +971,8 @@ void MainWindow::WirePaletteGrid()
         [this] { m_commands->Run(CommandId::atnPaletteRemoveDupes); });
     connect(m_palettePanel->btnClearPalette, &QToolButton::clicked, this,
         [this] { m_commands->Run(CommandId::atnPaletteClear); });
+    connect(m_palettePanel->btnPaletteWizard, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteWizard); });
     // TODO(eyedropper): the screen eyedropper (target 3, a colour for the palette) arrives
     // with its own unit; until then the button stays off.
     m_palettePanel->btnPaletteColorPicker->setEnabled(false);
@@ -1096,6 +1104,22 @@ void MainWindow::RunFileCommand(CommandId id)
     UpdatePaletteStatus();
 }
 
+void MainWindow::RunPaletteWizard()
+{
+    SwatchGrid& grid = PaletteGrid();
+    Palette* palette = grid.CurrentPalette();
+    if (!palette)
+        return;
+    const bool changed = PaletteWizardDialog::Run(DialogParent(), *palette, grid.PaletteList(),
+        grid.ColorValueFormat(), m_settings.defaultTitleFormat, m_prompts.exec);
+    if (!changed)
+        return;
+    grid.SetModified(true);
+    grid.RecountRows();
+    grid.Invalidate();
+    NotifyPaletteChanged();
+}
+
 void MainWindow::RunPaletteCommand(CommandId id)
 {
     ::PaletteCommands& c = *m_paletteCommands;
@@ -1119,6 +1143,7 @@ void MainWindow::RunPaletteCommand(CommandId id)
     case CommandId::atnPaletteDeleteSwatch: c.DeleteSwatch(grid.PopupSwatchIndex()); break;
     case CommandId::atnPaletteCopySwatch: c.CopySwatch(grid.PopupSwatchIndex()); break;
     case CommandId::atnPaletteSwatchInfo: c.EditSwatchInfo(grid.PopupSwatchIndex(), true); break;
+    case CommandId::atnPaletteWizard: RunPaletteWizard(); break;
     default: break;
     }
     UpdatePaletteStatus();

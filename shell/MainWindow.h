@@ -118,6 +118,7 @@ public:
     // PageHostWindow
     void ShowColorInfo(Rgb color) override;
     void ClearColorInfo() override;
+    void ShowColorPairInfo(Rgb text, Rgb background) override;
     void SetStatusText(int panel, const QString& text) override;
     void SetPropertiesVisible(bool visible) override;
     void SetPageButton(const char* buttonName) override;
@@ -155,6 +156,8 @@ public:
     void CloseMainWindow() override { close(); }
     void RunFileCommand(CommandId id) override;
     void RunPaletteCommand(CommandId id) override;
+    // The palette wizard on the current palette; what it changed is one edit of the document.
+    void RunPaletteWizard();
     void ChoosePaletteViewMode(int mode) override;
     void SetPaletteToolbarVisible(bool visible) override;
     void OpenRecentFile(const QString& fileName) override;

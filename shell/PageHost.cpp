@@ -4,6 +4,7 @@
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "workarea/pages/BlankPage.h"
+#include "workarea/pages/CombinationsPage.h"
 #include "workarea/pages/HarmoniesPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
@@ -32,7 +33,7 @@ constexpr std::array<PageEntry, 9> kPages {{
     {pgColorBlender, nullptr, true, "AdvToolBarButton11", true},
     {pgTestPatterns, nullptr, true, "AdvToolBarButton12", false},
     {pgFormula, nullptr, true, "AdvToolBarButton13", false},
-    {pgCombinations, nullptr, true, "AdvToolBarButton14", false},
+    {pgCombinations, &CreatePage<CombinationsPage>, true, "AdvToolBarButton14", false},
 }};
 
 } // namespace
@@ -184,6 +185,10 @@ void PageHost::HandleCommand(const QString& command, const QString& argument)
         if (clip.kind == ckSwatch || clip.kind == ckFormula) {
             m_rolloverClip = argument;
             m_window.ShowColorInfo(clip.color);
+            // Pages that show colours in pairs add the pair's contrast figures.
+            if (m_page)
+                if (const std::optional<::Page::ColorPair> pair = m_page->ColorPairAt(m_player.Stage().Mouse()))
+                    m_window.ShowColorPairInfo(pair->text, pair->background);
         }
     } else if (command == QLatin1String("CM_02")) {
         if (!m_clipDragging)

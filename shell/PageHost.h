@@ -63,6 +63,13 @@ public:
     // The colour inspector.
     virtual void ShowColorInfo(Rgb color) = 0;
     virtual void ClearColorInfo() = 0;
+    // After ShowColorInfo: the shown colour is Text on Background; the inspector adds
+    // their contrast figures until the next colour or clear.
+    virtual void ShowColorPairInfo(Rgb text, Rgb background)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(background);
+    }
     // Status bar panel 0 or 1.
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // The properties panel around the page.

@@ -242,7 +242,7 @@ TEST_F(PalettePanelTest, MenusHoldThePaletteAndSwatchCommands)
             "Palette Info", "Add Palette...", "Duplicate Palette...", "Delete Palette...", "ColorPalette Settings...",
             "-", "Show Palette Toolbar", "View as list", "View as compact list", "View as thumbnails", "-", "Sort >",
             "Snap to 216 Color Web-Safe Palette", "Snap to 4096 Color Web-Smart Palette", "Remove Duplicate Colors",
-            "Remove Similar Colors", "-", "Clear Palette"}));
+            "Remove Similar Colors", "Palette Wizard...", "-", "Clear Palette"}));
     EXPECT_EQ(MenuCaptions(Panel().popSwatch),
         QStringList({"Color Swatch Info", "-", "Clear From Current Color", "Delete Swatch", "-", "Copy Color Value >",
             "Copy Swatch"}));

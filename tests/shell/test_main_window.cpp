@@ -210,8 +210,9 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
     ASSERT_TRUE(window->Player()->IsLoaded());
     window->Commands()->UpdateStates();
     EXPECT_TRUE(window->Commands()->Action(CommandId::atnViewStdWheel)->isEnabled());
+    EXPECT_TRUE(window->Commands()->Action(CommandId::atnColorCombinations)->isEnabled());
     for (CommandId id : {CommandId::atnViewVariations, CommandId::atnViewAdvWheel, CommandId::atnViewColorBlender,
-             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns, CommandId::atnColorCombinations})
+             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns})
         EXPECT_FALSE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
     // A switch that arrives some other way (a stored page, another copy) shows no live
     // Harmonies scene under a page that is not there.

@@ -47,6 +47,11 @@ Rgb ParseHexArg(const QString& text);
 int ParseIntArg(const QString& text, const QString& what, int lo, int hi);
 double ParseDoubleArg(const QString& text, const QString& what);
 
+class PaletteCollection;
+// Reads a .kvfc, .xml, .kvf or .cs palette file into an empty collection; a file that
+// cannot be read is a CliError.
+void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list);
+
 // "RRGGBB", red first, upper case: the colour form of every JSON answer.
 QString JsonColor(Rgb color);
 
@@ -60,6 +65,7 @@ int RunRings(CliArgs& args);
 int RunFormula(CliArgs& args);
 int RunDump(CliArgs& args);
 int RunConvert(CliArgs& args);
+int RunContrast(CliArgs& args);
 // Movies and scenes (they need a GUI application object; see main).
 int RunRender(CliArgs& args);
 int RunSwfDump(CliArgs& args);

@@ -28,6 +28,9 @@ const char* const kUsage =
     "                                every formula of a formula file applied to a colour\n"
     "  dump FILE                     a .kvfc, .xml, .kvf or .cs palette file as Korvel reads it\n"
     "  convert IN OUT                read any of those and write .kvfc or .xml by OUT's extension\n"
+    "  contrast TEXT BACKGROUND [--json]\n"
+    "                                WCAG 2.x contrast ratio and APCA lightness contrast (Lc)\n"
+    "                                of a text colour on a background\n"
     "\n"
     "Movies (points are pixels of a player the stage's size unless --size says otherwise):\n"
     "  swfdump MOVIE.swf [--json]    the tags in order with their codes, placements decoded\n"
@@ -48,6 +51,12 @@ const char* const kUsage =
     "              [--grays N] [--marker] [--background HEX] [--outline HEX|none]\n"
     "              [--size WxH] --out FILE.swf|FILE.png\n"
     "                                the Harmonies page's scene, as the program draws it\n"
+    "  scene combinations --palette FILE.kvfc [--index N] [--set NAME=VALUE ...]\n"
+    "              [--size WxH] --out FILE.swf|FILE.png\n"
+    "                                the Color Combinations page's table of a palette of the\n"
+    "                                file (index N from 0, default the file's current one);\n"
+    "                                --set gives page settings such as BaseColor=#336699 or\n"
+    "                                Combinations_Reversed=1\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
@@ -70,6 +79,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("formula"), {RunFormula}},
         {QStringLiteral("dump"), {RunDump}},
         {QStringLiteral("convert"), {RunConvert}},
+        {QStringLiteral("contrast"), {RunContrast}},
         {QStringLiteral("swfdump"), {RunSwfDump}},
         {QStringLiteral("render"), {RunRender, AppKind::Offscreen}},
         {QStringLiteral("hit"), {RunHit, AppKind::Offscreen}},
