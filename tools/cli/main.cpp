@@ -48,6 +48,11 @@ const char* const kUsage =
     "              [--grays N] [--marker] [--background HEX] [--outline HEX|none]\n"
     "              [--size WxH] --out FILE.swf|FILE.png\n"
     "                                the Harmonies page's scene, as the program draws it\n"
+    "  scene mainmenu [--size WxH] [--base HEX] [--ctrl] [--date YYYY-MM-DD] [--hide-on-startup]\n"
+    "              --out FILE.swf|FILE.png\n"
+    "                                the Main Menu page's scene for a player of that size\n"
+    "                                (default 640x440; smaller gives the compact style)\n"
+    "  lesson --out FILE.swf         the colour-theory lesson movie the program carries\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
@@ -76,6 +81,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("play"), {RunPlay, AppKind::Offscreen}},
         {QStringLiteral("scene"), {RunScene, AppKind::Offscreen}},
         {QStringLiteral("view"), {RunView, AppKind::Window}},
+        {QStringLiteral("lesson"), {RunLesson}},
     };
     return commands;
 }
