@@ -405,8 +405,8 @@ void LessonBuilder::WheelDiagram()
     DrawColorRing(m_scene, true, cvtNorm, false, clWhite, 0, scientific, rsSector, -90, 0, 0, 1, 12, r * 0.58,
                   r * 0.22, kDiagramCentre);
     const swf::TextStyle small = Style(9, kDark);
-    Text(QStringLiteral("outer ring: the painter's wheel (artistic)"), small, QPointF(440, 262));
-    Text(QStringLiteral("inner ring: the wheel of light (scientific)"), small, QPointF(440, 276));
+    Text(QStringLiteral("outer: the painter's wheel (artistic)"), small, QPointF(440, 262));
+    Text(QStringLiteral("inner: the wheel of light (scientific)"), small, QPointF(440, 276));
 }
 
 // Primaries as large dots, secondaries as middle ones, tertiaries as small ones.
@@ -511,16 +511,23 @@ void LessonBuilder::HarmonyDiagram(int page)
         const Rgb c = circle.Colors(i)->Color();
         if (set.test(static_cast<size_t>(i))) {
             s->SetColor(c);
-            chosen.push_back(c);
             corners.push_back(Polar(kDiagramCentre, r * 0.5, i * 30 - 90));
         } else {
             s->SetColor(AdjustColor(c, akLighter, 0.6));
             s->tag = -12;
         }
     }
+    // The swatches below in wheel order; neighbours of the base colour from the one
+    // before it to the one after.
+    const bool neighbours = set.test(11) && set.test(1) && !set.test(6);
+    for (int n = 0; n < 12; ++n) {
+        const int i = neighbours ? (n + 11) % 12 : n;
+        if (set.test(static_cast<size_t>(i)))
+            chosen.push_back(circle.Colors(i)->Color());
+    }
     DrawColorRing(m_scene, true, cvtNorm, false, clWhite, 0, wheel, rsSector, -90, 0, 0, 1, 12, r, r * 0.58,
                   kDiagramCentre);
-    if (harmony != 0 && corners.size() > 1) {
+    if (harmony != 0 && !neighbours && corners.size() > 1) {
         if (corners.size() == 2) {
             swf::Path line;
             line.MoveTo(corners[0]);

@@ -50,12 +50,12 @@ console.log("Ruffle menu: " + want.join(", "));' "$work/menu.json" || fail=1
 
 # The lesson: SelectPage for every section and harmony page, a picture of each, and the
 # commands of its buttons.
-set -- --call 'SelectPage("Introduction", "")' --shot lesson-Introduction.png
+set -- --call 'SelectPage("Introduction", "")' --wait 250 --shot lesson-Introduction.png
 for s in ColorWheel Primaries ShadesTints ColdWarm; do
-    set -- "$@" --call "SelectPage(\"$s\", \"\")" --shot lesson-$s.png
+    set -- "$@" --call "SelectPage(\"$s\", \"\")" --wait 250 --shot lesson-$s.png
 done
 for p in Home Complement SplitComplement Triad Square Rectangle Analogous; do
-    set -- "$@" --call "SelectPage(\"ColorHarmonies\", \"$p\")" --shot lesson-Harmonies-$p.png
+    set -- "$@" --call "SelectPage(\"ColorHarmonies\", \"$p\")" --wait 250 --shot lesson-Harmonies-$p.png
 done
 # On the Analogous page: "Try it", then "Back" and "Main Menu".
 set -- "$@" --click 520,327 --click 462,396 --click 560,396
