@@ -91,7 +91,9 @@ int RunMainMenuScene(CliArgs& args, const QString& out, QSize size)
             MoviePlayer player;
             player.resize(size);
             page->BuildScene(&player, size, QString(), &host.Transfer(), nullptr);
-            if (!player.FrameImage().save(out, "PNG"))
+            // Through a temporary file: a failed write leaves an existing picture as it was.
+            QSaveFile file(out);
+            if (!file.open(QIODevice::WriteOnly) || !player.FrameImage().save(&file, "PNG") || !file.commit())
                 throw CliError(QStringLiteral("'%1' could not be written").arg(out));
         }
     } catch (const ESceneWriteError& e) {
