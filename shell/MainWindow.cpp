@@ -263,6 +263,10 @@ void MainWindow::WirePlayer()
     m_player->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_player, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         m_pages->PopulatePlayerMenu(*m_playerMenu);
+        // A page may hide every item (the Main Menu does): then there is no menu to show.
+        const QList<QAction*> items = m_playerMenu->actions();
+        if (std::none_of(items.begin(), items.end(), [](const QAction* a) { return a->isVisible(); }))
+            return;
         m_playerMenu->popup(m_player->mapToGlobal(pos));
     });
     m_player->onFSCommand = [this](EventSource*, const QString& command, const QString& argument) {
