@@ -158,7 +158,16 @@ TEST_F(MainMenuWindowTest, LessonLinkOpensTheLessonAndItsButtonsLeadBack)
     EXPECT_EQ(window->Pages().DisplayMode(), pgMainMenu);
     EXPECT_NE(qobject_cast<MainMenuPage*>(window->Pages().Page()), nullptr);
 
+    // Every lesson link goes to its section's frame.
+    for (int row = 1; row <= 6; ++row) {
+        BackToTheMenu();
+        ClickLink(true, row);
+        EXPECT_EQ(window->Pages().DisplayMode(), pgInformationMovie) << row;
+        EXPECT_EQ(Player().CurrentFrame(), 10 * row) << row;
+    }
+
     // "Main Menu" sends command 1.
+    BackToTheMenu();
     ClickLink(true, 1);
     ASSERT_EQ(window->Pages().DisplayMode(), pgInformationMovie);
     Click(QPointF(560, 396));
