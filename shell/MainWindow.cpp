@@ -246,6 +246,13 @@ void MainWindow::BuildWorkArea()
     m_propertiesScroller->setWidget(m_propertiesClient);
     props->addWidget(m_propertiesScroller, 1);
 
+    // The work area's own bar, shown while the properties panel sits below the player.
+    m_workAreaCaption = new CaptionBar(m_workArea);
+    m_workAreaCaption->setObjectName(QStringLiteral("cbarWorkArea"));
+    m_workAreaCaption->SetCaption(QStringLiteral("Work Area"));
+    m_workAreaCaption->SetEdgeBorders(ebLeft | ebRight | ebBottom);
+    m_workAreaCaption->hide();
+
     m_pages = std::make_unique<PageHost>(*this, *m_player, *m_propertiesClient);
     WirePlayer();
     LayoutPropertiesPanel();
@@ -258,6 +265,10 @@ void MainWindow::WirePlayer()
     m_player->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_player, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         m_pages->PopulatePlayerMenu(*m_playerMenu);
+        // A page may hide every item (the Main Menu does): then there is no menu to show.
+        const QList<QAction*> items = m_playerMenu->actions();
+        if (std::none_of(items.begin(), items.end(), [](const QAction* a) { return a->isVisible(); }))
+            return;
         m_playerMenu->popup(m_player->mapToGlobal(pos));
     });
     m_player->onFSCommand = [this](EventSource*, const QString& command, const QString& argument) {
@@ -573,9 +584,11 @@ void MainWindow::RefreshGamut()
     m_baseColorPanel->UpdateGamutWarning();
 }
 
-void MainWindow::RunMainMenuCommand(int numberValue)
+namespace {
+
+// The main menu's links that run the actions of the same captions.
+std::optional<CommandId> MainMenuLinkCommand(int number)
 {
-    // The main menu's links run the actions of the same captions.
     static constexpr std::pair<int, CommandId> kLinks[] = {
         {2, CommandId::atnViewStdWheel},
         {3, CommandId::atnViewAdvWheel},
@@ -589,11 +602,31 @@ void MainWindow::RunMainMenuCommand(int numberValue)
         {13, CommandId::atnHelpKvWeblink},
         {14, CommandId::atnEditSettings},
     };
-    for (const auto& [number, id] : kLinks)
-        if (number == numberValue) {
-            m_commands->Run(id);
-            return;
-        }
+    for (const auto& [linkNumber, id] : kLinks)
+        if (linkNumber == number)
+            return id;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool MainWindow::MainMenuCommandAvailable(int number)
+{
+    // A link is live exactly when its action is: an action whose operation is still to
+    // come stays disabled, and its link says so instead of doing nothing.
+    if (const std::optional<CommandId> id = MainMenuLinkCommand(number)) {
+        const QAction* action = m_commands ? m_commands->Action(*id) : nullptr;
+        return action && action->isEnabled();
+    }
+    return true;
+}
+
+void MainWindow::RunMainMenuCommand(int numberValue)
+{
+    if (const std::optional<CommandId> id = MainMenuLinkCommand(numberValue)) {
+        m_commands->Run(*id);
+        return;
+    }
     switch (numberValue) {
     case 10: // simple layout
         m_baseColorPanel->SetColorModel(0);
@@ -653,13 +686,20 @@ void MainWindow::SetPropertiesPosition(int value)
     m_settings.propertiesPosition = value == 0 ? 0 : 1;
     m_workAreaLayout->removeWidget(m_propertiesArea);
     m_workAreaLayout->removeWidget(m_player);
+    m_workAreaLayout->removeWidget(m_workAreaCaption);
     if (m_settings.propertiesPosition == 0) {
         m_workAreaLayout->addWidget(m_propertiesArea);
         m_workAreaLayout->addWidget(m_player, 1);
     } else {
+        m_workAreaLayout->addWidget(m_workAreaCaption);
         m_workAreaLayout->addWidget(m_player, 1);
         m_workAreaLayout->addWidget(m_propertiesArea);
     }
+    // At the top the panel's bar names the whole work area; at the bottom the work area
+    // has a bar of its own and the panel's bar names the page's properties.
+    const bool top = m_settings.propertiesPosition == 0;
+    m_propertiesCaption->SetCaption(top ? QStringLiteral("Work Area") : QStringLiteral("属性"));
+    m_workAreaCaption->setVisible(!top);
 }
 
 void MainWindow::SetPropertiesCollapsed(bool value)

@@ -125,6 +125,7 @@ public:
     bool ShowMainMenu() const override { return m_settings.showMainMenu; }
     void RefreshGamut() override;
     void RunMainMenuCommand(int number) override;
+    bool MainMenuCommandAvailable(int number) override;
     Rgb BaseColor() const override { return m_baseColor; }
     Palette* CurrentPalette() override;
     ArtisticWheel* Transfer() override { return &m_transfer; }
@@ -229,6 +230,7 @@ private:
     QVBoxLayout* m_workAreaLayout = nullptr;
     QWidget* m_propertiesArea = nullptr;
     CaptionBar* m_propertiesCaption = nullptr;
+    CaptionBar* m_workAreaCaption = nullptr;
     QWidget* m_propertiesClient = nullptr;
     // Scrolls the page's controls when the window is too narrow (or low) to show them all.
     QScrollArea* m_propertiesScroller = nullptr;

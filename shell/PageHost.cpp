@@ -6,6 +6,7 @@
 #include "workarea/pages/BlankPage.h"
 #include "workarea/pages/CombinationsPage.h"
 #include "workarea/pages/HarmoniesPage.h"
+#include "workarea/pages/MainMenuPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -26,7 +27,7 @@ namespace {
 // ids, buttons and panel rules stay in one place as the pages arrive.
 constexpr std::array<PageEntry, 9> kPages {{
     {pgBlank, &CreatePage<BlankPage>, false, nullptr, false},
-    {pgMainMenu, nullptr, false, "AdvToolBarButton07", false},
+    {pgMainMenu, &CreatePage<MainMenuPage>, false, "AdvToolBarButton07", false},
     {pgHarmonies, &CreatePage<HarmoniesPage>, true, "AdvToolBarButton08", false},
     {pgAdvancedWheel, nullptr, true, "AdvToolBarButton09", false},
     {pgVariations, nullptr, true, "AdvToolBarButton10", true},
@@ -119,6 +120,9 @@ void PageHost::RefreshScene()
 
     if (m_sceneState == 3 && m_page) {
         m_page->SetShowMainMenu(m_window.ShowMainMenu());
+        if (auto* menu = qobject_cast<MainMenuPage*>(m_page))
+            for (int number = 2; number < MainMenuPage::kShowOnStartupCommand; ++number)
+                menu->SetCommandAvailable(number, m_window.MainMenuCommandAvailable(number));
         const PageEntry* entry = FindPage(m_displayMode);
         Palette* matching = m_window.PageMatching();
         bool build = entry != nullptr;

@@ -95,6 +95,13 @@ public:
     virtual void FocusWorkArea() = 0;
     // Bytes of a movie the program carries ("FRES" resources); found false when none.
     virtual QByteArray ResourceMovie(const QString& name, bool& found) = 0;
+    // Whether main-menu command Number (2..14) can run now; the Main Menu page greys the
+    // links of those that cannot.
+    virtual bool MainMenuCommandAvailable(int number)
+    {
+        Q_UNUSED(number);
+        return true;
+    }
 };
 
 // The clip commands scenes send.

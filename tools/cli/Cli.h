@@ -73,3 +73,5 @@ int RunHit(CliArgs& args);
 int RunPlay(CliArgs& args);
 int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
+// The lesson movie the program carries (CliMainMenu.cpp).
+int RunLesson(CliArgs& args);

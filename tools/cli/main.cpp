@@ -57,6 +57,11 @@ const char* const kUsage =
     "                                file (index N from 0, default the file's current one);\n"
     "                                --set gives page settings such as BaseColor=#336699 or\n"
     "                                Combinations_Reversed=1\n"
+    "  scene mainmenu [--size WxH] [--base HEX] [--ctrl] [--date YYYY-MM-DD] [--hide-on-startup]\n"
+    "              --out FILE.swf|FILE.png\n"
+    "                                the Main Menu page's scene for a player of that size\n"
+    "                                (default 640x440; smaller gives the compact style)\n"
+    "  lesson --out FILE.swf         the colour-theory lesson movie the program carries\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
@@ -86,6 +91,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("play"), {RunPlay, AppKind::Offscreen}},
         {QStringLiteral("scene"), {RunScene, AppKind::Offscreen}},
         {QStringLiteral("view"), {RunView, AppKind::Window}},
+        {QStringLiteral("lesson"), {RunLesson}},
     };
     return commands;
 }
