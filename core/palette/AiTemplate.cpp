@@ -1,0 +1,220 @@
+// The Illustrator 8 document the AI export fills: a page with a note about the palette,
+// and the placeholder in its setup section where the palette block goes. Stored with LF
+// line ends here; the writer turns them into CR LF.
+#include "palette/ExchangeFiles.h"
+
+namespace {
+
+const char kAiTemplateText[] = R"AITEMPLATE(%!PS-Adobe-3.0
+%%Creator: Korvel
+%%For: (Korvel) (Brightfold)
+%%Title: (ColorPalette.ai)
+%%CreationDate: (1/1/2007) (12:00 PM)
+%%BoundingBox: 132 400 471 531
+%%HiResBoundingBox: 132 400 471 531
+%%DocumentProcessColors: Black
+%%DocumentFonts: ArialMT
+%%DocumentSuppliedResources: procset Adobe_level2_AI5 1.2 0
+%%+ procset Adobe_typography_AI5 1.0 1
+%%+ procset Adobe_ColorImage_AI6 1.3 0
+%%+ procset Adobe_Illustrator_AI5 1.3 0
+%%+ procset Adobe_cshow 2.0 8
+%AI5_FileFormat 3.0
+%AI3_ColorUsage: Color
+%AI7_ImageSettings: 0
+%%AI8_CreatorVersion: 8.0
+%AI3_TemplateBox: 306 396 306 396
+%AI3_TileBox: 18 12 594 780
+%AI3_DocumentPreview: Macintosh_ColorPic
+%AI5_ArtSize: 612 792
+%AI5_RulerUnits: 2
+%AI5_ArtFlags: 1 0 0 1 0 0 1 0 0
+%AI5_TargetResolution: 800
+%AI5_NumLayers: 1
+%AI5_OpenToView: 0 792 1 1146 837 18 0 1 1 1 1 1
+%AI5_OpenViewLayers: 7
+%%PageOrigin:0 0
+%%AI3_PaperRect:-18 780 594 -12
+%%AI3_Margin:18 -12 -18 12
+%AI7_GridSettings: 72 8 72 8 1 0 0.8 0.8 0.8 0.9 0.9 0.9
+%AI7_Thumbnail: 128 52 8
+%%BeginData: 26 Hex Bytes
+%FFFFFFFFFFFFFFFFFFFFFFFF
+%%EndData
+%%EndComments
+%%BeginProlog
+%%BeginResource: procset Adobe_level2_AI5 1.2 0
+%%Title: (Adobe Illustrator (R) Version 5.0 Level 2 Emulation)
+userdict /Adobe_level2_AI5 26 dict dup begin put
+/packedarray where not { userdict begin /packedarray { array astore readonly } bind def end } { pop } ifelse
+/setcmykcolor where not { userdict begin /setcmykcolor { 1 sub 4 1 roll 3 { 3 index add neg dup 0 lt { pop 0 } if 3 1 roll } repeat setrgbcolor pop } bind def end } { pop } ifelse
+/initialize { } def
+/terminate { } def
+currentdict readonly pop end
+%%EndResource
+%%BeginResource: procset Adobe_typography_AI5 1.0 1
+%%Title: (Typography Operators)
+userdict /Adobe_typography_AI5 16 dict dup begin put
+/initialize { } def
+/terminate { } def
+/z { pop pop } def
+/To { pop gsave } def
+/TO { grestore } def
+/Tp { pop pop pop pop pop pop pop moveto } def
+/TP { } def
+/Tj { show } def
+/Tx { show } def
+/Tr { pop } def
+currentdict readonly pop end
+%%EndResource
+%%BeginResource: procset Adobe_ColorImage_AI6 1.3 0
+userdict /Adobe_ColorImage_AI6 4 dict dup begin put
+/initialize { } def
+/terminate { } def
+currentdict readonly pop end
+%%EndResource
+%%BeginResource: procset Adobe_Illustrator_AI5 1.3 0
+%%Title: (Adobe Illustrator (R) Version 8.0 Full Prolog)
+userdict /Adobe_Illustrator_AI5 64 dict dup begin put
+/initialize { } def
+/terminate { } def
+/u { } def
+/U { } def
+/q { gsave } def
+/Q { grestore } def
+/m { moveto } def
+/l { lineto } def
+/L { lineto } def
+/c { curveto } def
+/h { closepath } def
+/n { newpath } def
+/N { newpath } def
+/f { fill } def
+/F { fill } def
+/s { closepath stroke } def
+/S { stroke } def
+/b { closepath gsave fill grestore stroke } def
+/B { gsave fill grestore stroke } def
+/g { setgray } def
+/G { setgray } def
+/k { setcmykcolor } def
+/K { setcmykcolor } def
+/x { pop setcmykcolor } def
+/X { pop setcmykcolor } def
+/Xa { setrgbcolor pop pop pop pop } def
+/XA { setrgbcolor pop pop pop pop } def
+/Xs { pop pop pop pop pop pop } def
+/XS { pop pop pop pop pop pop } def
+/w { setlinewidth } def
+/j { setlinejoin } def
+/J { setlinecap } def
+/M { setmiterlimit } def
+/d { setdash } def
+/D { pop } def
+/A { pop } def
+/O { pop } def
+/R { pop } def
+/Ln { pop } def
+/Lb { pop pop pop pop pop pop pop pop pop pop } def
+/LB { } def
+/Pb { pop pop } def
+/Pc { } def
+/PB { } def
+/Pn { pop } def
+/Pd { } def
+/Np { } def
+/Bb { } def
+/Bg { pop pop pop pop pop pop pop pop pop pop pop } def
+/BB { pop } def
+/XR { pop } def
+/Tf { exch findfont exch scalefont setfont } def
+/TX { pop } def
+currentdict readonly pop end
+%%EndResource
+%%BeginResource: procset Adobe_cshow 2.0 8
+%%Title: (Writing System Operators)
+userdict /Adobe_cshow 4 dict dup begin put
+/initialize { } def
+/terminate { } def
+currentdict readonly pop end
+%%EndResource
+%%EndProlog
+%%BeginSetup
+%%IncludeFont: ArialMT
+Adobe_level2_AI5 /initialize get exec
+Adobe_cshow /initialize get exec
+Adobe_ColorImage_AI6 /initialize get exec
+Adobe_Illustrator_AI5 /initialize get exec
+Adobe_typography_AI5 /initialize get exec
+%AI55J_Tile
+<#AI_Palette>
+%%EndSetup
+%AI5_BeginLayer
+1 1 1 1 0 0 -1 79 128 255 Lb
+(Layer 1) Ln
+0 A
+u
+0 O
+0 0 0 0 1 1 1 Xa
+0 R
+0 0 0 1 0 0 0 XA
+0 J 0 j 1 w 4 M []0 d
+%AI3_Note:
+0 D
+0 XR
+132.5 530.5 m
+470.5 530.5 L
+470.5 401.5 L
+132.5 401.5 L
+132.5 530.5 L
+b
+0 To
+1 0 0 1 150 500 0 Tp
+TP
+0 Tr
+0 O
+0 0 0 1 0 0 0 Xa
+/ArialMT 18 Tf
+(Korvel Palette) Tx
+(\r) TX
+TO
+0 To
+1 0 0 1 150 470 0 Tp
+TP
+/ArialMT 10 Tf
+(This document contains a custom palette generated by Korvel.) Tx
+(\r) TX
+TO
+0 To
+1 0 0 1 150 456 0 Tp
+TP
+(Open the Swatches palette to use its colors.) Tx
+(\r) TX
+TO
+0 To
+1 0 0 1 150 420 0 Tp
+TP
+(https://www.brightfold.com/korvel/) Tx
+(\r) TX
+TO
+U
+LB
+%AI5_EndLayer--
+%%PageTrailer
+gsave annotatepage grestore showpage
+%%Trailer
+Adobe_Illustrator_AI5 /terminate get exec
+Adobe_typography_AI5 /terminate get exec
+Adobe_ColorImage_AI6 /terminate get exec
+Adobe_cshow /terminate get exec
+Adobe_level2_AI5 /terminate get exec
+%%EOF
+)AITEMPLATE";
+
+} // namespace
+
+const QByteArray& AiTemplate()
+{
+    static const QByteArray text = QByteArray(kAiTemplateText).replace("\n", "\r\n");
+    return text;
+}
