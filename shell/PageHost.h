@@ -63,6 +63,8 @@ public:
     // The colour inspector.
     virtual void ShowColorInfo(Rgb color) = 0;
     virtual void ClearColorInfo() = 0;
+    // Copy Special (false) or Export (true) of the colours, from the player's menu.
+    virtual void ShowCopySpecial(bool exportMode) { (void)exportMode; }
     // Status bar panel 0 or 1.
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // The properties panel around the page.

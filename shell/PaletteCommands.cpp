@@ -2,6 +2,7 @@
 
 #include "output/PaletteDialog.h"
 #include "output/SwatchDialog.h"
+#include "palette/PaletteImport.h"
 #include "palette/PaletteOps.h"
 #include "palette/Palette.h"
 #include "pickers/MessageBox.h"
@@ -47,6 +48,19 @@ const QString PaletteCommands::kPaletteInfoCaption = QStringLiteral("Color Palet
 const QString PaletteCommands::kAddPaletteCaption = QStringLiteral("Add Color Palette");
 
 namespace {
+
+// The palettes of other programs, offered as one more entry before "All files".
+QString WithImportedFormats(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (const QString& ext : ImportedPaletteExtensions())
+        patterns << QStringLiteral("*.") + ext;
+    parts.insert(std::max<qsizetype>(0, parts.size() - 2),
+        QStringLiteral("Palettes of other programs"));
+    parts.insert(std::max<qsizetype>(1, parts.size() - 2), patterns.join(QLatin1Char(';')));
+    return parts.join(QLatin1Char('|'));
+}
 
 QString Extension(const QString& fileName)
 {
@@ -241,6 +255,8 @@ bool PaletteCommands::OpenPaletteFile(const QString& fileName, bool replace, boo
             result = ReadXmlCollection(read, fileName);
         } else if (ext == u"cs") {
             result = ReadColorSchemer(*read.Add(QString(), true), fileName);
+        } else if (IsImportedPaletteExtension(ext)) {
+            result = ReadImportedPalette(read, fileName);
         } else {
             result.error = PaletteFileError::UnknownFormat;
         }
@@ -476,7 +492,7 @@ void PaletteCommands::FileOpen()
         return;
     FileDialogRequest request;
     request.title = kOpenDialogTitle;
-    request.filter = kOpenDialogFilter;
+    request.filter = WithImportedFormats(kOpenDialogFilter);
     request.defaultExt = kPaletteDefaultExt;
     request.folder = m_host.PaletteSettings().folders.paletteFolder;
     const QString file = m_host.Prompts().openFileName(request);
@@ -490,7 +506,7 @@ void PaletteCommands::FileImport()
 {
     FileDialogRequest request;
     request.title = kImportDialogTitle;
-    request.filter = kImportDialogFilter;
+    request.filter = WithImportedFormats(kImportDialogFilter);
     request.defaultExt = kPaletteDefaultExt;
     request.folder = m_host.PaletteSettings().folders.paletteFolder;
     const QString file = m_host.Prompts().openFileName(request);

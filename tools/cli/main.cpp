@@ -28,6 +28,14 @@ const char* const kUsage =
     "                                every formula of a formula file applied to a colour\n"
     "  dump FILE                     a .kvfc, .xml, .kvf or .cs palette file as Korvel reads it\n"
     "  convert IN OUT                read any of those and write .kvfc or .xml by OUT's extension\n"
+    "                                (dump and convert also read .gpl .ase .aco .act .pal and hex\n"
+    "                                colours in .txt .hex .css .scss .less)\n"
+    "  export IN OUT [--palette N] [--force256] [--title T] [--copyright C] [--sheet css|pictures]\n"
+    "                [--keep-duplicates]\n"
+    "                                palette N (default: the current one) in the format OUT's\n"
+    "                                extension names: .act .pal .aco .ai .acf .gpl .ase .txt .css\n"
+    "                                .vars.css .scss .less .json .js (Tailwind) .svg .htm .html\n"
+    "                                .gif .bmp .jpg .png\n"
     "\n"
     "Movies (points are pixels of a player the stage's size unless --size says otherwise):\n"
     "  swfdump MOVIE.swf [--json]    the tags in order with their codes, placements decoded\n"
@@ -70,6 +78,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("formula"), {RunFormula}},
         {QStringLiteral("dump"), {RunDump}},
         {QStringLiteral("convert"), {RunConvert}},
+        {QStringLiteral("export"), {RunExport, AppKind::Offscreen}},
         {QStringLiteral("swfdump"), {RunSwfDump}},
         {QStringLiteral("render"), {RunRender, AppKind::Offscreen}},
         {QStringLiteral("hit"), {RunHit, AppKind::Offscreen}},
