@@ -88,6 +88,8 @@ const GraphicInfo kGraphics[] = {
     {GraphicType::Bmp, "BMP", "BMP File (*.bmp)|*.bmp|All Files (*.*)|*.*"},
     {GraphicType::Jpeg, "JPEG", "JPEG File (*.jpg)|*.jpg|All Files (*.*)|*.*"},
     {GraphicType::Png, "PNG", "PNG File (*.png)|*.png|All Files (*.*)|*.*"},
+    {GraphicType::Wmf, "Windows metafile", "Windows Metafile (*.wmf)|*.wmf|All Files (*.*)|*.*"},
+    {GraphicType::Emf, "Enhanced metafile", "Enhanced Windows Metfile (*.emf)|*.emf|All Files (*.*)|*.*"},
 };
 
 const int kColumnChoices[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36};
@@ -400,6 +402,7 @@ QWidget* CopySpecialDialog::BuildHtmlOptions()
     exportLayout->addWidget(m_htmlSubfolder);
     exportLayout->addWidget(m_htmlLaunch);
     layout->addWidget(m_htmlExportBox);
+    layout->addStretch();
     connect(m_htmlGif, &QRadioButton::toggled, this, [this] { UpdateOptionStates(); });
     return page;
 }
@@ -415,6 +418,7 @@ QWidget* CopySpecialDialog::BuildCssOptions()
         layout->addWidget(box);
         connect(box, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
     }
+    layout->addStretch();
     return page;
 }
 
@@ -427,6 +431,7 @@ QWidget* CopySpecialDialog::BuildForceOptions()
     note->setWordWrap(true);
     layout->addWidget(m_force256);
     layout->addWidget(note);
+    layout->addStretch();
     connect(m_force256, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
     return page;
 }
@@ -646,9 +651,9 @@ QByteArray CopySpecialDialog::OutputBytes() const
     const bool force = m_force256->isChecked();
     switch (m_format) {
     case fmtSwatches: {
-        const GraphicType type = m_graphicType >= 1 && m_graphicType <= 4 ? static_cast<GraphicType>(m_graphicType)
+        const GraphicType type = m_graphicType >= 1 && m_graphicType <= 6 ? static_cast<GraphicType>(m_graphicType)
                                                                           : GraphicType::Gif;
-        return EncodePicture(RenderSwatchImage(m_colors, CurrentLayout()), type);
+        return SwatchImageFileBytes(m_colors, type, CurrentLayout());
     }
     case fmtTextSpecSheet:
     case fmtCss:
@@ -705,7 +710,8 @@ void CopySpecialDialog::UpdateOptionStates()
 void CopySpecialDialog::ShowPicturePreview(const ::Palette& colors, const SwatchLayout& layout)
 {
     const QColor face = palette().color(QPalette::Button);
-    const QSize area = m_pictureArea->viewport()->size() - QSize(4, 4);
+    // The area without scroll bars: a picture that fits needs none.
+    const QSize area = m_pictureArea->maximumViewportSize() - QSize(4, 4);
     const QSize extent = SwatchImageExtent(colors.Count(), layout.columns, layout.space, layout.size);
     m_previewImage = QImage(extent.expandedTo(area), QImage::Format_RGB32);
     m_previewImage.fill(face);

@@ -1,5 +1,7 @@
 #include "output/SwatchPictures.h"
 
+#include "output/Metafiles.h"
+
 #include "colour/Colors.h"
 #include "palette/ExchangeFiles.h"
 #include "palette/Palette.h"
@@ -272,6 +274,8 @@ QString GraphicExtension(GraphicType type)
     case GraphicType::Bmp: return QStringLiteral("bmp");
     case GraphicType::Jpeg: return QStringLiteral("jpg");
     case GraphicType::Png: return QStringLiteral("png");
+    case GraphicType::Wmf: return QStringLiteral("wmf");
+    case GraphicType::Emf: return QStringLiteral("emf");
     }
     return QString();
 }
@@ -283,6 +287,11 @@ QByteArray EncodePicture(const QImage& image, GraphicType type, QString* error)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    if (type == GraphicType::Wmf || type == GraphicType::Emf) {
+        if (error)
+            *error = QStringLiteral("metafiles are drawn from the colours, not from a picture");
+        return {};
+    }
     const char* format = type == GraphicType::Bmp ? "BMP" : type == GraphicType::Jpeg ? "JPEG" : "PNG";
     QImageWriter writer(&buffer, format);
     if (type == GraphicType::Jpeg)
@@ -296,11 +305,20 @@ QByteArray EncodePicture(const QImage& image, GraphicType type, QString* error)
     return bytes;
 }
 
+QByteArray SwatchImageFileBytes(const Palette& colors, GraphicType type, const SwatchLayout& layout, QString* error)
+{
+    if (type == GraphicType::Wmf)
+        return SwatchImageWmf(colors, layout);
+    if (type == GraphicType::Emf)
+        return SwatchImageEmf(colors, layout);
+    return EncodePicture(RenderSwatchImage(colors, layout, 0xFFFFFFFF), type, error);
+}
+
 PaletteFileResult WriteSwatchImageFile(
     const QString& fileName, const Palette& colors, GraphicType type, const SwatchLayout& layout)
 {
     QString error;
-    const QByteArray bytes = EncodePicture(RenderSwatchImage(colors, layout, 0xFFFFFFFF), type, &error);
+    const QByteArray bytes = SwatchImageFileBytes(colors, type, layout, &error);
     if (bytes.isEmpty()) {
         PaletteFileResult failure;
         failure.error = PaletteFileError::WriteFailed;

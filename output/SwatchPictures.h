@@ -15,7 +15,7 @@ class Palette;
 class QPainter;
 
 // Picture formats of the swatch export, in the order of the dialog's list.
-enum class GraphicType { Gif = 1, Bmp = 2, Jpeg = 3, Png = 4 };
+enum class GraphicType { Gif = 1, Bmp = 2, Jpeg = 3, Png = 4, Wmf = 5, Emf = 6 };
 
 // What a label shows: the colour's hex digits, "r.g.b", "h-s-b" or "h-s-l" (0..240).
 enum class LabelFormat { Hex = 0, Rgb = 1, Hsb = 2, Hsl = 3 };
@@ -48,8 +48,10 @@ QByteArray SwatchImageSvg(const Palette& colors, const SwatchLayout& layout);
 // GIF bytes of a picture: its own colours when there are at most 256, otherwise a
 // median-cut palette of 256 with Floyd-Steinberg dithering. Empty on failure.
 QByteArray EncodeGif(const QImage& image, QString* error = nullptr);
-// The encoded file of a picture type (JPEG at quality 95).
+// The encoded file of a picture type (JPEG at quality 95); not for the metafile types.
 QByteArray EncodePicture(const QImage& image, GraphicType type, QString* error = nullptr);
+// The swatch file of any type: the picture types drawn on white, the metafiles as vectors.
+QByteArray SwatchImageFileBytes(const Palette& colors, GraphicType type, const SwatchLayout& layout, QString* error = nullptr);
 QString GraphicExtension(GraphicType type);
 
 // Writes the swatch picture file, replacing the target only with a complete file.

@@ -1,6 +1,7 @@
 // Swatch pictures, GIF encoding and the Copy Special / Export dialog.
 #include "output/CopySpecialDialog.h"
 #include "output/SwatchPictures.h"
+#include "output/Metafiles.h"
 
 #include "colour/Colors.h"
 #include "palette/ExchangeFiles.h"
@@ -142,6 +143,86 @@ TEST(SwatchPictures, PictureTypesAndSpecSheetPictures)
     EXPECT_EQ(picture.pixel(0, 0), qRgb(238, 238, 238));
     EXPECT_EQ(picture.pixel(70, 50), qRgb(255, 186, 0));
     EXPECT_EQ(QFileInfo(path).fileName(), "swFFBA00.gif");
+}
+
+quint32 Le(const QByteArray& b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+TEST(Metafiles, WmfRecordsWalkToTheEndWithAValidHeader)
+{
+    const auto colors = Colors({RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 255, 0)});
+    SwatchLayout layout; // 50 px, labels on: three boxes and three bands
+    const QByteArray wmf = SwatchImageWmf(*colors, layout);
+    ASSERT_GT(wmf.size(), 40);
+    EXPECT_EQ(Le(wmf, 0, 4), 0x9AC6CDD7u);
+    const QSize extent = SwatchImageExtent(3, 6, 4, 50);
+    EXPECT_EQ(Le(wmf, 10, 2), static_cast<quint32>(extent.width()));
+    EXPECT_EQ(Le(wmf, 12, 2), static_cast<quint32>(extent.height()));
+    quint32 checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= Le(wmf, i, 2);
+    EXPECT_EQ(Le(wmf, 20, 2), checksum);
+    EXPECT_EQ(Le(wmf, 22 + 6, 4) * 2, static_cast<quint32>(wmf.size() - 22)); // size in words
+    quint32 maxRecord = 0;
+    int rectangles = 0, texts = 0;
+    qsizetype at = 22 + 18;
+    quint32 function = 0xFFFF;
+    while (at + 6 <= wmf.size()) {
+        const quint32 words = Le(wmf, at, 4);
+        function = Le(wmf, at + 4, 2);
+        ASSERT_GE(words, 3u);
+        maxRecord = std::max(maxRecord, words);
+        rectangles += function == 0x041B;
+        texts += function == 0x0521;
+        at += 2 * words;
+    }
+    EXPECT_EQ(at, wmf.size());
+    EXPECT_EQ(function, 0u); // META_EOF last
+    EXPECT_EQ(Le(wmf, 22 + 12, 4), maxRecord);
+    EXPECT_EQ(rectangles, 6);
+    EXPECT_EQ(texts, 3);
+    EXPECT_TRUE(wmf.contains("Arial"));
+}
+
+TEST(Metafiles, EmfHeaderCountsItsRecords)
+{
+    const auto colors = Colors({RGB(255, 0, 0), RGB(0, 0, 255)});
+    SwatchLayout layout;
+    layout.showLabel = false;
+    const QByteArray emf = SwatchImageEmf(*colors, layout);
+    EXPECT_EQ(Le(emf, 0, 4), 1u);
+    EXPECT_EQ(Le(emf, 40, 4), 0x464D4520u);
+    EXPECT_EQ(Le(emf, 48, 4), static_cast<quint32>(emf.size()));
+    const QSize extent = SwatchImageExtent(2, 6, 4, 50);
+    EXPECT_EQ(Le(emf, 16, 4), static_cast<quint32>(extent.width() - 1));
+    // The description: creator and title, each ended by a zero, then one more.
+    const quint32 chars = Le(emf, 60, 4), offset = Le(emf, 64, 4);
+    const QString description = QString::fromUtf16(reinterpret_cast<const char16_t*>(emf.constData() + offset), chars);
+    EXPECT_EQ(description, QStringLiteral("Korvel") + QChar(0) + QStringLiteral("Color Swatches") + QChar(0) + QChar(0));
+    qsizetype at = 0;
+    quint32 records = 0, type = 0;
+    int rectangles = 0;
+    while (at + 8 <= emf.size()) {
+        type = Le(emf, at, 4);
+        const quint32 size = Le(emf, at + 4, 4);
+        ASSERT_TRUE(size >= 8 && size % 4 == 0) << size;
+        rectangles += type == 43;
+        at += size;
+        ++records;
+    }
+    EXPECT_EQ(at, emf.size());
+    EXPECT_EQ(type, 14u); // EMR_EOF
+    EXPECT_EQ(Le(emf, 52, 4), records);
+    EXPECT_EQ(rectangles, 2);
+    // The first box, inclusive-inclusive: 0,0 to 50,50.
+    const qsizetype rect = emf.indexOf(QByteArray::fromHex("2B00000018000000"));
+    ASSERT_GT(rect, 0);
+    EXPECT_EQ(Le(emf, rect + 8 + 8, 4), 50u);
 }
 
 // --- The dialog ---------------------------------------------------------------------------

@@ -121,10 +121,13 @@ int RunExport(CliArgs& args)
                                  pictures ? QStringLiteral("images/") : QString(), SpecSheetGifWriter()),
             out);
         return 0;
-    } else if (kind == u"gif" || kind == u"bmp" || kind == u"jpg" || kind == u"jpeg" || kind == u"png") {
+    } else if (kind == u"gif" || kind == u"bmp" || kind == u"jpg" || kind == u"jpeg" || kind == u"png"
+               || kind == u"wmf" || kind == u"emf") {
         const GraphicType type = kind == u"gif"   ? GraphicType::Gif
                                  : kind == u"bmp" ? GraphicType::Bmp
                                  : kind == u"png" ? GraphicType::Png
+                                 : kind == u"wmf" ? GraphicType::Wmf
+                                 : kind == u"emf" ? GraphicType::Emf
                                                   : GraphicType::Jpeg;
         Check(WriteSwatchImageFile(out, colors, type, SwatchLayout()), out);
         return 0;

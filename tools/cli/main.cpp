@@ -35,7 +35,7 @@ const char* const kUsage =
     "                                palette N (default: the current one) in the format OUT's\n"
     "                                extension names: .act .pal .aco .ai .acf .gpl .ase .txt .css\n"
     "                                .vars.css .scss .less .json .js (Tailwind) .svg .htm .html\n"
-    "                                .gif .bmp .jpg .png\n"
+    "                                .gif .bmp .jpg .png .wmf .emf\n"
     "\n"
     "Movies (points are pixels of a player the stage's size unless --size says otherwise):\n"
     "  swfdump MOVIE.swf [--json]    the tags in order with their codes, placements decoded\n"
