@@ -577,11 +577,13 @@ void CopySpecialDialog::FillFormatList()
     if (at < 0)
         at = m_formatCombo->count() > 0 ? 0 : -1;
     m_formatCombo->setCurrentIndex(at);
-    m_format = at >= 0 ? m_formatCombo->itemData(at).toInt() : fmtNone;
+    // An empty source lists nothing; the choice stays for the next source that has colours.
+    if (at >= 0)
+        m_format = m_formatCombo->itemData(at).toInt();
     m_updating = false;
 }
 
-int CopySpecialDialog::CurrentFormat() const { return m_format; }
+int CopySpecialDialog::CurrentFormat() const { return m_formatCombo->count() > 0 ? m_format : int(fmtNone); }
 
 void CopySpecialDialog::SelectFormat(int code)
 {

@@ -49,19 +49,6 @@ const QString PaletteCommands::kAddPaletteCaption = QStringLiteral("Add Color Pa
 
 namespace {
 
-// The palettes of other programs, offered as one more entry before "All files".
-QString WithImportedFormats(const QString& filter)
-{
-    QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList patterns;
-    for (const QString& ext : ImportedPaletteExtensions())
-        patterns << QStringLiteral("*.") + ext;
-    parts.insert(std::max<qsizetype>(0, parts.size() - 2),
-        QStringLiteral("Palettes of other programs"));
-    parts.insert(std::max<qsizetype>(1, parts.size() - 2), patterns.join(QLatin1Char(';')));
-    return parts.join(QLatin1Char('|'));
-}
-
 QString Extension(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().toLower();
@@ -492,7 +479,7 @@ void PaletteCommands::FileOpen()
         return;
     FileDialogRequest request;
     request.title = kOpenDialogTitle;
-    request.filter = WithImportedFormats(kOpenDialogFilter);
+    request.filter = kOpenDialogFilter;
     request.defaultExt = kPaletteDefaultExt;
     request.folder = m_host.PaletteSettings().folders.paletteFolder;
     const QString file = m_host.Prompts().openFileName(request);
@@ -506,7 +493,7 @@ void PaletteCommands::FileImport()
 {
     FileDialogRequest request;
     request.title = kImportDialogTitle;
-    request.filter = WithImportedFormats(kImportDialogFilter);
+    request.filter = kImportDialogFilter;
     request.defaultExt = kPaletteDefaultExt;
     request.folder = m_host.PaletteSettings().folders.paletteFolder;
     const QString file = m_host.Prompts().openFileName(request);

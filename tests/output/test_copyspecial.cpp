@@ -302,8 +302,10 @@ TEST_F(DialogFixture, ExportModeListsEveryFormatAndEmptySourcesNone)
     EXPECT_EQ(dialog->windowTitle(), "Export");
     EXPECT_EQ(dialog->FormatCodes().size(), 17u);
     EXPECT_TRUE(dialog->OutputEnabled());
+    dialog->SelectFormat(CopySpecialDialog::fmtAco);
     dialog->SelectSource(1);
     EXPECT_TRUE(dialog->FormatCodes().empty());
+    EXPECT_EQ(dialog->CurrentFormat(), CopySpecialDialog::fmtNone);
     EXPECT_FALSE(dialog->OutputEnabled());
     auto* preview = dialog->findChild<QStackedWidget*>(QStringLiteral("preview"));
     EXPECT_EQ(preview->currentWidget()->objectName(), "lblEmpty");
@@ -311,6 +313,9 @@ TEST_F(DialogFixture, ExportModeListsEveryFormatAndEmptySourcesNone)
     // Out-of-range rows are ignored.
     dialog->SelectSource(99);
     EXPECT_TRUE(dialog->FormatCodes().empty());
+    // Back on a source with colours, the format chosen before is chosen again.
+    dialog->SelectSource(0);
+    EXPECT_EQ(dialog->CurrentFormat(), CopySpecialDialog::fmtAco);
 }
 
 TEST_F(DialogFixture, RemoveDuplicatesAndGeneratedSources)

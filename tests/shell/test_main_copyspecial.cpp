@@ -74,6 +74,9 @@ TEST_F(CopySpecialTest, ExportListsSourcesPreselectsTheCurrentPaletteAndKeepsThe
         EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("lstSources"))->currentRow(), 1);
         ASSERT_EQ(dialog.Colors().Count(), 2);
         EXPECT_EQ(dialog.Colors().Colors(1)->Color(), RGB(0, 0, 255));
+        // With KORVEL_SCREENSHOT_DIR set, the dialog as the main window opens it.
+        if (const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
+            dialog.grab().save(folder + QStringLiteral("/mainwindow_export.png"));
         dialog.SetSwatchSize(70);
         dialog.SelectFormat(CopySpecialDialog::fmtAco);
         dialog.chooseSaveFile = [&](const QString&, const QString&, const QString&) {
@@ -95,6 +98,36 @@ TEST_F(CopySpecialTest, ExportListsSourcesPreselectsTheCurrentPaletteAndKeepsThe
         EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("lstSources"))->currentRow(), 0);
         EXPECT_EQ(dialog.FormatCodes(), (std::vector<int>{1, 2, 4}));
     });
+}
+
+TEST_F(CopySpecialTest, FileImportAndOpenReadOtherProgramsPalettes)
+{
+    QTemporaryDir dir;
+    const QString gpl = dir.filePath(QStringLiteral("brand.gpl"));
+    QFile file(gpl);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIMP Palette\nName: Brand\n255 0 0\tRed\n0 0 255\tBlue\n");
+    file.close();
+    const int before = m_window->Document().Count();
+    m_prompts.files = {gpl};
+    ASSERT_TRUE(m_window->Commands()->Run(C::atnFileImport));
+    PaletteCollection& document = m_window->Document();
+    ASSERT_EQ(document.Count(), before + 1);
+    EXPECT_EQ(document.Current()->Title(), "Brand");
+    ASSERT_EQ(document.Current()->Count(), 2);
+    EXPECT_EQ(document.Current()->Colors(1)->Caption(), "Blue");
+
+    // A hostile file is refused with a message; the document stays as it was.
+    const QString bad = dir.filePath(QStringLiteral("bad.aco"));
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write(QByteArray::fromHex("0001FFFF0000"));
+    badFile.close();
+    m_prompts.files = {bad};
+    m_prompts.log.clear();
+    m_window->Commands()->Run(C::atnFileImport);
+    EXPECT_EQ(document.Count(), before + 1);
+    EXPECT_TRUE(m_prompts.log.join(QLatin1Char('\n')).contains(QStringLiteral("could not be read"))) << m_prompts.log.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
