@@ -18,6 +18,8 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+    # Independent readers of the exported Illustrator document and Windows metafile.
+    PACKAGES="$PACKAGES ghostscript libwmf-bin"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then
