@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -170,7 +171,9 @@ CopySpecialDialog::CopySpecialDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCopySpecial"));
     m_colors.SetOnAutoCaption(ExportCaptionHandler());
     m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
-    m_tempFolder = QDir::tempPath() + QStringLiteral("/KorvelTemp/");
+    // A TMPDIR that does not exist gives an empty temporary path: no "/KorvelTemp/" then.
+    const QString systemTemp = QDir::tempPath();
+    m_tempFolder = QFileInfo(systemTemp).isDir() ? systemTemp + QStringLiteral("/KorvelTemp/") : QString();
     chooseSaveFile = [this](const QString& filter, const QString& suffix, const QString& folder) {
         QFileDialog dialog(this, windowTitle(), folder, QtFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -183,11 +186,9 @@ CopySpecialDialog::CopySpecialDialog(QWidget* parent) : QDialog(parent)
     showError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
     BuildUi();
     SetMode(Mode::Copy);
-    if (!QDir().mkpath(m_tempFolder)) {
-        QMessageBox::critical(this, windowTitle(),
-            QStringLiteral("Could not create temp directory.\nPlease contact Bright Fold Suport.\nTintara is closing."));
+    // Without its temporary folder the dialog cannot preview; it says so when shown and closes.
+    if (!m_tempFolder.isEmpty() && !QDir().mkpath(m_tempFolder))
         m_tempFolder.clear();
-    }
 }
 
 CopySpecialDialog::~CopySpecialDialog()
@@ -531,6 +532,14 @@ int CopySpecialDialog::ColumnCount() const { return m_columnCombo->currentText()
 
 void CopySpecialDialog::showEvent(QShowEvent* event)
 {
+    if (m_tempFolder.isEmpty()) {
+        QDialog::showEvent(event);
+        QTimer::singleShot(0, this, [this] {
+            Fail(QStringLiteral("Could not create temp directory.\nPlease contact Bright Fold Suport.\nTintara is closing."));
+            reject();
+        });
+        return;
+    }
     if (m_sourceList->currentRow() < 0 && !m_sources.empty())
         SelectSource(0);
     QDialog::showEvent(event);

@@ -1,6 +1,7 @@
 #include "palette/TextExports.h"
 
 #include "colour/Colors.h"
+#include "palette/ExchangeFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -188,7 +189,7 @@ QStringList BuildTextSpecSheet(const Palette& colors, const TextSpecOptions& opt
         const Rgb color = swatch.Color();
         const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
         lines << (swatch.AutoCaption() ? QStringLiteral("Color %1: ").arg(i + 1)
-                                       : QStringLiteral("%1: ").arg(swatch.Caption()));
+                                       : QStringLiteral("%1: ").arg(SingleLine(swatch.Caption())));
         if (options.hex)
             lines << kIndent + ColorToHex(r, g, b, true);
         if (options.rgb) {

@@ -22,9 +22,18 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Lets the event loop run until Done holds, for at most two seconds.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int waited = 0; !done() && waited < 2000; waited += 10)
+        QTest::qWait(10);
+    return done();
+}
 
 std::unique_ptr<Palette> Colors(std::initializer_list<Rgb> colors)
 {
@@ -445,6 +454,23 @@ TEST_F(DialogFixture, HtmlSheetPreviewAndExportWithPictures)
     EXPECT_FALSE(html.contains("<script>"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("images/swFF0000.gif"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("images/sw0000FF.gif"))));
+}
+
+TEST(CopySpecialDialogTemp, WithoutItsTemporaryFolderTheDialogSaysSoAndCloses)
+{
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/proc/no-such-folder");
+    CopySpecialDialog dialog;
+    if (saved.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    QStringList errors;
+    dialog.showError = [&](const QString& text) { errors << text; };
+    dialog.show();
+    EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Could not create temp directory.\n")));
 }
 
 // Not a check: with KORVEL_SCREENSHOT_DIR set, the dialog's look in a few states as PNGs.
