@@ -222,6 +222,22 @@ TEST(PaletteImport, WrittenFilesReadBack)
     EXPECT_EQ(forced.Items(0)->Count(), 256);
 }
 
+TEST(PaletteImport, LabColoursConvertThroughD50)
+{
+    // Mid grey (L* 50) and sRGB red as Photoshop measures it (D50): within a step of each channel.
+    const QByteArray aco = Be16(1) + Be16(2) + AcoRecord(7, 5000, 0, 0, 0)
+                           + AcoRecord(7, 5429, static_cast<quint16>(8081), static_cast<quint16>(6989), 0);
+    PaletteCollection list;
+    ASSERT_TRUE(ReadImportedPaletteData(list, aco, QStringLiteral("/x/lab.aco")).Ok());
+    const Rgb grey = list.Items(0)->Colors(0)->Color(), red = list.Items(0)->Colors(1)->Color();
+    EXPECT_NEAR(GetRValue(grey), 119, 1);
+    EXPECT_NEAR(GetGValue(grey), 119, 1);
+    EXPECT_NEAR(GetBValue(grey), 119, 1);
+    EXPECT_NEAR(GetRValue(red), 255, 1);
+    EXPECT_NEAR(GetGValue(red), 0, 2);
+    EXPECT_NEAR(GetBValue(red), 0, 2);
+}
+
 TEST(PaletteImport, FromDiskAndMissingFile)
 {
     QTemporaryDir dir;
