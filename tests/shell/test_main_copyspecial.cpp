@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,11 @@ protected:
     // Runs the command; Inspect sees the modal dialog and closes it.
     void RunWithDialog(CommandId id, const std::function<void(CopySpecialDialog&)>& inspect)
     {
+        RunWithDialogFrom([&] { m_window->Commands()->Run(id); }, inspect);
+    }
+
+    void RunWithDialogFrom(const std::function<void()>& open, const std::function<void(CopySpecialDialog&)>& inspect)
+    {
         bool seen = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<CopySpecialDialog*>(QApplication::activeModalWidget());
@@ -40,7 +46,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        m_window->Commands()->Run(id);
+        open();
         EXPECT_TRUE(seen);
     }
 
@@ -97,6 +103,20 @@ TEST_F(CopySpecialTest, ExportListsSourcesPreselectsTheCurrentPaletteAndKeepsThe
         EXPECT_EQ(dialog.SwatchSize(), 70);
         EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("lstSources"))->currentRow(), 0);
         EXPECT_EQ(dialog.FormatCodes(), (std::vector<int>{1, 2, 4}));
+    });
+}
+
+TEST_F(CopySpecialTest, ThePlayersMenuEndsWithBothCommands)
+{
+    QMenu menu;
+    m_window->Pages().PopulatePlayerMenu(menu);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_GE(actions.size(), 3);
+    EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
+    EXPECT_EQ(actions[actions.size() - 2]->text(), "Copy Special...");
+    EXPECT_EQ(actions.last()->text(), "Export...");
+    RunWithDialogFrom([&] { actions.last()->trigger(); }, [](CopySpecialDialog& dialog) {
+        EXPECT_EQ(dialog.DialogMode(), CopySpecialDialog::Mode::Export);
     });
 }
 
