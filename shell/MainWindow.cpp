@@ -24,6 +24,7 @@
 #include "shell/base/PageSettings.h"
 #include "shell/base/SettingsStore.h"
 #include "shell/base/WindowPlacement.h"
+#include "output/CopySpecialDialog.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -816,6 +817,58 @@ void MainWindow::SetColorModel(int model)
 void MainWindow::CopyBaseSwatch()
 {
     CopySwatchToClipboard(m_baseColor, m_clipboardSwatch);
+}
+
+void MainWindow::ShowCopySpecial(bool exportMode)
+{
+    CopySpecialDialog dialog(this);
+    dialog.onGetSourceColors = [this](const SourceInfo& source, Palette& target) {
+        Palette fresh;
+        switch (source.kind) {
+        case SourceInfo::Palette:
+            if (const Palette* palette = PaletteGrid().PaletteList().Items(source.index))
+                for (int i = 0; i < palette->Count(); ++i)
+                    fresh.Add()->Assign(*palette->Colors(i));
+            break;
+        case SourceInfo::BaseColor: fresh.Add()->SetColor(m_baseColor); break;
+        case SourceInfo::WorkArea:
+            if (Page* page = m_pages->Page())
+                page->CopyColorsToPalette(&m_matching, &fresh, 0);
+            break;
+        case SourceInfo::Generated: FillGeneratedColors(source.index, fresh); break;
+        default: break;
+        }
+        target.Assign(fresh);
+    };
+    dialog.SetMode(exportMode ? CopySpecialDialog::Mode::Export : CopySpecialDialog::Mode::Copy);
+    if (exportMode) {
+        dialog.SetTemplateFolder(m_settings.folders.configFolder);
+        dialog.SetLastFolder(m_settings.folders.exportFolder);
+    }
+    dialog.ClearSources();
+    const PaletteCollection& palettes = PaletteGrid().PaletteList();
+    int currentRow = -1;
+    for (int i = 0; i < palettes.Count(); ++i) {
+        if (palettes.Items(i)->Count() == 0)
+            continue;
+        dialog.AddSource(palettes.Items(i)->Title(), SourceInfo::Palette, i);
+        if (i == palettes.ItemIndex())
+            currentRow = dialog.SourceCount() - 1;
+    }
+    dialog.AddSource(QStringLiteral("Work Area Colors"), SourceInfo::WorkArea, 0);
+    dialog.AddSource(QStringLiteral("Web Safe Colors"), SourceInfo::Generated, SourceInfo::WebSafe);
+    dialog.AddSource(QStringLiteral("GrayScale"), SourceInfo::Generated, SourceInfo::GrayRamp);
+    if (exportMode && currentRow >= 0)
+        dialog.SelectSource(currentRow);
+    if (m_copySpecialLayout.size > 0) {
+        dialog.SetSwatchSize(m_copySpecialLayout.size);
+        dialog.SetSwatchSpace(m_copySpecialLayout.space);
+        dialog.SetColumnCount(m_copySpecialLayout.columns);
+    }
+    const int result = dialog.exec();
+    m_copySpecialLayout = {dialog.SwatchSize(), dialog.SwatchSpace(), dialog.ColumnCount()};
+    if (exportMode && result == QDialog::Accepted)
+        m_settings.folders.exportFolder = dialog.LastFolder();
 }
 
 void MainWindow::CopyBaseColorValue()

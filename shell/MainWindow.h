@@ -141,6 +141,7 @@ public:
     void ToggleSamplerButtons() override;
     void SetColorModel(int model) override;
     void CopyBaseSwatch() override;
+    void ShowCopySpecial(bool exportMode) override;
     void CopyBaseColorValue() override;
     void PasteHexColorValue() override;
     void RandomBaseColor() override;
@@ -256,6 +257,11 @@ private:
     QPointer<HelpWindow> m_helpWindow;
     std::unique_ptr<::PaletteCommands> m_paletteCommands;
     Palette m_matching;
+    // The Copy Special dialog's swatch size, spacing and columns of its last use (0: none
+    // yet); kept while the program runs.
+    struct {
+        int size = 0, space = 0, columns = 0;
+    } m_copySpecialLayout;
     ArtisticWheel m_transfer;
     Rgb m_baseColor = kInitialBaseColor;
     std::optional<Rgb> m_inspectedColor;

@@ -299,6 +299,12 @@ void PageHost::PopulatePlayerMenu(QMenu& menu)
     });
     if (m_page)
         m_page->PopulatePlayerMenu(&menu, m_rolloverClip, &m_player);
+    // The page's colours go out through the same dialog as the palette's.
+    menu.addSeparator();
+    QObject::connect(menu.addAction(QStringLiteral("Copy Special...")), &QAction::triggered, &menu,
+        [this] { m_window.ShowCopySpecial(false); });
+    QObject::connect(menu.addAction(QStringLiteral("Export...")), &QAction::triggered, &menu,
+        [this] { m_window.ShowCopySpecial(true); });
 }
 
 void PageHost::CopyPlayerPicture()

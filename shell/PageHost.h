@@ -70,6 +70,8 @@ public:
         Q_UNUSED(text);
         Q_UNUSED(background);
     }
+    // Copy Special (false) or Export (true) of the colours, from the player's menu.
+    virtual void ShowCopySpecial(bool exportMode) { (void)exportMode; }
     // Status bar panel 0 or 1.
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // The properties panel around the page.

@@ -58,6 +58,10 @@ QString JsonColor(Rgb color);
 void PrintText(const QString& text);
 void PrintJson(const QJsonValue& value);
 
+class PaletteCollection;
+// Reads any palette file the program opens or imports, by extension; throws CliError.
+void ReadPaletteFileForCli(const QString& fileName, PaletteCollection& list);
+
 // The commands, each taking the arguments after its name.
 int RunColor(CliArgs& args);
 int RunHarmony(CliArgs& args);
@@ -66,6 +70,7 @@ int RunFormula(CliArgs& args);
 int RunDump(CliArgs& args);
 int RunConvert(CliArgs& args);
 int RunContrast(CliArgs& args);
+int RunExport(CliArgs& args);
 // Movies and scenes (they need a GUI application object; see main).
 int RunRender(CliArgs& args);
 int RunSwfDump(CliArgs& args);

@@ -31,6 +31,14 @@ const char* const kUsage =
     "  contrast TEXT BACKGROUND [--json]\n"
     "                                WCAG 2.x contrast ratio and APCA lightness contrast (Lc)\n"
     "                                of a text colour on a background\n"
+    "                                (dump and convert also read .gpl .ase .aco .act .pal and hex\n"
+    "                                colours in .txt .hex .css .scss .less)\n"
+    "  export IN OUT [--palette N] [--force256] [--title T] [--copyright C] [--sheet css|pictures]\n"
+    "                [--keep-duplicates]\n"
+    "                                palette N (default: the current one) in the format OUT's\n"
+    "                                extension names: .act .pal .aco .ai .acf .gpl .ase .txt .css\n"
+    "                                .vars.css .scss .less .json .js (Tailwind) .svg .htm .html\n"
+    "                                .gif .bmp .jpg .png .wmf .emf\n"
     "\n"
     "Movies (points are pixels of a player the stage's size unless --size says otherwise):\n"
     "  swfdump MOVIE.swf [--json]    the tags in order with their codes, placements decoded\n"
@@ -85,6 +93,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("dump"), {RunDump}},
         {QStringLiteral("convert"), {RunConvert}},
         {QStringLiteral("contrast"), {RunContrast}},
+        {QStringLiteral("export"), {RunExport, AppKind::Offscreen}},
         {QStringLiteral("swfdump"), {RunSwfDump}},
         {QStringLiteral("render"), {RunRender, AppKind::Offscreen}},
         {QStringLiteral("hit"), {RunHit, AppKind::Offscreen}},
