@@ -614,9 +614,15 @@ int RunPlay(CliArgs& args)
 // The Harmonies page's scene (CliHarmonies.cpp).
 int RunHarmoniesScene(CliArgs& args, const QString& out, QSize size);
 
+// The Variations, Blender and Advanced colour wheel pages' scenes (CliPageScenes.cpp).
+bool IsPageSceneKind(const QString& kind);
+int RunPageScene(const QString& kind, CliArgs& args);
+
 int RunScene(CliArgs& args)
 {
     const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings or harmonies)"));
+    if (IsPageSceneKind(kind))
+        return RunPageScene(kind, args);
     const QString out = args.takeOption(QStringLiteral("--out"));
     if (out.isEmpty())
         throw CliError(QStringLiteral("missing --out FILE.swf or FILE.png"));

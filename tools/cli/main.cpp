@@ -48,6 +48,10 @@ const char* const kUsage =
     "              [--grays N] [--marker] [--background HEX] [--outline HEX|none]\n"
     "              [--size WxH] --out FILE.swf|FILE.png\n"
     "                                the Harmonies page's scene, as the program draws it\n"
+    "  scene variations|blender|advanced [--out FILE.swf|FILE.png] [--size WxH] [--base HEX]\n"
+    "              [--set NAME=VALUE ...] [--json]\n"
+    "                                a page's scene built from its settings (the Name=Value\n"
+    "                                entries the page stores); --json prints its colours\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
