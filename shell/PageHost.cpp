@@ -5,6 +5,9 @@
 #include "pickers/ColorDrag.h"
 #include "workarea/pages/BlankPage.h"
 #include "workarea/pages/HarmoniesPage.h"
+#include "workarea/pages/AdvancedWheelPage.h"
+#include "workarea/pages/BlenderPage.h"
+#include "workarea/pages/VariationsPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -27,9 +30,9 @@ constexpr std::array<PageEntry, 9> kPages {{
     {pgBlank, &CreatePage<BlankPage>, false, nullptr, false},
     {pgMainMenu, nullptr, false, "AdvToolBarButton07", false},
     {pgHarmonies, &CreatePage<HarmoniesPage>, true, "AdvToolBarButton08", false},
-    {pgAdvancedWheel, nullptr, true, "AdvToolBarButton09", false},
-    {pgVariations, nullptr, true, "AdvToolBarButton10", true},
-    {pgColorBlender, nullptr, true, "AdvToolBarButton11", true},
+    {pgAdvancedWheel, &CreatePage<AdvancedWheelPage>, true, "AdvToolBarButton09", false},
+    {pgVariations, &CreatePage<VariationsPage>, true, "AdvToolBarButton10", true},
+    {pgColorBlender, &CreatePage<BlenderPage>, true, "AdvToolBarButton11", true},
     {pgTestPatterns, nullptr, true, "AdvToolBarButton12", false},
     {pgFormula, nullptr, true, "AdvToolBarButton13", false},
     {pgCombinations, nullptr, true, "AdvToolBarButton14", false},
