@@ -566,6 +566,9 @@ bool VariationsPage::BuildScene(
         style.font = QStringLiteral("Trebuchet MS");
         style.size = 20;
         style.color = textColor;
+        // Players without the family would fall back to a face of their own: the outlines
+        // go with the movie, so the hint looks the same everywhere.
+        style.embedOutlines = true;
         const QString hint = QStringLiteral("Drag any color swatch here");
         const QSizeF box = scene.MeasureText(hint, style);
         swf::Placement at;
@@ -577,6 +580,7 @@ bool VariationsPage::BuildScene(
         style.font = QStringLiteral("Arial");
         style.size = 14;
         style.color = textColor;
+        style.embedOutlines = true;
         for (int j = 0; j < steps; ++j) {
             const QString number = QString::number(j + 1);
             const QSizeF box = scene.MeasureText(number, style);
