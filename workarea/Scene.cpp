@@ -156,7 +156,8 @@ bool Scene::FinishToPlayer(MoviePlayer& player, int scaleMode, int alignMode)
 {
     // The player takes the model as built: writing it out only to read it back would cost
     // more than building it. Bytes are made only for files and the clipboard.
-    swf::Movie movie = Finish();
+    Finish();
+    swf::Movie movie = m_builder.TakeMovie();
     player.SetScaleMode(scaleMode);
     player.SetAlignMode(alignMode);
     player.SetBackgroundColor(static_cast<int>(SwapRedBlue(m_background)));

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
 
 namespace swf {
 
@@ -1367,6 +1368,12 @@ const Movie& MovieBuilder::Finish()
 }
 
 QByteArray MovieBuilder::FinishToBytes() { return WriteMovie(Finish()); }
+
+Movie MovieBuilder::TakeMovie()
+{
+    Finish();
+    return std::exchange(m_movie, Movie{});
+}
 
 bool MovieBuilder::FinishToFile(const QString& fileName, QString* errorText)
 {

@@ -97,7 +97,7 @@ ColorButton* NewEndButton(QWidget* parent, const QString& name, const QRect& geo
     button->setGeometry(geometry);
     button->SetFlat(true);
     button->setToolTip(hint);
-    button->SetSelectionFrameColor(0x0000C0); // a red frame marks the active end
+    button->SetSelectionFrameColor(0xD07820); // a blue frame marks the active end
     return button;
 }
 
