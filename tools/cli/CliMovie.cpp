@@ -620,7 +620,7 @@ int RunPageScene(const QString& kind, CliArgs& args);
 
 int RunScene(CliArgs& args)
 {
-    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings or harmonies)"));
+    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies, variations, blender or advanced)"));
     if (IsPageSceneKind(kind))
         return RunPageScene(kind, args);
     const QString out = args.takeOption(QStringLiteral("--out"));
@@ -650,7 +650,7 @@ int RunScene(CliArgs& args)
     if (kind == QLatin1String("harmonies"))
         return RunHarmoniesScene(args, out, size);
     if (kind != QLatin1String("rings"))
-        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings or harmonies)").arg(kind));
+        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings, harmonies, variations, blender or advanced)").arg(kind));
 
     const int segments = ParseIntArg(args.takeOption(QStringLiteral("--segments"), QStringLiteral("12")),
                                      QStringLiteral("--segments"), 1, 360);
