@@ -27,6 +27,8 @@
 #include "output/CopySpecialDialog.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
+#include "workarea/pages/BlenderPage.h"
+#include "workarea/pages/VariationsPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1158,16 +1160,21 @@ void MainWindow::CopySwatch(Rgb color)
 
 void MainWindow::SwatchCtrlPressToPage(Rgb color, bool shift)
 {
-    // TODO(Variations, Blender): page 5 appends the colour to its own list and rebuilds
-    // its scene at the player's size; page 6 takes it as start colour (end colour with
-    // Shift). Both pages are still to be written; on every other page Ctrl+click does
-    // nothing, as it should.
-    const int page = m_pages->DisplayMode();
-    if (page == pgVariations || page == pgColorBlender)
-        LogEvent(QStringLiteral("Swatch %1 for page %2%3")
-                     .arg(ColorToText(cfHex, 1, color))
-                     .arg(page)
-                     .arg(shift ? QStringLiteral(" (end)") : QString()));
+    // Variations collects the colour; Blender takes it as its start (with Shift its end),
+    // through the base colour when that end follows it. Other pages ignore Ctrl+click.
+    Page* page = m_pages->Page();
+    if (auto* variations = qobject_cast<VariationsPage*>(page)) {
+        variations->AddSourceColor(color);
+        m_pages->RefreshScene();
+    } else if (auto* blender = qobject_cast<BlenderPage*>(page)) {
+        const int end = shift ? 1 : 0;
+        if (blender->ActiveEnd() == end)
+            SetBaseColor(color);
+        else if (end == 0)
+            blender->SetStartColor(color);
+        else
+            blender->SetEndColor(color); // reports the change: the scene is rebuilt
+    }
 }
 
 void MainWindow::RebuildReopenMenu()

@@ -7,6 +7,9 @@
 #include "workarea/pages/CombinationsPage.h"
 #include "workarea/pages/HarmoniesPage.h"
 #include "workarea/pages/MainMenuPage.h"
+#include "workarea/pages/AdvancedWheelPage.h"
+#include "workarea/pages/BlenderPage.h"
+#include "workarea/pages/VariationsPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -29,9 +32,9 @@ constexpr std::array<PageEntry, 9> kPages {{
     {pgBlank, &CreatePage<BlankPage>, false, nullptr, false},
     {pgMainMenu, &CreatePage<MainMenuPage>, false, "AdvToolBarButton07", false},
     {pgHarmonies, &CreatePage<HarmoniesPage>, true, "AdvToolBarButton08", false},
-    {pgAdvancedWheel, nullptr, true, "AdvToolBarButton09", false},
-    {pgVariations, nullptr, true, "AdvToolBarButton10", true},
-    {pgColorBlender, nullptr, true, "AdvToolBarButton11", true},
+    {pgAdvancedWheel, &CreatePage<AdvancedWheelPage>, true, "AdvToolBarButton09", false},
+    {pgVariations, &CreatePage<VariationsPage>, true, "AdvToolBarButton10", true},
+    {pgColorBlender, &CreatePage<BlenderPage>, true, "AdvToolBarButton11", true},
     {pgTestPatterns, nullptr, true, "AdvToolBarButton12", false},
     {pgFormula, nullptr, true, "AdvToolBarButton13", false},
     {pgCombinations, &CreatePage<CombinationsPage>, true, "AdvToolBarButton14", false},

@@ -154,11 +154,15 @@ void Scene::FinishToFile(const QString& fileName)
 
 bool Scene::FinishToPlayer(MoviePlayer& player, int scaleMode, int alignMode)
 {
-    const QByteArray bytes = FinishToBytes();
+    // The player takes the model as built: writing it out only to read it back would cost
+    // more than building it. Bytes are made only for files and the clipboard.
+    Finish();
+    swf::Movie movie = m_builder.TakeMovie();
     player.SetScaleMode(scaleMode);
     player.SetAlignMode(alignMode);
     player.SetBackgroundColor(static_cast<int>(SwapRedBlue(m_background)));
-    return player.LoadMovie(0, bytes);
+    player.LoadMovie(0, std::move(movie));
+    return player.IsLoaded();
 }
 
 bool Scene::Finish(MoviePlayer* player, const QString& fileName, int scaleMode, int alignMode)

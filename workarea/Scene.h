@@ -108,7 +108,8 @@ public:
     // Writes the file as a whole; throws ESceneWriteError when it cannot.
     void FinishToFile(const QString& fileName);
     // Sets the player's scale mode, alignment and background (the page background), then
-    // loads the movie into layer 0. False when the player refused the movie.
+    // loads the movie into layer 0. False when the player refused the movie. The player
+    // takes the movie over: nothing of the scene can be finished again afterwards.
     bool FinishToPlayer(MoviePlayer& player, int scaleMode, int alignMode);
     // The end of every BuildScene: with a file name the movie is written there and the
     // answer is false; otherwise it goes to the player and the answer is true.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
 
 namespace swf {
 
@@ -1357,6 +1358,8 @@ const Movie& MovieBuilder::Finish()
         ShowFrame();
     EmbedOutlines();
     FadeTranslucentTexts();
+    // Tags are large: one allocation instead of a copy of them all at every growth.
+    m_movie.tags.reserve(m_movie.tags.size() + m_tags.size() + 1);
     for (Tag& t : m_tags)
         m_movie.tags.push_back(std::move(t));
     m_tags.clear();
@@ -1367,6 +1370,12 @@ const Movie& MovieBuilder::Finish()
 }
 
 QByteArray MovieBuilder::FinishToBytes() { return WriteMovie(Finish()); }
+
+Movie MovieBuilder::TakeMovie()
+{
+    Finish();
+    return std::exchange(m_movie, Movie{});
+}
 
 bool MovieBuilder::FinishToFile(const QString& fileName, QString* errorText)
 {

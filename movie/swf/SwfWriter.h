@@ -222,6 +222,9 @@ public:
     const Movie& Finish();
     QByteArray FinishToBytes();
     bool FinishToFile(const QString& fileName, QString* errorText = nullptr);
+    // Finishes the movie and hands it over (to a player that takes the model itself); the
+    // builder holds an empty movie afterwards.
+    Movie TakeMovie();
 
     const Movie& CurrentMovie() const { return m_movie; }
     int Version() const { return m_version; }

@@ -42,6 +42,14 @@ bool MoviePlayer::LoadMovie(int layer, const QByteArray& bytes)
     return ok;
 }
 
+void MoviePlayer::LoadMovie(int layer, swf::Movie movie)
+{
+    m_stage.Load(std::move(movie), layer);
+    StartClock();
+    UpdateCursor();
+    update();
+}
+
 void MoviePlayer::Unload()
 {
     m_stage.Unload(0);

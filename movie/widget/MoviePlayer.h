@@ -51,6 +51,8 @@ public:
 
     // Loads a movie from memory into a level (0 replaces everything); starts playing it.
     bool LoadMovie(int layer, const QByteArray& bytes);
+    // The same for a movie model built in this process (a page's scene): nothing to parse.
+    void LoadMovie(int layer, swf::Movie movie);
     void Unload();
     bool IsLoaded() const { return m_stage.IsLoaded(); }
 

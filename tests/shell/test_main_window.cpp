@@ -7,6 +7,7 @@
 #include "shell/ColorInfoPanel.h"
 #include "shell/CommandSet.h"
 #include "shell/MainWindow.h"
+#include "shell/SwatchGrid.h"
 #include "shell/HelpWindow.h"
 #include "shell/base/AutoSave.h"
 #include "shell/base/PageSettings.h"
@@ -14,6 +15,9 @@
 #include "workarea/pages/BlankPage.h"
 #include "workarea/pages/HarmoniesPage.h"
 #include "workarea/pages/MainMenuPage.h"
+#include "workarea/pages/BlenderPage.h"
+#include "workarea/pages/VariationsPage.h"
+#include "palette/Palette.h"
 #include "workarea/Scene.h"
 #include "test_main_palette_util.h"
 
@@ -224,15 +228,54 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
     ASSERT_TRUE(window->Player()->IsLoaded());
     window->Commands()->UpdateStates();
     EXPECT_TRUE(window->Commands()->Action(CommandId::atnViewStdWheel)->isEnabled());
-    EXPECT_TRUE(window->Commands()->Action(CommandId::atnColorCombinations)->isEnabled());
     for (CommandId id : {CommandId::atnViewVariations, CommandId::atnViewAdvWheel, CommandId::atnViewColorBlender,
-             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns})
+             CommandId::atnColorCombinations})
+        EXPECT_TRUE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
+    for (CommandId id : {CommandId::atnViewFormulas, CommandId::atnViewTestPatterns})
         EXPECT_FALSE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
     // A switch that arrives some other way (a stored page, another copy) shows no live
     // Harmonies scene under a page that is not there.
-    window->Pages().ShowPage(pgVariations, false);
+    window->Pages().ShowPage(pgFormula, false);
     EXPECT_FALSE(window->Player()->IsLoaded());
     EXPECT_EQ(window->Pages().Page(), nullptr);
+}
+
+// Ctrl+click on a palette swatch: Variations collects the colour, Blender takes it as its
+// start (with Shift its end), through the base colour for the end that follows it.
+TEST_F(MainWindowTest, CtrlClickOnASwatchHandsTheColourToVariationsAndBlender)
+{
+    auto window = Start();
+    SwatchGrid& grid = window->PaletteGrid();
+    const Rgb first = RGB(0x12, 0x80, 0xC0), second = RGB(0xD0, 0x40, 0x10);
+    grid.AddColor(first, true);
+    grid.AddColor(second, true);
+    const int count = grid.CurrentPalette()->Count();
+    ASSERT_GE(count, 2);
+    ASSERT_TRUE(grid.onSwatchCtrlPress);
+
+    window->Pages().ShowPage(pgVariations, false);
+    auto* variations = qobject_cast<VariationsPage*>(window->Pages().Page());
+    ASSERT_NE(variations, nullptr);
+    const int sources = variations->SourceColors().Count();
+    const int built = window->Pages().ScenesBuilt();
+    grid.onSwatchCtrlPress(&grid, count - 2, false);
+    ASSERT_EQ(variations->SourceColors().Count(), sources + 1);
+    EXPECT_EQ(variations->SourceColors().Colors(sources)->Color(), first);
+    EXPECT_GT(window->Pages().ScenesBuilt(), built);
+
+    window->Pages().ShowPage(pgColorBlender, false);
+    auto* blender = qobject_cast<BlenderPage*>(window->Pages().Page());
+    ASSERT_NE(blender, nullptr);
+    ASSERT_EQ(blender->ActiveEnd(), 0);
+    // The start follows the base colour: the base colour takes the swatch.
+    grid.onSwatchCtrlPress(&grid, count - 1, false);
+    EXPECT_EQ(window->BaseColor(), second);
+    EXPECT_EQ(blender->StartColor(), second);
+    // With Shift the end, which is not the base colour's.
+    grid.onSwatchCtrlPress(&grid, count - 2, true);
+    EXPECT_EQ(blender->EndColor(), first);
+    EXPECT_EQ(window->BaseColor(), second);
+    EXPECT_EQ(blender->BlendColors().Colors(blender->BlendColors().Count() - 1)->Color(), first);
 }
 
 TEST_F(MainWindowTest, TheHarmoniesLessonButtonWaitsForTheLesson)

@@ -617,9 +617,15 @@ int RunCombinationsScene(CliArgs& args, const QString& out, QSize size);
 // The Main Menu page's scene (CliMainMenu.cpp).
 int RunMainMenuScene(CliArgs& args, const QString& out, QSize size);
 
+// The Variations, Blender and Advanced colour wheel pages' scenes (CliPageScenes.cpp).
+bool IsPageSceneKind(const QString& kind);
+int RunPageScene(const QString& kind, CliArgs& args);
+
 int RunScene(CliArgs& args)
 {
-    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies or combinations)"));
+    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies, variations, blender, advanced, combinations or mainmenu)"));
+    if (IsPageSceneKind(kind))
+        return RunPageScene(kind, args);
     const QString out = args.takeOption(QStringLiteral("--out"));
     if (out.isEmpty())
         throw CliError(QStringLiteral("missing --out FILE.swf or FILE.png"));
@@ -651,7 +657,7 @@ int RunScene(CliArgs& args)
     if (kind == QLatin1String("combinations"))
         return RunCombinationsScene(args, out, size);
     if (kind != QLatin1String("rings"))
-        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings, harmonies, combinations or mainmenu)").arg(kind));
+        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings, harmonies, variations, blender, advanced, combinations or mainmenu)").arg(kind));
 
     const int segments = ParseIntArg(args.takeOption(QStringLiteral("--segments"), QStringLiteral("12")),
                                      QStringLiteral("--segments"), 1, 360);

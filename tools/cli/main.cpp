@@ -70,6 +70,10 @@ const char* const kUsage =
     "                                the Main Menu page's scene for a player of that size\n"
     "                                (default 640x440; smaller gives the compact style)\n"
     "  lesson --out FILE.swf         the colour-theory lesson movie the program carries\n"
+    "  scene variations|blender|advanced [--out FILE.swf|FILE.png] [--size WxH] [--base HEX]\n"
+    "              [--set NAME=VALUE ...] [--json]\n"
+    "                                a page's scene built from its settings (the Name=Value\n"
+    "                                entries the page stores); --json prints its colours\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";

@@ -21,9 +21,16 @@ fail=0
 # shifted wedges with the base marker on the other wheel.
 "$cli" scene harmonies --base 3366CC --style 1 --grays 8 --out harm-circles.swf
 "$cli" scene harmonies --base E07020 --style 4 --harmony SQR --marker --wheel scientific --out harm-wheel.swf
+# The Variations, Blender and Advanced colour wheel pages as Save Image writes them.
+"$cli" scene variations --set Variations_BaseColors=#CC2211,#118899,#EEBB33 --set Variations_VariationType=4 \
+    --set Variations_VariationSteps=8 --size 600x400 --out page-variations.swf
+"$cli" scene blender --base 3366CC --set Blender_EndColor=#F0C020 --set Blender_BlendSteps=40 \
+    --set Blender_BlendStyle=1 --set Blender_BlendPath=2 --size 600x300 --out page-blender.swf
+"$cli" scene advanced --base E07020 --set AdvancedWheel_Segments=36 --set AdvancedWheel_VariationRings=5 \
+    --set AdvancedWheel_VariationType=4 --set ShowMarker=1 --out page-advanced.swf
 
 # Our pictures, then Ruffle's for all of them in one browser.
-movies="rings rings-file blank harm-circles harm-wheel"
+movies="rings rings-file blank harm-circles harm-wheel page-variations page-blender page-advanced"
 : > jobs.txt
 for m in $movies; do
     "$cli" render $m.swf $m-ours.png
@@ -37,6 +44,10 @@ node "$here/compare.mjs" "$ruffle" rings-file-ours.png rings-file-ruffle.png 8 0
 node "$here/compare.mjs" "$ruffle" blank-ours.png blank-ruffle.png 8 0.90 || fail=1
 node "$here/compare.mjs" "$ruffle" harm-circles-ours.png harm-circles-ruffle.png 8 0.97 || fail=1
 node "$here/compare.mjs" "$ruffle" harm-wheel-ours.png harm-wheel-ruffle.png 8 0.97 || fail=1
+# The step numbers of Variations are device text: only the page around them must agree.
+node "$here/compare.mjs" "$ruffle" page-variations-ours.png page-variations-ruffle.png 8 0.95 || fail=1
+node "$here/compare.mjs" "$ruffle" page-blender-ours.png page-blender-ruffle.png 8 0.97 || fail=1
+node "$here/compare.mjs" "$ruffle" page-advanced-ours.png page-advanced-ruffle.png 8 0.97 || fail=1
 
 # Behaviour: the clip under a point of the outer ring, as our player answers it.
 ours_hit=$("$cli" hit rings.swf 340 200)
