@@ -4,7 +4,9 @@
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "workarea/pages/BlankPage.h"
+#include "workarea/pages/FormulaPage.h"
 #include "workarea/pages/HarmoniesPage.h"
+#include "workarea/pages/TestPatternsPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -30,8 +32,8 @@ constexpr std::array<PageEntry, 9> kPages {{
     {pgAdvancedWheel, nullptr, true, "AdvToolBarButton09", false},
     {pgVariations, nullptr, true, "AdvToolBarButton10", true},
     {pgColorBlender, nullptr, true, "AdvToolBarButton11", true},
-    {pgTestPatterns, nullptr, true, "AdvToolBarButton12", false},
-    {pgFormula, nullptr, true, "AdvToolBarButton13", false},
+    {pgTestPatterns, &CreatePage<TestPatternsPage>, true, "AdvToolBarButton12", false},
+    {pgFormula, &CreatePage<FormulaPage>, true, "AdvToolBarButton13", false},
     {pgCombinations, nullptr, true, "AdvToolBarButton14", false},
 }};
 

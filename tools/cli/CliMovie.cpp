@@ -613,6 +613,9 @@ int RunPlay(CliArgs& args)
 
 // The Harmonies page's scene (CliHarmonies.cpp).
 int RunHarmoniesScene(CliArgs& args, const QString& out, QSize size);
+// The Color Formulae and Test Patterns pages' scenes (CliPatterns.cpp).
+int RunFormulaScene(CliArgs& args, const QString& out, QSize size);
+int RunTestPatternScene(CliArgs& args, const QString& out, QSize size);
 
 int RunScene(CliArgs& args)
 {
@@ -643,6 +646,10 @@ int RunScene(CliArgs& args)
     }
     if (kind == QLatin1String("harmonies"))
         return RunHarmoniesScene(args, out, size);
+    if (kind == QLatin1String("formula"))
+        return RunFormulaScene(args, out, size);
+    if (kind == QLatin1String("testpattern"))
+        return RunTestPatternScene(args, out, size);
     if (kind != QLatin1String("rings"))
         throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings or harmonies)").arg(kind));
 

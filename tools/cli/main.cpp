@@ -48,6 +48,13 @@ const char* const kUsage =
     "              [--grays N] [--marker] [--background HEX] [--outline HEX|none]\n"
     "              [--size WxH] --out FILE.swf|FILE.png\n"
     "                                the Harmonies page's scene, as the program draws it\n"
+    "  scene formula [--base HEX] [--set Formulae_FormulaID=TITLE ...] [--json]\n"
+    "              --out FILE.swf|FILE.png\n"
+    "                                the Color Formulae page's scene and the formula's colours\n"
+    "  scene testpattern TEMPLATE.swf [--base HEX] [--preset NAME] [--assign FILL=HEX ...]\n"
+    "              [--json] --out FILE.swf|FILE.png\n"
+    "                                the template recoloured as the Test Patterns page shows\n"
+    "                                it, and each fill's colour\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
