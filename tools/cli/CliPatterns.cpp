@@ -110,7 +110,6 @@ int RunFormulaScene(CliArgs& args, const QString& out, QSize size)
     panel.resize(Page::kDesignWidth, kAdvancedPageHeight);
     PageOwner owner {OpenPage(&CreatePage<FormulaPage>, &panel, host)};
     auto* page = static_cast<FormulaPage*>(owner.page);
-    page->PageShown();
     QString wanted;
     if (Page::ReadSetting(sets, QStringLiteral("Formulae_FormulaID"), wanted)
         && page->Formulas().IndexOfTitle(wanted) < 0)
@@ -152,7 +151,6 @@ int RunTestPatternScene(CliArgs& args, const QString& out, QSize size)
     panel.resize(Page::kDesignWidth, kAdvancedPageHeight);
     PageOwner owner {OpenPage(&CreatePage<TestPatternsPage>, &panel, host)};
     auto* page = static_cast<TestPatternsPage*>(owner.page);
-    page->PageShown();
     if (!page->HasTemplate()) {
         QString why = page->Reason();
         if (!page->ReasonDetail().isEmpty())

@@ -228,7 +228,7 @@ std::unique_ptr<Design> Poster()
 {
     auto d = std::make_unique<Design>(QStringLiteral("Poster.swf"), 480, 680);
     d->Fill("Sky", RGB(250, 220, 180), {Rect(0, 0, 480, 680)});
-    d->Fill("Sky_Band", RGB(248, 190, 150), {Rect(0, 250, 480, 160)});
+    d->Fill("Sky_Band", RGB(248, 190, 150), {Rect(0, 250, 480, 220)});
     d->Fill("Sun", RGB(240, 110, 70), {Circle(240, 330, 96)});
     d->Fill("Sun_Rays", RGB(245, 160, 110),
         {Rect(90, 282, 300, 5), Rect(70, 302, 340, 5), Rect(60, 322, 360, 5), Rect(70, 342, 340, 5)});
@@ -242,11 +242,11 @@ std::unique_ptr<Design> Poster()
     d->Fill("Date_Block", RGB(240, 110, 70), {RoundRect(40, 530, 110, 110, 6)});
     d->Fill("Date_Text", RGB(255, 255, 255), {RoundRect(60, 552, 70, 30, 6), RoundRect(60, 596, 50, 12, 6)});
     d->Fill("Details", RGB(230, 210, 220), TextLines(176, 540, 10, 12, {250, 200, 230, 150}));
-    d->Fill("Dots", RGB(240, 110, 70), {Circle(410, 60, 6), Circle(430, 80, 4), Circle(440, 56, 3), Circle(420, 104, 5)});
+    d->Fill("Dots", RGB(240, 110, 70), {Circle(446, 24, 6), Circle(462, 38, 4), Circle(430, 36, 3), Circle(458, 16, 3)});
 
-    d->AddPreset({"Sunset", "Analogous", RGB(240, 100, 60), 0xFFFFFF, 0, false,
-        {{"Sky", "E4"}, {"Sky Band", "E3"}, {"Sun", "E2"}, {"Sun Rays", "E3"}, {"Mountains Far", "E1"},
-            {"Mountains Near", "E0"}, {"Ground", "#2E2440"}, {"Headline", "#2E2440"}, {"Subhead", "E0"},
+    d->AddPreset({"Sunset", "Monochrome", RGB(235, 105, 60), 0xFFFFFF, 0, false,
+        {{"Sky", "E0"}, {"Sky Band", "E1"}, {"Sun", "E2"}, {"Sun Rays", "E1"}, {"Mountains Far", "E3"},
+            {"Mountains Near", "E4"}, {"Ground", "#2E2440"}, {"Headline", "E4"}, {"Subhead", "E3"},
             {"Date Block", "E2"}, {"Date Text", "#FFFFFF"}, {"Details", "#E6D2DC"}, {"Dots", "E2"}}});
     d->AddPreset({"Night", "Shades", RGB(60, 110, 200), 0xFFFFFF, 0, false,
         {{"Sky", "E4"}, {"Sky Band", "E3"}, {"Sun", "#F2E6C8"}, {"Sun Rays", "E2"}, {"Mountains Far", "E2"},

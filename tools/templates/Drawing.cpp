@@ -92,25 +92,30 @@ Design::Design(QString fileName, double width, double height)
 
 void Design::Fill(const QString& name, Rgb color, const std::vector<swf::Path>& paths)
 {
-    swf::ShapeBuilder shape;
+    // Each part is a shape of its own inside the fill's sprite: parts of one shape that
+    // overlap would cancel each other out where they cross.
+    swf::Timeline sprite = m_builder.NewSprite();
     QRectF bounds;
     for (const swf::Path& path : paths) {
+        swf::ShapeBuilder shape;
         shape.Add(path, swf::ShapeStyle::Filled(swf::Rgba::FromColor(color)));
+        sprite.Place(m_builder.DefineShape(shape));
         for (const swf::Path::Item& item : path.Items())
             bounds = bounds.isNull() ? QRectF(item.point, QSizeF(0.01, 0.01)) : bounds.united(QRectF(item.point, QSizeF(0.01, 0.01)));
     }
     swf::Placement at;
     at.name = QString(name).replace(u' ', u'_');
-    m_builder.Place(m_builder.WrapInSprite(m_builder.DefineShape(shape)), at);
-    m_centres[name] = bounds.center();
+    m_builder.Place(m_builder.DefineSprite(std::move(sprite)), at);
+    m_centres[QString(name).replace(u'_', u' ')] = bounds.center();
 }
 
 void Design::Detail(Rgb color, const std::vector<swf::Path>& paths, std::uint8_t alpha)
 {
-    swf::ShapeBuilder shape;
-    for (const swf::Path& path : paths)
+    for (const swf::Path& path : paths) {
+        swf::ShapeBuilder shape;
         shape.Add(path, swf::ShapeStyle::Filled(swf::Rgba::FromColor(color, alpha)));
-    m_builder.Place(m_builder.DefineShape(shape));
+        m_builder.Place(m_builder.DefineShape(shape));
+    }
 }
 
 QByteArray Design::MovieBytes()
@@ -129,6 +134,8 @@ QByteArray Design::ConfigBytes()
         s.background = p.background;
         s.outline = p.outline;
         s.showOutline = p.showOutline;
+        // The design first, clean; the links are one click away.
+        s.showLinkedColors = false;
         for (const auto& [fill, spec] : p.fills) {
             Assignment a;
             a.name = fill;
