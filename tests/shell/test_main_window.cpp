@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
     window->Commands()->UpdateStates();
     EXPECT_TRUE(window->Commands()->Action(CommandId::atnViewStdWheel)->isEnabled());
     for (CommandId id : {CommandId::atnViewVariations, CommandId::atnViewAdvWheel, CommandId::atnViewColorBlender,
-             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns, CommandId::atnColorCombinations})
+             CommandId::atnColorCombinations})
         EXPECT_FALSE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
     // A switch that arrives some other way (a stored page, another copy) shows no live
     // Harmonies scene under a page that is not there.

@@ -43,6 +43,17 @@ std::vector<swf::ClipActionRecord> FillClipActions(const QString& clipName, int 
     return actions;
 }
 
+// A template is rebuilt into a new movie at every change of the base colour, so what the
+// reader accepts for one is smaller than what it accepts for a movie merely shown.
+swf::ReadOptions TemplateReadOptions()
+{
+    swf::ReadOptions options;
+    options.maxSize = 16 * 1024 * 1024;
+    options.maxTags = 50'000;
+    options.maxModelBytes = 64 * 1024 * 1024;
+    return options;
+}
+
 bool IsNamedPlacement(const swf::PlaceObject& place)
 {
     return place.placeVersion == 2 && place.name.has_value();
@@ -87,7 +98,7 @@ bool Template::Load(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return Fail(TemplateError::NotFound, path);
-    swf::ReadResult read = swf::ReadMovieFile(path);
+    swf::ReadResult read = swf::ReadMovieFile(path, TemplateReadOptions());
     if (read.error == swf::ReadError::FileNotFound)
         return Fail(TemplateError::NotFound, path);
     if (!read.Ok())
@@ -97,7 +108,7 @@ bool Template::Load(const QString& path)
 
 bool Template::LoadFromBytes(const QByteArray& bytes, const QString& path)
 {
-    swf::ReadResult read = swf::ReadMovie(bytes);
+    swf::ReadResult read = swf::ReadMovie(bytes, TemplateReadOptions());
     if (!read.Ok())
         return Fail(TemplateError::NotSwf, read.message);
     return Adopt(std::move(read.movie), path);

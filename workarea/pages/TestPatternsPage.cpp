@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTextStream>
@@ -126,6 +127,21 @@ QString ReplaceExtension(const QString& path, const QString& extension)
     const QFileInfo info(path);
     return info.path() + u'/' + info.completeBaseName() + extension;
 }
+
+// "Template:" clicks the button beside it.
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
 
 // The pop-up that lists the templates.
 class TemplatePopupWidget : public QFrame {
@@ -240,8 +256,11 @@ TestPatternsPage::TestPatternsPage(QWidget* parent)
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(200, 2, 2, 48);
 
-    lblTestPattern
-        = NewLabel(this, QStringLiteral("lblTestPattern"), QStringLiteral("&Template:"), QRect(208, 7, 54, 16));
+    auto* templateLabel = new ClickLabel(QStringLiteral("&Template:"), this);
+    templateLabel->setObjectName(QStringLiteral("lblTestPattern"));
+    templateLabel->setGeometry(208, 7, 54, 16);
+    templateLabel->onClick = [this] { btnLoadTestPattern->click(); };
+    lblTestPattern = templateLabel;
     btnLoadTestPattern = NewButton(this, QStringLiteral("btnLoadTestPattern"), QRect(262, 4, 156, 23));
     btnLoadTestPattern->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnLoadTestPattern->setToolTip(QStringLiteral("Choose a test pattern"));
@@ -587,10 +606,13 @@ bool TestPatternsPage::LoadTemplate(const QString& path)
         m_reason = next.Reason();
         m_reasonDetail = next.Detail();
         m_missingFile = next.Error() == TemplateError::NotFound ? path : QString();
+        m_refusedFile = QFileInfo(path).fileName();
         m_assignments.clear();
         QApplication::beep();
         if (onLogEvent)
             onLogEvent(this, QStringLiteral("Test pattern %1 refused: %2 (%3)").arg(path, m_reason, m_reasonDetail));
+        // The old template stays; the scene says why the new one did not come.
+        DoChange(this);
         return false;
     }
 
@@ -603,6 +625,7 @@ bool TestPatternsPage::LoadTemplate(const QString& path)
     m_reason.clear();
     m_reasonDetail.clear();
     m_missingFile.clear();
+    m_refusedFile.clear();
 
     // Formulas: the template's own file, else the general one.
     const QString own = ReplaceExtension(path, QStringLiteral(".cff"));
@@ -1320,6 +1343,21 @@ bool TestPatternsPage::BuildScene(
     std::vector<FillColor> fills;
     std::vector<swf::Tag> templateTags = RecolorTags(m_template, options, version, &fills);
 
+    if (!m_reason.isEmpty()) {
+        // A template the user chose was refused while this one stays: a strip at the foot.
+        const double strip = 26;
+        const double top = stage.height() + barHeight - strip;
+        scene.AddShape(swf::Path::Rectangle(QRectF(0, top, stage.width(), strip)),
+            swf::ShapeStyle::Filled({0xFF, 0xF4, 0xCC, 235}));
+        swf::TextStyle note;
+        note.font = QStringLiteral("Trebuchet MS");
+        note.size = 14;
+        note.color = {0xCC, 0, 0, 255};
+        swf::Placement at;
+        at.x = 8;
+        at.y = top + 4;
+        scene.AddText(QStringLiteral("%1 was not loaded. %2").arg(m_refusedFile, m_reason), note, at);
+    }
     if (m_template.Fills().isEmpty()) {
         // Shown, but nothing in it can take a colour: say so over it.
         swf::TextStyle note;

@@ -193,6 +193,8 @@ private:
 
     testpattern::Template m_template;
     QString m_reason, m_reasonDetail, m_missingFile;
+    // The file name of the template refused last, while another stays loaded.
+    QString m_refusedFile;
     QStringList m_assignments;
     std::unique_ptr<ColorFormulaList> m_formulas;
     QString m_formulaFile;
