@@ -422,6 +422,18 @@ TEST_F(TestPatternsPageTest, FactoryDefaultsAreRestoredAndTheirAbsenceIsSaid)
     EXPECT_EQ(page->ResolvedColor(QStringLiteral("Logo")), RGB(7, 7, 7));
 }
 
+TEST_F(TestPatternsPageTest, APresetFileThatCannotBeWrittenIsSaidNotSwallowed)
+{
+    // A folder where the configuration file should go: no write can replace it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("user/TestPatterns/Scene.ccxg")));
+    page->PageShown();
+    ASSERT_TRUE(page->HasTemplate());
+    QStringList settings;
+    page->SaveSettings(settings);
+    ASSERT_EQ(page->messages.size(), 1);
+    EXPECT_TRUE(page->messages.front().startsWith(QLatin1String("The presets and color assignments of Scene could not be saved")));
+}
+
 TEST_F(TestPatternsPageTest, OlderConfigurationIsReadWhenThereIsNoCcxg)
 {
     Write(QStringLiteral("user/TestPatterns/Scene.ccfg"),
@@ -445,6 +457,12 @@ TEST_F(TestPatternsPageTest, RefusedTemplatesKeepTheOldOneAndTheSceneSaysWhy)
     EXPECT_FALSE(page->LoadTemplate(Path("user/TestPatterns/More/Broken.swf")));
     EXPECT_EQ(page->Reason(), "Reason: This is not a valid swf file");
     EXPECT_TRUE(page->CurrentTemplate().Path().endsWith(QLatin1String("Scene.swf")));
+    // The scene of the template that stays says why the chosen one did not come.
+    const QString kept = Path("kept.swf");
+    page->BuildScene(nullptr, QSize(800, 600), kept, &transfer, &matching);
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(keptFile.readAll().contains("Broken.swf was not loaded. Reason: This is not a valid swf file"));
 
     // No template at all: the scene names the reason and the missing file.
     auto* fresh = NewPage();

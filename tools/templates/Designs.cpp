@@ -28,7 +28,7 @@ std::unique_ptr<Design> LandingPage()
     d->Fill("Sign_In", RGB(40, 90, 160), {RoundRect(652, 14, 110, 28, 14)});
     d->Detail(RGB(255, 255, 255), {RoundRect(680, 24, 54, 8, 4)});
     d->Fill("Hero", RGB(40, 90, 160), {Rect(0, 56, 800, 230)});
-    d->Fill("Hero_Shape", RGB(70, 120, 190), {Circle(640, 170, 92), Circle(740, 90, 40), Circle(548, 258, 24)});
+    d->Fill("Hero_Shape", RGB(70, 120, 190), {Circle(640, 170, 92), Circle(736, 104, 34), Circle(548, 258, 24)});
     d->Fill("Hero_Title", RGB(255, 255, 255), TextLines(60, 100, 22, 12, {360, 260}));
     d->Fill("Hero_Text", RGB(200, 215, 235), TextLines(60, 178, 8, 9, {380, 350, 300}));
     d->Fill("Button_Primary", RGB(240, 140, 40), {RoundRect(60, 232, 150, 36, 18)});

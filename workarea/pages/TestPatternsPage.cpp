@@ -245,37 +245,37 @@ TestPatternsPage::TestPatternsPage(QWidget* parent)
 
     ckShowFormulaBar = new QCheckBox(QStringLiteral("Show Formula &Bar"), this);
     ckShowFormulaBar->setObjectName(QStringLiteral("ckShowFormulaBar"));
-    ckShowFormulaBar->setGeometry(76, 4, 122, 20);
+    ckShowFormulaBar->setGeometry(76, 4, 130, 20);
     ckShowColorAssignments = new QCheckBox(QStringLiteral("Show &Linked Colors"), this);
     ckShowColorAssignments->setObjectName(QStringLiteral("ckShowColorAssignments"));
-    ckShowColorAssignments->setGeometry(76, 29, 122, 20);
+    ckShowColorAssignments->setGeometry(76, 29, 130, 20);
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("bvlVert3"));
     bevel->setFrameShape(QFrame::VLine);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(200, 2, 2, 48);
+    bevel->setGeometry(209, 2, 2, 48);
 
     auto* templateLabel = new ClickLabel(QStringLiteral("&Template:"), this);
     templateLabel->setObjectName(QStringLiteral("lblTestPattern"));
-    templateLabel->setGeometry(208, 7, 54, 16);
+    templateLabel->setGeometry(214, 7, 56, 16);
     templateLabel->onClick = [this] { btnLoadTestPattern->click(); };
     lblTestPattern = templateLabel;
-    btnLoadTestPattern = NewButton(this, QStringLiteral("btnLoadTestPattern"), QRect(262, 4, 156, 23));
+    btnLoadTestPattern = NewButton(this, QStringLiteral("btnLoadTestPattern"), QRect(270, 4, 150, 23));
     btnLoadTestPattern->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnLoadTestPattern->setToolTip(QStringLiteral("Choose a test pattern"));
     lblTestPattern->setBuddy(btnLoadTestPattern);
-    btnTstPatMnu = NewButton(this, QStringLiteral("btnTstPatMnu"), QRect(419, 4, 48, 23));
+    btnTstPatMnu = NewButton(this, QStringLiteral("btnTstPatMnu"), QRect(424, 4, 44, 23));
     btnTstPatMnu->setIcon(GlyphIcon(2));
     btnTstPatMnu->setToolTip(QStringLiteral("Presets and test patterns"));
 
-    lblPreset = NewLabel(this, QStringLiteral("lblPreset"), QStringLiteral("&Preset:"), QRect(208, 32, 54, 16));
-    cbPresets = NewList(this, QStringLiteral("cbPresets"), QRect(263, 29, 154, 22));
+    lblPreset = NewLabel(this, QStringLiteral("lblPreset"), QStringLiteral("&Preset:"), QRect(214, 32, 56, 16));
+    cbPresets = NewList(this, QStringLiteral("cbPresets"), QRect(270, 29, 150, 22));
     lblPreset->setBuddy(cbPresets);
-    btnAddNewPreset = NewButton(this, QStringLiteral("btnAddNewPreset"), QRect(419, 28, 23, 23));
+    btnAddNewPreset = NewButton(this, QStringLiteral("btnAddNewPreset"), QRect(424, 28, 23, 23));
     btnAddNewPreset->setIcon(GlyphIcon(0));
     btnAddNewPreset->setToolTip(QStringLiteral("Add new preset"));
-    btnDeletePreset = NewButton(this, QStringLiteral("btnDeletePreset"), QRect(444, 28, 23, 23));
+    btnDeletePreset = NewButton(this, QStringLiteral("btnDeletePreset"), QRect(448, 28, 23, 23));
     btnDeletePreset->setIcon(GlyphIcon(1));
     btnDeletePreset->setToolTip(QStringLiteral("Delete the current preset"));
 
@@ -286,8 +286,8 @@ TestPatternsPage::TestPatternsPage(QWidget* parent)
         cbColorWheel->addItem(QString::fromLatin1(name));
     lblColorWheel->setBuddy(cbColorWheel);
     lblClorFormula = NewLabel(
-        this, QStringLiteral("lblClorFormula"), QStringLiteral("Color &Formula:"), QRect(208, 58, 200, 16));
-    cbColorFormulas = NewList(this, QStringLiteral("cbColorFormulas"), QRect(208, 76, 259, 22));
+        this, QStringLiteral("lblClorFormula"), QStringLiteral("Color &Formula:"), QRect(214, 58, 200, 16));
+    cbColorFormulas = NewList(this, QStringLiteral("cbColorFormulas"), QRect(214, 76, 257, 22));
     cbColorFormulas->setMaxVisibleItems(20);
     lblClorFormula->setBuddy(cbColorFormulas);
 
@@ -684,8 +684,14 @@ void TestPatternsPage::LeaveTemplate()
     PatternState state = CurrentState();
     state.currentPreset = SelectedPreset();
     WriteState(*m_config.Current(), state, QString(), true);
-    if (!m_config.Save(ConfigFile(QStringLiteral(".ccxg"))) && onLogEvent)
-        onLogEvent(this, QStringLiteral("Could not write %1").arg(ConfigFile(QStringLiteral(".ccxg"))));
+    const QString file = ConfigFile(QStringLiteral(".ccxg"));
+    if (!m_config.Save(file)) {
+        // The presets and assignments live only in this file: say so rather than lose them quietly.
+        if (onLogEvent)
+            onLogEvent(this, QStringLiteral("Could not write %1").arg(file));
+        ShowMessage(QStringLiteral("The presets and color assignments of %1 could not be saved to %2.")
+                        .arg(QFileInfo(m_template.Path()).completeBaseName(), QDir::toNativeSeparators(file)));
+    }
 }
 
 // -- State, presets. --
@@ -870,8 +876,7 @@ void TestPatternsPage::SaveFactoryDefault()
     PatternState state = CurrentState();
     state.currentPreset = SelectedPreset();
     m_config.SaveFactoryDefaults(state);
-    WriteState(*m_config.Current(), state, QString(), true);
-    m_config.Save(ConfigFile(QStringLiteral(".ccxg")));
+    LeaveTemplate();
 }
 
 // -- Assignments. --
