@@ -20,6 +20,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -432,6 +436,75 @@ TEST_F(TestPatternsPageTest, APresetFileThatCannotBeWrittenIsSaidNotSwallowed)
     page->SaveSettings(settings);
     ASSERT_EQ(page->messages.size(), 1);
     EXPECT_TRUE(page->messages.front().startsWith(QLatin1String("The presets and color assignments of Scene could not be saved")));
+}
+
+TEST_F(TestPatternsPageTest, ThePopUpListsTemplatesByFolderAndLoadsTheChosenOne)
+{
+    Write(QStringLiteral("user/TestPatterns/More/Other.swf"), FixtureTemplate());
+    page->PageShown();
+    panel.show();
+    page->findChild<QToolButton*>(QStringLiteral("btnLoadTestPattern"))->click();
+    QWidget* popup = page->TemplatePopup();
+    ASSERT_NE(popup, nullptr);
+    auto* tree = popup->findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text(0), "Test Patterns");
+    EXPECT_TRUE(root->isExpanded());
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), "Scene");
+    EXPECT_EQ(tree->currentItem(), root->child(0));
+    EXPECT_EQ(root->child(1)->text(0), "More");
+    ASSERT_EQ(root->child(1)->childCount(), 1);
+    QTreeWidgetItem* other = root->child(1)->child(0);
+    EXPECT_EQ(other->text(0), "Other");
+    changes = 0;
+    Q_EMIT tree->itemClicked(other, 0);
+    EXPECT_TRUE(page->CurrentTemplate().Path().endsWith(QLatin1String("More/Other.swf")));
+    EXPECT_EQ(changes, 1);
+    // Leaving Scene wrote its configuration.
+    EXPECT_TRUE(QFile::exists(Path("user/TestPatterns/Scene.ccxg")));
+    popup->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->TemplatePopup(), nullptr);
+    // A click right after the pop-up closed does not open it again.
+    page->findChild<QToolButton*>(QStringLiteral("btnLoadTestPattern"))->click();
+    EXPECT_EQ(page->TemplatePopup(), nullptr);
+}
+
+TEST_F(TestPatternsPageTest, MenuShowsSaveFactoryDefaultOnlyWithCtrlShiftAndResetAllRestoresEveryTemplate)
+{
+    // Another template whose configuration has factory presets and a preset added since.
+    Write(QStringLiteral("user/TestPatterns/More/Other.swf"), FixtureTemplate());
+    Config other;
+    other.New(QStringLiteral("More/Other.swf"));
+    PatternState factory;
+    factory.assignments = {QStringLiteral("Logo=SWT_#010101")};
+    other.SetPreset(QStringLiteral("Shipped"), factory);
+    other.SaveFactoryDefaults(factory);
+    other.SetPreset(QStringLiteral("Added"), factory);
+    ASSERT_TRUE(other.Save(Path("user/TestPatterns/More/Other.ccxg")));
+
+    page->PageShown();
+    QMenu* menu = page->TestPatternsMenu();
+    auto action = [&](const char* name) { return page->findChild<QAction*>(QLatin1String(name)); };
+    page->keys = Qt::ControlModifier;
+    page->findChild<QToolButton*>(QStringLiteral("btnTstPatMnu"))->pressed();
+    EXPECT_FALSE(action("atnSaveFactoryDefault")->isVisible());
+    EXPECT_FALSE(action("atnReloadPreset")->isEnabled());
+    menu->hide();
+    page->keys = Qt::ControlModifier | Qt::ShiftModifier;
+    page->findChild<QToolButton*>(QStringLiteral("btnTstPatMnu"))->pressed();
+    EXPECT_TRUE(action("atnSaveFactoryDefault")->isVisible());
+    menu->hide();
+
+    page->answers = {true};
+    page->ResetAllTestPatterns();
+    EXPECT_EQ(page->questions.last(), "Reset all test patterns to default settings?");
+    Config back;
+    ASSERT_TRUE(back.Load(Path("user/TestPatterns/More/Other.ccxg")));
+    EXPECT_EQ(back.PresetNames(), QStringList {"Shipped"});
 }
 
 TEST_F(TestPatternsPageTest, OlderConfigurationIsReadWhenThereIsNoCcxg)
