@@ -263,6 +263,40 @@ TEST(TestPatternConfigFile, LegacyTextAndDelimitedListsRead)
     EXPECT_EQ(SplitDelimitedText(DelimitedText({"a=1", "b c=2", "q\"x=3"})), (QStringList {"a=1", "b c=2", "q\"x=3"}));
 }
 
+TEST(TestPatternConfigFile, StatesRoundTripAndMalformedValuesTakeTheirDefaults)
+{
+    Config config;
+    config.New(QStringLiteral("a.swf"));
+    PatternState state;
+    state.assignments = {QStringLiteral("Sky Top=SWT_#123456")};
+    state.showFormulaBar = false;
+    state.outline = 0xFFFFFFFF;
+    state.baseColor = RGB(1, 2, 3);
+    state.formula = QStringLiteral("Two");
+    config.SetPreset(QStringLiteral("P"), state);
+    Config back;
+    ASSERT_TRUE(back.LoadFromBytes(config.SaveToBytes()));
+    const PatternState read = ReadState(*back.FindPreset(QStringLiteral("p")));
+    EXPECT_EQ(read.assignments, state.assignments);
+    EXPECT_FALSE(read.showFormulaBar);
+    EXPECT_EQ(read.outline, 0xFFFFFFFFu);
+    EXPECT_EQ(read.baseColor, RGB(1, 2, 3));
+    EXPECT_EQ(read.formula, "Two");
+
+    ASSERT_TRUE(back.LoadFromBytes("<TemplateConfigFile><Current><ShowFormulaBar>maybe</ShowFormulaBar>"
+                                   "<BackgroundColor>-1</BackgroundColor><BaseColor>4294967295</BaseColor>"
+                                   "<OutlineColor>x</OutlineColor></Current></TemplateConfigFile>"));
+    const PatternState defaults = ReadState(*back.Current());
+    EXPECT_TRUE(defaults.showFormulaBar);
+    EXPECT_EQ(defaults.background, 0xFFFFFFu);
+    EXPECT_EQ(defaults.baseColor, 255u);
+    EXPECT_EQ(defaults.outline, 0u);
+    // Another root is not a configuration, and the one open stays.
+    EXPECT_FALSE(back.LoadFromBytes("<Other/>"));
+    EXPECT_NE(back.Current(), nullptr);
+    EXPECT_EQ(back.Document().RootName(), "TemplateConfigFile");
+}
+
 TEST_F(TestPatternsPageTest, FirstOpenTakesTheFirstTemplateAndGreysUnassignedFills)
 {
     page->PageShown();

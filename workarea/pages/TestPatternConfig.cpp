@@ -31,15 +31,18 @@ bool ReadBool(const XmlElement& node, const QString& name, bool fallback)
     return fallback;
 }
 
-Rgb ReadColor(const XmlElement& node, const QString& name, Rgb fallback)
+// Decimal 0x00BBGGRR. Only the outline may be -1 ("none"); anything else out of range (a
+// system colour made elsewhere, a stray number) takes the default.
+Rgb ReadColor(const XmlElement& node, const QString& name, Rgb fallback, bool allowNone = false)
 {
     const XmlElement* child = node.FirstChild(name);
     if (!child)
         return fallback;
     bool ok = false;
     const qlonglong value = child->Text().trimmed().toLongLong(&ok);
-    // Decimal 0x00BBGGRR; -1 is "no outline" and system colours keep their top bit.
-    if (!ok || value < -1 || value > 0xFFFFFFFFLL)
+    if (ok && allowNone && value == -1)
+        return 0xFFFFFFFF;
+    if (!ok || value < 0 || value > 0xFFFFFF)
         return fallback;
     return static_cast<Rgb>(value);
 }
@@ -72,7 +75,7 @@ PatternState ReadState(const XmlElement& node)
     state.showFormulaBar = ReadBool(node, QStringLiteral("ShowFormulaBar"), true);
     state.showLinkedColors = ReadBool(node, QStringLiteral("ShowLinkedColors"), true);
     state.background = ReadColor(node, QStringLiteral("BackgroundColor"), 0xFFFFFF);
-    state.outline = ReadColor(node, QStringLiteral("OutlineColor"), 0);
+    state.outline = ReadColor(node, QStringLiteral("OutlineColor"), 0, true);
     state.showOutline = ReadBool(node, QStringLiteral("ShowOutline"), true);
     state.baseColor = ReadColor(node, QStringLiteral("BaseColor"), 255);
     if (const XmlElement* formula = node.FirstChild(QStringLiteral("ColorFormula")))
