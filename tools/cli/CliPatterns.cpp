@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QWidget>
 
 #include <memory>
@@ -142,6 +143,7 @@ int RunTestPatternScene(CliArgs& args, const QString& out, QSize size)
     const QString preset = args.takeOption(QStringLiteral("--preset"));
     const QStringList assigns = args.takeAll(QStringLiteral("--assign"));
     const bool json = args.takeFlag(QStringLiteral("--json"));
+    const bool forPlayer = args.takeFlag(QStringLiteral("--player"));
     const QString templateFile = QFileInfo(args.takePositional(QStringLiteral("template movie"))).absoluteFilePath();
     args.expectEnd();
 
@@ -175,7 +177,17 @@ int RunTestPatternScene(CliArgs& args, const QString& out, QSize size)
         page->AssignColor(fill, ParseHexArg(assign.mid(eq + 1)));
     }
     const QSizeF stage = page->CurrentTemplate().StageSize();
-    WriteScene(*page, host, out, size, stage.toSize());
+    if (forPlayer) {
+        // The movie as the player gets it: interactive fills and the "GetClipName" function.
+        if (QFileInfo(out).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) != 0)
+            throw CliError(QStringLiteral("--player writes a movie: --out must end in .swf"));
+        QSaveFile file(out);
+        const QByteArray bytes = page->BuildPlayerMovie(stage.toSize());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw CliError(QStringLiteral("'%1' could not be written").arg(out));
+    } else {
+        WriteScene(*page, host, out, size, stage.toSize());
+    }
 
     QJsonArray fills;
     QStringList lines;

@@ -52,7 +52,7 @@ const char* const kUsage =
     "              --out FILE.swf|FILE.png\n"
     "                                the Color Formulae page's scene and the formula's colours\n"
     "  scene testpattern TEMPLATE.swf [--base HEX] [--preset NAME] [--assign FILL=HEX ...]\n"
-    "              [--json] --out FILE.swf|FILE.png\n"
+    "              [--player] [--json] --out FILE.swf|FILE.png\n"
     "                                the template recoloured as the Test Patterns page shows\n"
     "                                it, and each fill's colour\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"

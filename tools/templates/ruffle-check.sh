@@ -35,4 +35,22 @@ fail=0
 for m in $names; do
     node "$compare" "$ruffle" "$m-ours.png" "$m-ruffle.png" 8 0.98 || { echo "  ($m differs)"; fail=1; }
 done
+
+# Behaviour: the recoloured template as the player gets it. A fill under the mouse sends the
+# clip commands with its colour and GetClipName names it, in Ruffle as in our player.
+"$cli" scene testpattern "$templates/Poster.swf" --player --assign Sun=123456 --out player.swf > /dev/null
+ours_hit=$("$cli" hit player.swf 240 380)
+ours_sent=$("$cli" play player.swf --move 240,380 --down 240,380 --up 240,380 | tr '\n' '|')
+case "$ours_hit" in "Mountains Far_240_380") ;; *) echo "our player names '$ours_hit' at 240,380"; exit 1 ;; esac
+node "$ruffle/render.js" player.swf --no-shot --renderer canvas --move 240,380 --down 240,380 --up 240,380 \
+    --call 'GetClipName()' --json events.json > /dev/null 2>&1
+node -e '
+const r = require(process.argv[1]), hit = process.argv[2], want = process.argv[3].split("|").filter(Boolean);
+const sent = r.steps.flatMap(s => (s.fscommands || []).map(f => f.command + " " + f.args));
+const call = r.steps.find(s => s.action === "call");
+let ok = true;
+for (const w of want) if (!sent.includes(w)) { console.log("Ruffle did not send " + w + "; it sent: " + sent.join(", ")); ok = false; }
+if (!call || !call.ok || call.value !== hit) { console.log("GetClipName in Ruffle: " + JSON.stringify(call) + ", ours: " + hit); ok = false; }
+if (ok) console.log("Ruffle: " + want.join(", ") + "; GetClipName " + call.value);
+process.exit(ok ? 0 : 1);' "$work/events.json" "$ours_hit" "$ours_sent" || fail=1
 exit $fail

@@ -1266,6 +1266,8 @@ bool TestPatternsPage::BuildScene(
         Scene scene(QSizeF(size), forPlayer);
         scene.SetBackgroundColor(GetBackgroundColor());
         BuildMessageScene(scene, QSizeF(size), HasTemplate());
+        if (forPlayer && m_capture)
+            *m_capture = scene.FinishToBytes();
         const bool shown = scene.Finish(playerValue, fileName, 0, 0);
         return shown && !Updating();
     }
@@ -1422,11 +1424,23 @@ bool TestPatternsPage::BuildScene(
             throw ESceneWriteError(error.isEmpty() ? QStringLiteral("Cannot write %1").arg(fileName) : error);
         return false;
     }
+    const QByteArray bytes = swf::WriteMovie(movie);
+    if (m_capture)
+        *m_capture = bytes;
     if (playerValue) {
         playerValue->SetScaleMode(0);
         playerValue->SetAlignMode(0);
         playerValue->SetBackgroundColor(static_cast<int>(SwapRedBlue(ColorToRGB(GetBackgroundColor()))));
-        playerValue->LoadMovie(0, swf::WriteMovie(movie));
+        playerValue->LoadMovie(0, bytes);
     }
     return !Updating();
+}
+
+QByteArray TestPatternsPage::BuildPlayerMovie(QSize size)
+{
+    QByteArray bytes;
+    m_capture = &bytes;
+    BuildScene(nullptr, size, QString(), nullptr, nullptr);
+    m_capture = nullptr;
+    return bytes;
 }

@@ -74,6 +74,10 @@ public:
     bool BuildScene(MoviePlayer* player, QSize size, const QString& fileName, ArtisticWheel* transfer,
         Palette* matching) override;
 
+    // The movie BuildScene gives the player (version 8, interactive, with "GetClipName"), as
+    // bytes: for the command line and for checks in other players.
+    QByteArray BuildPlayerMovie(QSize size);
+
     // -- Folders and files. --
     // UserDataFolder + "TestPatterns/" (the program folder's when there is none).
     QString TestPatternFolder() const;
@@ -208,4 +212,6 @@ private:
     QElapsedTimer m_popupClosed;
     QPointer<QMenu> m_colorValueMenu;
     std::unique_ptr<Palette> m_ownMatching;
+    // Where BuildPlayerMovie collects the bytes while it runs.
+    QByteArray* m_capture = nullptr;
 };
