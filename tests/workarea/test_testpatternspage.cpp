@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QAction>
 
@@ -617,6 +618,38 @@ TEST_F(TestPatternsPageTest, ShippedTemplatesInstallOnceAndNeverOverwriteTheUser
     QFile::remove(Path("user/TestPatterns/Web/B.swf"));
     EXPECT_EQ(page->InstallShippedTemplates(), 0);
     EXPECT_FALSE(QFile::exists(Path("user/TestPatterns/Web/B.swf")));
+}
+
+// Hostile movies (scripts that never end, sprites that place themselves, answers of millions
+// of slots) taken for templates: each is refused with a reason or shown, and every rebuild
+// ends.
+TEST_F(TestPatternsPageTest, HostileMoviesAsTemplatesAreRefusedOrShownButNeverHang)
+{
+    page->PageShown();
+    const QDir hostile(QStringLiteral(KORVEL_TEST_DATA_DIR "/movies/hostile"));
+    const QStringList files = hostile.entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 10);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        // As version 7, so that a template is what the page takes them for.
+        QFile in(hostile.filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        if (bytes.size() > 3)
+            bytes[3] = std::min<char>(bytes[3], 7);
+        const QString copy = Path("user/TestPatterns/More/") + file;
+        Write(QStringLiteral("user/TestPatterns/More/") + file, bytes);
+        if (page->LoadTemplate(copy)) {
+            EXPECT_TRUE(page->CurrentTemplate().Path().endsWith(file));
+        } else {
+            EXPECT_TRUE(page->Reason().startsWith(QLatin1String("Reason: "))) << page->Reason().toStdString();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        Build();
+        GetClipNameAt(player, QPoint(100, 100));
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
 }
 
 // The program's own templates: each a valid version-7 template of 8 to 20 fills whose first
