@@ -136,19 +136,19 @@ QByteArray Design::ConfigBytes()
         s.showOutline = p.showOutline;
         // The design first, clean; the links are one click away.
         s.showLinkedColors = false;
-        for (const auto& [fill, spec] : p.fills) {
+        for (const auto& [fill, value] : p.fills) {
             Assignment a;
             a.name = fill;
-            if (spec.startsWith(u'E')) {
+            if (value.startsWith(u'E')) {
                 a.link = true;
-                a.element = spec.mid(1).toInt();
+                a.element = value.mid(1).toInt();
                 // The link line ends in the middle of the fill, where a user would drop it.
                 const QPointF c = m_centres.count(fill) ? m_centres.at(fill) : QPointF(m_width / 2, m_height / 2);
                 a.x = static_cast<int>(std::lround(c.x()));
                 a.y = static_cast<int>(std::lround(c.y() + bar.height));
                 a.color = 0x808080;
             } else {
-                a.color = HexToColor(spec, 0);
+                a.color = HexToColor(value, 0);
             }
             s.assignments << AssignmentLine(a);
         }
