@@ -5,3 +5,7 @@ if(KORVEL_SCENE_BENCH_SOURCES)
   add_executable(korvel_bench_scene ${KORVEL_SCENE_BENCH_SOURCES})
   target_link_libraries(korvel_bench_scene PRIVATE korvel_workarea korvel_bench_main)
 endif()
+# The Test Patterns benchmark opens a shipped template.
+if(TARGET korvel_bench_scene)
+  target_compile_definitions(korvel_bench_scene PRIVATE KORVEL_CONFIG_SOURCE_DIR="${KORVEL_CONFIG_SOURCE_DIR}")
+endif()

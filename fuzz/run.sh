@@ -11,7 +11,7 @@ build=${1:?build folder}
 seconds=${2:-120}
 shift 2 || shift $#
 here=$(cd "$(dirname "$0")" && pwd)
-targets=${*:-"collection xml_collection legacy colorschemer formula xml_document movie_reader movie_player import"}
+targets=${*:-"collection xml_collection legacy colorschemer formula xml_document movie_reader movie_player import testpattern"}
 out="$build/fuzz"
 mkdir -p "$out/artifacts" "$out/logs"
 
@@ -25,6 +25,7 @@ for t in $targets; do
     case $t in
         xml_collection|legacy|formula) cat "$here/dict/xml.dict" "$here/dict/$t.dict" > "$dict" ;;
         xml_document) cp "$here/dict/xml.dict" "$dict" ;;
+        testpattern) cat "$here/dict/xml.dict" "$here/dict/movie_reader.dict" > "$dict" ;;
         *) cp "$here/dict/$t.dict" "$dict" ;;
     esac
     log="$out/logs/$t.log"

@@ -4,11 +4,13 @@
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "workarea/pages/BlankPage.h"
-#include "workarea/pages/CombinationsPage.h"
-#include "workarea/pages/HarmoniesPage.h"
-#include "workarea/pages/MainMenuPage.h"
 #include "workarea/pages/AdvancedWheelPage.h"
 #include "workarea/pages/BlenderPage.h"
+#include "workarea/pages/CombinationsPage.h"
+#include "workarea/pages/FormulaPage.h"
+#include "workarea/pages/HarmoniesPage.h"
+#include "workarea/pages/MainMenuPage.h"
+#include "workarea/pages/TestPatternsPage.h"
 #include "workarea/pages/VariationsPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
@@ -35,8 +37,8 @@ constexpr std::array<PageEntry, 9> kPages {{
     {pgAdvancedWheel, &CreatePage<AdvancedWheelPage>, true, "AdvToolBarButton09", false},
     {pgVariations, &CreatePage<VariationsPage>, true, "AdvToolBarButton10", true},
     {pgColorBlender, &CreatePage<BlenderPage>, true, "AdvToolBarButton11", true},
-    {pgTestPatterns, nullptr, true, "AdvToolBarButton12", false},
-    {pgFormula, nullptr, true, "AdvToolBarButton13", false},
+    {pgTestPatterns, &CreatePage<TestPatternsPage>, true, "AdvToolBarButton12", false},
+    {pgFormula, &CreatePage<FormulaPage>, true, "AdvToolBarButton13", false},
     {pgCombinations, &CreatePage<CombinationsPage>, true, "AdvToolBarButton14", false},
 }};
 

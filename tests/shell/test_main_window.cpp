@@ -221,21 +221,19 @@ TEST_F(MainWindowTest, TheStoredWheelDirectionAndBaseAngleTurnTheMainWheel)
     EXPECT_EQ(store.value(QStringLiteral("Base Color/ColorWheelDirection")).toInt(), 0);
 }
 
-TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
+TEST_F(MainWindowTest, EveryPageCanBeShownAndAnIdWithoutAPageLeavesNoStaleScene)
 {
     auto window = StartOnHarmonies();
     ASSERT_EQ(window->Pages().DisplayMode(), pgHarmonies);
     ASSERT_TRUE(window->Player()->IsLoaded());
     window->Commands()->UpdateStates();
-    EXPECT_TRUE(window->Commands()->Action(CommandId::atnViewStdWheel)->isEnabled());
-    for (CommandId id : {CommandId::atnViewVariations, CommandId::atnViewAdvWheel, CommandId::atnViewColorBlender,
-             CommandId::atnColorCombinations})
+    for (CommandId id : {CommandId::atnViewStdWheel, CommandId::atnViewVariations, CommandId::atnViewAdvWheel,
+             CommandId::atnViewColorBlender, CommandId::atnColorCombinations, CommandId::atnViewFormulas,
+             CommandId::atnViewTestPatterns})
         EXPECT_TRUE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
-    for (CommandId id : {CommandId::atnViewFormulas, CommandId::atnViewTestPatterns})
-        EXPECT_FALSE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
-    // A switch that arrives some other way (a stored page, another copy) shows no live
-    // Harmonies scene under a page that is not there.
-    window->Pages().ShowPage(pgFormula, false);
+    // A switch that arrives some other way (a stored page, another copy) to an id with no
+    // page shows no live Harmonies scene under it.
+    window->Pages().ShowPage(10, false);
     EXPECT_FALSE(window->Player()->IsLoaded());
     EXPECT_EQ(window->Pages().Page(), nullptr);
 }

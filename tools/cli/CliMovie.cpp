@@ -620,10 +620,13 @@ int RunMainMenuScene(CliArgs& args, const QString& out, QSize size);
 // The Variations, Blender and Advanced colour wheel pages' scenes (CliPageScenes.cpp).
 bool IsPageSceneKind(const QString& kind);
 int RunPageScene(const QString& kind, CliArgs& args);
+// The Color Formulae and Test Patterns pages' scenes (CliPatterns.cpp).
+int RunFormulaScene(CliArgs& args, const QString& out, QSize size);
+int RunTestPatternScene(CliArgs& args, const QString& out, QSize size);
 
 int RunScene(CliArgs& args)
 {
-    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies, variations, blender, advanced, combinations or mainmenu)"));
+    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies, variations, blender, advanced, formula, testpattern, combinations or mainmenu)"));
     if (IsPageSceneKind(kind))
         return RunPageScene(kind, args);
     const QString out = args.takeOption(QStringLiteral("--out"));
@@ -656,8 +659,12 @@ int RunScene(CliArgs& args)
         return RunHarmoniesScene(args, out, size);
     if (kind == QLatin1String("combinations"))
         return RunCombinationsScene(args, out, size);
+    if (kind == QLatin1String("formula"))
+        return RunFormulaScene(args, out, size);
+    if (kind == QLatin1String("testpattern"))
+        return RunTestPatternScene(args, out, size);
     if (kind != QLatin1String("rings"))
-        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings, harmonies, variations, blender, advanced, combinations or mainmenu)").arg(kind));
+        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings, harmonies, variations, blender, advanced, formula, testpattern, combinations or mainmenu)").arg(kind));
 
     const int segments = ParseIntArg(args.takeOption(QStringLiteral("--segments"), QStringLiteral("12")),
                                      QStringLiteral("--segments"), 1, 360);

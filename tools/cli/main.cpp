@@ -74,6 +74,13 @@ const char* const kUsage =
     "              [--set NAME=VALUE ...] [--json]\n"
     "                                a page's scene built from its settings (the Name=Value\n"
     "                                entries the page stores); --json prints its colours\n"
+    "  scene formula [--base HEX] [--set Formulae_FormulaID=TITLE ...] [--json]\n"
+    "              --out FILE.swf|FILE.png\n"
+    "                                the Color Formulae page's scene and the formula's colours\n"
+    "  scene testpattern TEMPLATE.swf [--base HEX] [--preset NAME] [--assign FILL=HEX ...]\n"
+    "              [--player] [--json] --out FILE.swf|FILE.png\n"
+    "                                the template recoloured as the Test Patterns page shows\n"
+    "                                it, and each fill's colour\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
