@@ -67,3 +67,5 @@ int RunHit(CliArgs& args);
 int RunPlay(CliArgs& args);
 int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
+// Colours of a picture (CliImage.cpp).
+int RunImage(CliArgs& args);

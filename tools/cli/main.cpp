@@ -50,6 +50,9 @@ const char* const kUsage =
     "                                the Harmonies page's scene, as the program draws it\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
+    "  image PICTURE [--colors N] [--json]\n"
+    "                                the colours of a BMP, JPEG or PNG picture (N 4..64,\n"
+    "                                default 8), largest share first, with their shares\n"
     "  --help                        this text\n";
 
 // What a command needs to run: nothing but QtCore, a GUI without a screen (movies are
@@ -76,6 +79,7 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("play"), {RunPlay, AppKind::Offscreen}},
         {QStringLiteral("scene"), {RunScene, AppKind::Offscreen}},
         {QStringLiteral("view"), {RunView, AppKind::Window}},
+        {QStringLiteral("image"), {RunImage}},
     };
     return commands;
 }
