@@ -42,11 +42,29 @@ QByteArray Tail(QIODevice* device, qint64 bytes)
     return tail;
 }
 
-// A JPEG stream ends with its EOI marker; entropy-coded data never holds FF D9 (an FF there
-// is followed by 00 or a restart marker), so its absence at the end means the data stops early.
+// A JPEG stream ends with its EOI marker after the last scan; entropy-coded data never holds
+// FF D9 (an FF there is followed by 00 or a restart marker), so when no FF D9 follows the
+// last start-of-scan the data stops early. (The tables before a scan may hold any bytes.)
 bool JpegLooksComplete(QIODevice* device)
 {
-    return Tail(device, 4096).contains(QByteArrayLiteral("\xFF\xD9"));
+    const QByteArray tail = Tail(device, 4096);
+    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("\xFF\xD9"));
+    return end >= 0 && end > tail.lastIndexOf(QByteArrayLiteral("\xFF\xDA"));
+}
+
+// The size an uncompressed-or-not BMP header declares; invalid when there is no header.
+QSize BmpDeclaredSize(QIODevice* device)
+{
+    const QByteArray head = device->peek(26);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return QSize();
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    if (qFromLittleEndian<quint32>(p + 14) < 40)
+        return QSize(); // the old OS/2 header: small sizes only
+    const qint64 width = qFromLittleEndian<qint32>(p + 18);
+    const qint64 height = std::abs(static_cast<qint64>(qFromLittleEndian<qint32>(p + 22)));
+    return QSize(static_cast<int>(std::clamp<qint64>(width, -1, 1 << 30)),
+                 static_cast<int>(std::clamp<qint64>(height, -1, 1 << 30)));
 }
 
 bool PngLooksComplete(QIODevice* device)
@@ -110,9 +128,10 @@ QSize ScaledSize(QSize declared)
     const int w = declared.width(), h = declared.height();
     if (w <= kScaledSide && h <= kScaledSide)
         return declared;
+    // other x 800 / longer in one division, so that a half is exactly a half (ties to even).
     if (w >= h)
-        return {kScaledSide, std::max(1, Round(static_cast<double>(h) / w * kScaledSide))};
-    return {std::max(1, Round(static_cast<double>(w) / h * kScaledSide)), kScaledSide};
+        return {kScaledSide, std::max(1, Round(static_cast<double>(h) * kScaledSide / w))};
+    return {std::max(1, Round(static_cast<double>(w) * kScaledSide / h)), kScaledSide};
 }
 
 Result Load(QIODevice* device, const QString& extension)
@@ -123,6 +142,12 @@ Result Load(QIODevice* device, const QString& extension)
 
     // Qt refuses to allocate beyond this; our own pixel limit below comes first.
     QImageReader::setAllocationLimit(512);
+    // Qt's BMP reader gives no size for some headers it will not read: ask the header first.
+    if (kind == Kind::Bmp) {
+        const QSize bmp = BmpDeclaredSize(device);
+        if (bmp.isValid() && static_cast<qint64>(bmp.width()) * bmp.height() > kMaxPixels)
+            return {QImage(), TooLargeMessage(bmp)};
+    }
     const char* format = kind == Kind::Bmp ? "bmp" : kind == Kind::Jpeg ? "jpeg" : "png";
     QImageReader reader(device, format);
     reader.setDecideFormatFromContent(false);
