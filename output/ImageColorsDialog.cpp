@@ -399,8 +399,9 @@ void ImageColorsDialog::BuildUi()
 
 bool ImageColorsDialog::OpenPicture()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
-                                                          PictureLoader::FileDialogFilter());
+    const QString fileName = askPictureFile ? askPictureFile(QStringLiteral("Image files|*.bmp;*.jpg;*.png"))
+                                            : QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
+                                                                           PictureLoader::FileDialogFilter());
     if (fileName.isEmpty())
         return false;
     LoadPicture(fileName);
@@ -516,6 +517,9 @@ void ImageColorsDialog::JobFinished(std::shared_ptr<Job> job)
     if (!job->error.isEmpty()) {
         m_pendingFile.clear();
         ShowError(job->error);
+        // Without any picture there is nothing to show: the window goes until the next try.
+        if (m_source.isNull())
+            hide();
         return;
     }
     if (job->cancelled || job->cancel) {

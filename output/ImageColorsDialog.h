@@ -105,8 +105,11 @@ public:
 
     // The last error shown, for tests.
     QString LastError() const { return m_lastError; }
-    // Tests replace the message box.
+    // The main window (and tests) may replace the message box and the open-picture dialog;
+    // askPictureFile gets the filter "Image files|*.bmp;*.jpg;*.png" and answers "" for
+    // Cancel.
     std::function<void(const QString& text)> showError;
+    std::function<QString(const QString& filter)> askPictureFile;
 
     void done(int result) override;
 

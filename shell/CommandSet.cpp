@@ -184,7 +184,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnFileNewPalette, "atnFileNewPalette", "File", "New palette", "Add a new palette to the collection", "Ctrl+Shift+N", "", G::None, 0, RunFile, nullptr},
     {C::atnFileOpen, "atnFileOpen", "File", "Open...", "Open a palette file", "Ctrl+O", "open", G::None, 0, RunFile, nullptr},
     {C::atnFileRevert, "atnFileRevert", "File", "Revert", "Reload the palette collection from its file", "", "", G::None, 0, RunFile, nullptr},
-    {C::atnFileImportFromImg, "atnFileImportFromImg", "File", "Import Colors From Image...", "Build a palette from the colors of a picture", "", "image", G::None, 0, nullptr, nullptr},
+    {C::atnFileImportFromImg, "atnFileImportFromImg", "File", "Import Colors From Image...", "Build a palette from the colors of a picture", "", "image", G::None, 0, RunFile, nullptr},
     {C::atnFileImport, "atnFileImport", "File", "File Import...", "Add the palettes of another palette file", "Ctrl+I", "", G::None, 0, RunFile, nullptr},
     {C::atnFileSave, "atnFileSave", "File", "Save Palette Collection...", "Save the palette collection", "Ctrl+S", "save", G::None, 0, RunFile, nullptr},
     {C::atnFileSaveAs, "atnFileSaveAs", "File", "Save Palette Collection As...", "Save the palette collection under a new name", "Ctrl+Shift+S", "", G::None, 0, RunFile, nullptr},

@@ -1090,6 +1090,7 @@ void MainWindow::RunFileCommand(CommandId id)
     case CommandId::atnFileSave: c.FileSave(); break;
     case CommandId::atnFileSaveAs: c.FileSaveAs(); break;
     case CommandId::atnFileSaveCurrentPalette: c.FileSaveCurrentPaletteAs(); break;
+    case CommandId::atnFileImportFromImg: ImportColorsFromImage(); break;
     default: break;
     }
     UpdatePaletteStatus();

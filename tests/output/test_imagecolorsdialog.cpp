@@ -1,6 +1,8 @@
 #include "output/ImageColorsDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QSlider>
@@ -178,6 +180,35 @@ TEST_F(ImageColorsFixture, CancelLeavesThePreviousColoursAndANewerRequestReplace
     EXPECT_GT(dialog.Colors().size(), 3u);
     EXPECT_LE(dialog.Colors().size(), 16u);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// With KORVEL_SCREENSHOTS=folder set, a real photo (Debian's palapeli-data) in the window with
+// both view options on is saved there as a picture to look at.
+TEST_F(ImageColorsFixture, PhotoWithBothViewOptions)
+{
+    const QString photo = QStringLiteral("/usr/share/palapeli/collection/citrus-fruits.jpg");
+    if (!QFile::exists(photo))
+        GTEST_SKIP() << "palapeli-data is not installed";
+    Load(photo);
+    ASSERT_EQ(dialog.SourcePicture().width(), 800);
+    ASSERT_EQ(dialog.Colors().size(), 6u);
+    dialog.SetSelectedIndex(1);
+    dialog.SetApplyPalette(true);
+    dialog.SetHighlightSelected(true);
+    ASSERT_TRUE(dialog.WaitUntilIdle());
+    EXPECT_NE(dialog.ShownPicture(), dialog.SourcePicture());
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        dialog.resize(900, 560);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.grab().save(folder + QStringLiteral("/image_colors.png"));
+        dialog.SetViewMode(2);
+        dialog.SetHighlightSelected(false);
+        ASSERT_TRUE(dialog.WaitUntilIdle());
+        QCoreApplication::processEvents();
+        dialog.grab().save(folder + QStringLiteral("/image_colors_thumbnails.png"));
+    }
 }
 
 TEST_F(ImageColorsFixture, ReadsTheHighlightColourOnShowAndWritesItAndTheSizeOnClose)
