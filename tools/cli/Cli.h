@@ -69,3 +69,10 @@ int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
 // Colours of a picture (CliImage.cpp).
 int RunImage(CliArgs& args);
+// A palette printed to a PDF file (CliPrint.cpp).
+int RunPrint(CliArgs& args);
+
+class PaletteCollection;
+// Any palette file the program opens (.kvfc, .xml, .kvf, .cs) into an empty collection;
+// throws CliError with the reader's message.
+void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list);

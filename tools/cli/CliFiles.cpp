@@ -12,6 +12,8 @@ namespace {
 
 QString Extension(const QString& fileName) { return QFileInfo(fileName).suffix().toLower(); }
 
+} // namespace
+
 // Reads any palette file the program opens, by extension, into an empty collection.
 void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
 {
@@ -46,6 +48,8 @@ void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
         throw CliError(message);
     }
 }
+
+namespace {
 
 QJsonObject SwatchJson(const Swatch& swatch)
 {
