@@ -190,7 +190,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnFileSaveAs, "atnFileSaveAs", "File", "Save Palette Collection As...", "Save the palette collection under a new name", "Ctrl+Shift+S", "", G::None, 0, RunFile, nullptr},
     {C::atnFileSaveCurrentPalette, "atnFileSaveCurrentPalette", "File", "Save Current Palette As...", "Save the current palette on its own", "Ctrl+Alt+S", "", G::None, 0, RunFile, nullptr},
     {C::atnFileExport, "atnFileExport", "File", "Export...", "Export colors as pictures, text, style sheets or palette files", "Ctrl+X", "", G::None, 0, nullptr, nullptr},
-    {C::atnFilePrint, "atnFilePrint", "File", "Print...", "Print the palette", "Ctrl+P", "print", G::None, 0, nullptr, nullptr},
+    {C::atnFilePrint, "atnFilePrint", "File", "Print...", "Print the palette", "Ctrl+P", "print", G::None, 0, RunFile, nullptr},
     {C::atnFileExit, "atnFileExit", "File", "Exit", "Close Korvel", "Alt+X", "exit", G::None, 0, RunExit, nullptr},
 
     {C::atnEditCopySpecial, "atnEditCopySpecial", "Edit", "Copy Special...", "Copy colors to the clipboard as pictures or text", "Ctrl+Shift+C", "", G::None, 0, nullptr, nullptr},

@@ -1091,6 +1091,7 @@ void MainWindow::RunFileCommand(CommandId id)
     case CommandId::atnFileSaveAs: c.FileSaveAs(); break;
     case CommandId::atnFileSaveCurrentPalette: c.FileSaveCurrentPaletteAs(); break;
     case CommandId::atnFileImportFromImg: ImportColorsFromImage(); break;
+    case CommandId::atnFilePrint: PrintColors(); break;
     default: break;
     }
     UpdatePaletteStatus();

@@ -162,6 +162,9 @@ public:
     // Import Colors From Image (MainWindowOutput.cpp): the window is made on first use and
     // kept; its colours go to the current palette or a new one.
     void ImportColorsFromImage();
+    // Print...: the print dialog on the palettes, the work area's colours and the generated
+    // sets, modal, freed afterwards.
+    void PrintColors();
 
     // IPaletteHost
     SwatchGrid& PaletteGrid() override;

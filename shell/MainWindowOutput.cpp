@@ -1,7 +1,9 @@
-// The main window's output commands: Import Colors From Image.
+// The main window's output commands: Import Colors From Image and Print.
 #include "shell/MainWindow.h"
 
 #include "output/ImageColorsDialog.h"
+#include "output/PrintDialog.h"
+#include "workarea/Page.h"
 #include "shell/SwatchGrid.h"
 #include "shell/base/SettingsStore.h"
 
@@ -62,4 +64,38 @@ void MainWindow::ImportColorsFromImage()
     }
     m_imageColors = dialog;
     dialog->show();
+}
+
+void MainWindow::PrintColors()
+{
+    PrintDialog dialog(this);
+    dialog.onGetSourceColors = [this](const PrintSource& source, Palette& target) {
+        switch (source.kind) {
+        case 0: // a palette of the document
+            if (const Palette* palette = Document().Items(source.index))
+                for (int i = 0; i < palette->Count(); ++i)
+                    target.Add()->Assign(*palette->Colors(i));
+            break;
+        case 1:
+            target.Add()->SetColor(m_baseColor);
+            break;
+        case 2: // the work area's matching colours
+            if (m_pages && m_pages->Page())
+                m_pages->Page()->CopyColorsToPalette(&m_matching, &target, 0);
+            break;
+        case 3:
+            PrintDialog::FillGeneratedColors(source.index, target);
+            break;
+        default: break;
+        }
+    };
+    const PaletteCollection& document = Document();
+    for (int i = 0; i < document.Count(); ++i)
+        if (document.Items(i)->Count() > 0)
+            dialog.AddSource(document.Items(i)->Title(), 0, i);
+    dialog.AddSource(QStringLiteral("Work Area Colors"), 2, 0);
+    dialog.AddSource(QStringLiteral("Web Safe Colors"), 3, 1);
+    dialog.AddSource(QStringLiteral("GrayScale"), 3, 3);
+    dialog.showError = [this](const QString& text) { m_prompts.message(QMessageBox::Warning, text, QMessageBox::Ok); };
+    m_prompts.exec(dialog);
 }

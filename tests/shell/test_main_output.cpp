@@ -2,9 +2,11 @@
 #include "test_main_palette_util.h"
 
 #include "output/ImageColorsDialog.h"
+#include "output/PrintDialog.h"
 #include "shell/CommandSet.h"
 #include "shell/SwatchGrid.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -82,6 +84,44 @@ TEST_F(MainOutput, ImportColorsFromImageAddsThePicturesColoursAsANewPaletteAndKe
     ASSERT_TRUE(dialog->WaitUntilIdle());
     EXPECT_EQ(m_prompts.log.back(), QStringLiteral("message:File read error.\nUnsuppported file format."));
     EXPECT_EQ(dialog->Colors().size(), 2u);
+}
+
+TEST_F(MainOutput, PrintOffersThePalettesWithColoursTheWorkAreaAndTheGeneratedSets)
+{
+    ScriptedPrompts prompts;
+    auto window = StartWith(prompts);
+    window->show();
+    PaletteCollection& document = window->Document();
+    document.Clear();
+    Palette* full = document.Add(QStringLiteral("Mohn"), true);
+    full->Add()->SetColor(RGB(200, 0, 0));
+    Swatch* named = full->Add();
+    named->SetColor(RGB(0, 0, 200));
+    named->SetCaption(QStringLiteral("See"));
+    document.Add(QStringLiteral("Leer"), true);
+    QStringList sources;
+    std::vector<PrintColor> printed;
+    int pages = -1;
+    prompts.onExec = [&](QDialog& dialog) {
+        auto* print = qobject_cast<PrintDialog*>(&dialog);
+        EXPECT_NE(print, nullptr);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->show();
+        for (int i = 0; i < print->findChild<QComboBox*>(QStringLiteral("cbSource"))->count(); ++i)
+            sources << print->findChild<QComboBox*>(QStringLiteral("cbSource"))->itemText(i);
+        printed = print->PrintColors();
+        pages = print->PageCount();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(window->Commands()->Run(CommandId::atnFilePrint));
+    EXPECT_EQ(prompts.log, QStringList {QStringLiteral("exec:Print")});
+    EXPECT_EQ(sources, (QStringList {QStringLiteral("Mohn"), QStringLiteral("Work Area Colors"),
+                                     QStringLiteral("Web Safe Colors"), QStringLiteral("GrayScale")}));
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].caption, QStringLiteral("Color 1"));
+    EXPECT_EQ(printed[1].caption, QStringLiteral("See"));
+    EXPECT_EQ(pages, 1);
 }
 
 } // namespace
