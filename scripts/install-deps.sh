@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages Korvel needs to build, run and test.
-#   --test  also what the full test run needs (the independent movie player)
+#   --test  also what the full test run needs (the independent movie player, real photos)
 #   --fuzz  also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`
 # Quick when everything is present: apt is only asked for what is missing.
 set -eu
@@ -16,6 +16,8 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+    # Real photos for the colour import (the command-line and window tests use them).
+    PACKAGES="$PACKAGES palapeli-data"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then
