@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -121,6 +122,21 @@ void PrintDialog::BuildUi()
     for (QPushButton* b : {m_ok, m_setup, m_pdf, cancel})
         buttons->addWidget(b);
     side->addLayout(buttons);
+
+    m_thumbnails = new QListWidget(this);
+    m_thumbnails->setObjectName(QStringLiteral("lbThumbnails"));
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setIconSize(QSize(72, 102));
+    m_thumbnails->setFixedWidth(110);
+    m_thumbnails->setSpacing(4);
+    columns->addWidget(m_thumbnails);
+    connect(m_thumbnails, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row + 1 != m_preview->currentPage())
+            m_preview->setCurrentPage(row + 1);
+    });
 
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("Preview"));
@@ -291,6 +307,11 @@ int PrintDialog::ZoomItem() const
 
 void PrintDialog::SyncZoomCombo()
 {
+    // The thumbnail of the page shown is the selected one.
+    if (m_thumbnails->currentRow() != m_preview->currentPage() - 1 && m_preview->currentPage() - 1 < m_thumbnails->count()) {
+        const QSignalBlocker block(m_thumbnails);
+        m_thumbnails->setCurrentRow(m_preview->currentPage() - 1);
+    }
     // The combo follows zoom changes made in the preview itself.
     switch (m_preview->zoomMode()) {
     case QPrintPreviewWidget::FitToWidth: m_zoom->setCurrentIndex(4); return;
@@ -350,7 +371,40 @@ void PrintDialog::Rebuild()
 {
     SetBusy(true, QStringLiteral("Creating pages..."));
     m_preview->updatePreview();
+    RebuildThumbnails();
     SetBusy(false, QString());
+}
+
+void PrintDialog::RebuildThumbnails()
+{
+    const QSignalBlocker block(m_thumbnails);
+    m_thumbnails->clear();
+    if (m_colors.empty())
+        return;
+    // Each page drawn small: the layout of the printer, scaled down. The picture claims the
+    // printer's resolution so that the fonts measure as they print.
+    const QPageLayout pageLayout = m_printer.pageLayout();
+    const int resolution = m_printer.resolution();
+    const QRect paper = pageLayout.fullRectPixels(resolution);
+    const QRect paint = pageLayout.paintRectPixels(resolution);
+    const double scale = 102.0 / paper.height();
+    QImage sheet(std::max(1, static_cast<int>(std::lround(paper.width() * scale))), 102, QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(std::lround(resolution / 0.0254));
+    sheet.setDotsPerMeterY(std::lround(resolution / 0.0254));
+    const PrintLayout layout(Options(), m_colors, &m_printer, paint.size());
+    for (int page = 0; page < layout.PageCount(); ++page) {
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.translate(paint.topLeft());
+        layout.PaintPage(painter, page);
+        painter.end();
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(sheet)), QString::number(page + 1));
+        item->setTextAlignment(Qt::AlignHCenter);
+        m_thumbnails->addItem(item);
+    }
+    m_thumbnails->setCurrentRow(std::max(0, m_preview->currentPage() - 1));
 }
 
 void PrintDialog::PaintPreview(QPrinter* printer)

@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPrintPreviewWidget;
 class QPushButton;
 class QTabWidget;
@@ -77,6 +78,8 @@ public:
     bool CanPrint() const;
     QString StatusText() const;
     QPrintPreviewWidget* Preview() const { return m_preview; }
+    // The strip of page thumbnails beside the preview; a click shows that page.
+    QListWidget* Thumbnails() const { return m_thumbnails; }
     QPrinter& Printer() { return m_printer; }
 
     // "Setup...": the page set-up dialog; OK takes its margins over.
@@ -98,6 +101,7 @@ private:
     void UpdateOkButton();
     void SyncZoomCombo();
     void ShowError(const QString& text);
+    void RebuildThumbnails();
 
     QPrinter m_printer;
     std::vector<PrintSource> m_sources;
@@ -122,4 +126,5 @@ private:
     QPushButton* m_pdf = nullptr;
     QLabel* m_status = nullptr;
     QPrintPreviewWidget* m_preview = nullptr;
+    QListWidget* m_thumbnails = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -212,8 +213,13 @@ TEST_F(PrintDialogFixture, ShowingSelectsTheFirstSourceAndEveryChangeRebuildsThe
     dialog.SetFormat(PrintOptions::Swatches);
     const int swatchPages = dialog.PageCount();
     EXPECT_EQ(swatchPages, 2);
+    // One thumbnail a page; choosing one shows its page.
+    ASSERT_EQ(dialog.Thumbnails()->count(), 2);
+    dialog.Thumbnails()->setCurrentRow(1);
+    EXPECT_EQ(dialog.CurrentPage(), 2);
     dialog.SetColumns(36);
     EXPECT_EQ(dialog.PageCount(), 1);
+    EXPECT_EQ(dialog.Thumbnails()->count(), 1);
     dialog.SetFormat(PrintOptions::ColorList);
     EXPECT_GT(dialog.PageCount(), 5);
     // Wider margins leave less room: never fewer pages.
