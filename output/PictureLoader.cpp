@@ -140,8 +140,6 @@ Result Load(QIODevice* device, const QString& extension)
     if (kind == Kind::None || !device)
         return {QImage(), UnsupportedFormatMessage()};
 
-    // Qt refuses to allocate beyond this; our own pixel limit below comes first.
-    QImageReader::setAllocationLimit(512);
     // Qt's BMP reader gives no size for some headers it will not read: ask the header first.
     if (kind == Kind::Bmp) {
         const QSize bmp = BmpDeclaredSize(device);

@@ -19,8 +19,9 @@ bool IsSupportedFileName(const QString& fileName);
 
 // The longest side BMP and JPEG pictures are reduced to.
 constexpr int kScaledSide = 800;
-// Larger pictures are refused from their header: 64 million pixels are 256 MB decoded.
-constexpr qint64 kMaxPixels = 64'000'000;
+// Larger pictures are refused from their header: 32 million pixels are 128 MB decoded, what
+// Qt's image readers allocate at most by default (a limit we leave as it is for everyone).
+constexpr qint64 kMaxPixels = 32'000'000;
 
 // The size a BMP or JPEG picture of this size is reduced to (itself when both sides fit).
 QSize ScaledSize(QSize declared);
