@@ -293,8 +293,14 @@ void PrintDialog::SetZoomItem(int item)
         m_preview->setZoomFactor(kZoomFactors[item]);
     } else if (item == 4) {
         m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    } else if (item == 5 || item == 6) {
-        // The pages stand upright: fitting the whole page is fitting its height.
+    } else if (item == 5) {
+        // The preview shows a page at its real size at factor 1 (the screen's resolution).
+        const double inches = m_printer.pageLayout().fullRect(QPageLayout::Inch).height();
+        const double fit = (m_preview->height() - 24) / (inches * m_preview->logicalDpiY());
+        m_pageHeightFactor = std::max(0.05, fit);
+        m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_preview->setZoomFactor(m_pageHeightFactor);
+    } else if (item == 6) {
         m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
     }
     m_zoom->setCurrentIndex(item);
@@ -315,13 +321,10 @@ void PrintDialog::SyncZoomCombo()
     // The combo follows zoom changes made in the preview itself.
     switch (m_preview->zoomMode()) {
     case QPrintPreviewWidget::FitToWidth: m_zoom->setCurrentIndex(4); return;
-    case QPrintPreviewWidget::FitInView:
-        if (m_zoom->currentIndex() != 5)
-            m_zoom->setCurrentIndex(6);
-        return;
+    case QPrintPreviewWidget::FitInView: m_zoom->setCurrentIndex(6); return;
     default: break;
     }
-    int item = -1;
+    int item = std::abs(m_preview->zoomFactor() - m_pageHeightFactor) < 1e-9 ? 5 : -1;
     for (int i = 0; i < 4; ++i)
         if (std::abs(m_preview->zoomFactor() - kZoomFactors[i]) < 1e-6)
             item = i;

@@ -109,6 +109,7 @@ private:
     int m_pageCount = 0;
     bool m_busy = false;
     bool m_shownOnce = false;
+    double m_pageHeightFactor = -1; // the factor "Page Height" set last
 
     QComboBox* m_format = nullptr;
     QComboBox* m_source = nullptr;

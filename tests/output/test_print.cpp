@@ -229,6 +229,15 @@ TEST_F(PrintDialogFixture, ShowingSelectsTheFirstSourceAndEveryChangeRebuildsThe
     EXPECT_EQ(dialog.MarginsMm(), QMarginsF(40, 40, 40, 40));
     EXPECT_TRUE(dialog.StatusText().isEmpty());
 
+    // The zoom list sets the preview and follows it.
+    for (int item : {0, 3, 4, 5, 6, 1}) {
+        dialog.SetZoomItem(item);
+        EXPECT_EQ(dialog.ZoomItem(), item);
+    }
+    EXPECT_DOUBLE_EQ(dialog.Preview()->zoomFactor(), 1.0);
+    dialog.Preview()->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(dialog.ZoomItem(), 4);
+
     // Web-safe colours come captioned with their hex text.
     dialog.SelectSource(2);
     ASSERT_EQ(dialog.PrintColors().size(), 216u);
