@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char name[] = "fuzz_picture";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // The decoders' warnings about damaged data would fill the log at every run.
+    static const auto quiet = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    (void)quiet;
     if (size < 1)
         return 0;
     static const char* const kExtensions[] = {".bmp", ".jpg", ".png"};
