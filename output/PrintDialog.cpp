@@ -450,6 +450,11 @@ void PrintDialog::PageSetup()
         Rebuild();
 }
 
+QString PrintDialog::PrintingStatus(int page, int count)
+{
+    return QString::asprintf("Printing page %d of %d (%%%d done)...", page, count, count > 0 ? page * 100 / count : 0);
+}
+
 void PrintDialog::accept()
 {
     if (m_busy || !CanPrint())
@@ -472,7 +477,7 @@ void PrintDialog::accept()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int only = m_pages->currentIndex() == 1 ? CurrentPage() - 1 : -1;
     const int pages = PrintColorPages(printer, Options(), m_colors, only, [this](int page, int count) {
-        m_status->setText(QStringLiteral("Printing page %1 of %2 (%3% done)...").arg(page).arg(count).arg(page * 100 / count));
+        m_status->setText(PrintingStatus(page, count));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();

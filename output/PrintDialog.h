@@ -84,6 +84,8 @@ public:
 
     // "Setup...": the page set-up dialog; OK takes its margins over.
     void PageSetup();
+    // The status line while page Page of Count prints.
+    static QString PrintingStatus(int page, int count);
     // OK: prints all pages or the current one on the printer the print dialog chose.
     void accept() override;
     // "PDF...": the same pages into a PDF file, replaced only once complete.

@@ -263,6 +263,9 @@ TEST_F(PrintDialogFixture, OkPrintsAllOrTheCurrentPageThroughThePrinterAndPdfRep
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(PdfPages(file.readAll()), 2);
 
+    EXPECT_EQ(PrintDialog::PrintingStatus(1, 2), QStringLiteral("Printing page 1 of 2 (%50 done)..."));
+    EXPECT_TRUE(dialog.StatusText().isEmpty());
+
     const QString current = dir.filePath(QStringLiteral("current.pdf"));
     dialog.SetPrintCurrentPageOnly(true);
     dialog.SetCurrentPage(2);
