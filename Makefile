@@ -45,6 +45,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench/korvel_bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@./bench/image_vs_imagemagick.sh $(BENCH_BUILD)
 
 # Every reader of the core under libFuzzer with ASan and UBSan, FUZZ_SECONDS each; fails on
 # any crash, hang, leak or out-of-memory. See docs/RELIABILITY.md.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages Korvel needs to build, run and test.
-#   --test  also what the full test run needs (the independent movie player)
+#   --test  also what the full test run needs (the independent movie player, real photos)
 #   --fuzz  also clang and its libFuzzer and sanitizer runtimes, for `make fuzz`
 # Quick when everything is present: apt is only asked for what is missing.
 set -eu
@@ -22,6 +22,8 @@ if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES desktop-file-utils appstream shared-mime-info"
     # Independent readers of the exported Illustrator document and Windows metafile.
     PACKAGES="$PACKAGES ghostscript libwmf-bin"
+    # Real photos for the colour import (the command-line and window tests use them).
+    PACKAGES="$PACKAGES palapeli-data"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then

@@ -1199,6 +1199,8 @@ void MainWindow::RunFileCommand(CommandId id)
     case CommandId::atnFileSave: c.FileSave(); break;
     case CommandId::atnFileSaveAs: c.FileSaveAs(); break;
     case CommandId::atnFileSaveCurrentPalette: c.FileSaveCurrentPaletteAs(); break;
+    case CommandId::atnFileImportFromImg: ImportColorsFromImage(); break;
+    case CommandId::atnFilePrint: PrintColors(); break;
     default: break;
     }
     UpdatePaletteStatus();

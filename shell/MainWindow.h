@@ -35,6 +35,7 @@ class MoviePlayer;
 class HelpWindow;
 class PalettePanel;
 class SwatchDialog;
+class ImageColorsDialog;
 
 // Start-up choices that come from outside the window: the command line and the keyboard.
 struct StartOptions {
@@ -163,6 +164,12 @@ public:
     void ChoosePaletteViewMode(int mode) override;
     void SetPaletteToolbarVisible(bool visible) override;
     void OpenRecentFile(const QString& fileName) override;
+    // Import Colors From Image (MainWindowOutput.cpp): the window is made on first use and
+    // kept; its colours go to the current palette or a new one.
+    void ImportColorsFromImage();
+    // Print...: the print dialog on the palettes, the work area's colours and the generated
+    // sets, modal, freed afterwards.
+    void PrintColors();
 
     // IPaletteHost
     SwatchGrid& PaletteGrid() override;
@@ -255,6 +262,8 @@ private:
     ClipboardSwatch m_clipboardSwatch;
     // Opened on the first help request and kept, like a help viewer beside the window.
     QPointer<HelpWindow> m_helpWindow;
+    // Import Colors From Image, made on first use and kept hidden between uses.
+    QPointer<ImageColorsDialog> m_imageColors;
     std::unique_ptr<::PaletteCommands> m_paletteCommands;
     Palette m_matching;
     // The Copy Special dialog's swatch size, spacing and columns of its last use (0: none

@@ -80,3 +80,8 @@ int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
 // The lesson movie the program carries (CliMainMenu.cpp).
 int RunLesson(CliArgs& args);
+// Colours of a picture (CliImage.cpp).
+int RunImage(CliArgs& args);
+// A palette printed to a PDF file (CliPrint.cpp).
+int RunPrint(CliArgs& args);
+

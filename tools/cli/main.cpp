@@ -83,6 +83,13 @@ const char* const kUsage =
     "                                it, and each fill's colour\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
+    "  image PICTURE [--colors N] [--json]\n"
+    "                                the colours of a BMP, JPEG or PNG picture (N 4..64,\n"
+    "                                default 8), largest share first, with their shares\n"
+    "  print IN OUT.pdf [--palette N] [--layout list|sheet] [--paper A4|Letter]\n"
+    "                                palette N (1-based; default the file's current one) of a\n"
+    "                                palette file printed as the colour list or the swatch\n"
+    "                                sheet to a PDF file\n"
     "  --help                        this text\n";
 
 // What a command needs to run: nothing but QtCore, a GUI without a screen (movies are
@@ -112,6 +119,8 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("scene"), {RunScene, AppKind::Offscreen}},
         {QStringLiteral("view"), {RunView, AppKind::Window}},
         {QStringLiteral("lesson"), {RunLesson}},
+        {QStringLiteral("image"), {RunImage}},
+        {QStringLiteral("print"), {RunPrint, AppKind::Offscreen}},
     };
     return commands;
 }
