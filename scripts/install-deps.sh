@@ -8,7 +8,8 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei"
+xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei
+liblcms2-dev libgs-common"
 
 if [ "${1:-}" = "--test" ]; then
     # The independent player used to check the movies we write. Node may come from
@@ -16,6 +17,8 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+    # transicc, Little CMS's own calculator the colour-management tests compare with.
+    PACKAGES="$PACKAGES liblcms2-utils"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then

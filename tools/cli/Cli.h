@@ -67,3 +67,8 @@ int RunHit(CliArgs& args);
 int RunPlay(CliArgs& args);
 int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
+// ICC profiles: the listing, and the sRGB profile the program ships.
+int RunProfiles(CliArgs& args);
+int RunSrgbProfile(CliArgs& args);
+// Where the program's own profiles are (empty when the folder is missing).
+QString ProgramProfileFolder();
