@@ -130,6 +130,13 @@ QCheckBox* AddHtmlCheck(QVBoxLayout* layout, const QString& html, const char* na
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(PlainText(html));
     auto* label = new CaptionLabel(html, box, row);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The box stands beside the caption's first line, centred on it.
+    const int offset = (label->fontMetrics().height() - box->sizeHint().height()) / 2;
+    if (offset > 0)
+        box->setContentsMargins(0, offset, 0, 0);
+    else
+        label->setContentsMargins(0, -offset, 0, 0);
     h->addWidget(box, 0, Qt::AlignTop);
     h->addWidget(label, 1);
     layout->addWidget(row);

@@ -401,6 +401,21 @@ TEST_F(SettingsWindowTest, InspectorShowsIccCmykFromTheDefaultProfiles)
     ASSERT_GE(row, 0);
     // Little CMS's transicc says 0 / 63.9 / 100 / 0 for these profiles.
     EXPECT_EQ(inspector->RowValue(row), QStringLiteral(" C:0  M:64  Y:100  K:0"));
+    const QString shots = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+        window->grab().save(shots + QStringLiteral("/window-inspector.png"));
+        window->runSettingsDialog = [&](SettingsDialog& dialog) {
+            dialog.SelectEntry(SettingsDialog::ColorSpaces);
+            dialog.show();
+            QApplication::processEvents();
+            dialog.grab().save(shots + QStringLiteral("/window-settings-colorspaces.png"));
+            return int(QDialog::Rejected);
+        };
+        window->ShowSettingsDialog(0);
+    }
     window->Shutdown();
 }
 
