@@ -1,7 +1,6 @@
 #include "shell/ColorInfoPanel.h"
 
 #include "colour/ColorManagement.h"
-
 #include "colour/ColorNames.h"
 #include "colour/Colors.h"
 #include "pickers/CaptionBar.h"
