@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,30 @@ TEST_F(SettingsWindowTest, CommandsOpenTheirPagesAndCancelChangesNothing)
     EXPECT_EQ(window->ClipboardSwatchOptions().size, 70);
     EXPECT_EQ(window->findChild<ColorInspector*>()->InspectorRows(), rows);
     EXPECT_EQ(HexLowerCase, lowerCase);
+    window->Shutdown();
+}
+
+// The real modal run: Ctrl+J's action opens the dialog over the window, OK closes it.
+TEST_F(SettingsWindowTest, TheDialogRunsModallyOverTheWindow)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    QString seenTitle;
+    SettingsDialog::Entry seenEntry = SettingsDialog::Warnings;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seenTitle = dialog->windowTitle();
+        seenEntry = dialog->CurrentEntry();
+        dialog->ckInspectorRows[irHSL]->setChecked(false);
+        QTest::keyClick(dialog, Qt::Key_Return); // OK is the default button
+    });
+    window->Commands()->Action(CommandId::atnPaletteSettings)->trigger();
+    EXPECT_EQ(seenTitle, QStringLiteral("Settings"));
+    EXPECT_EQ(seenEntry, SettingsDialog::ColorPalette);
+    EXPECT_FALSE(window->findChild<ColorInspector*>()->InspectorRows()[irHSL]);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     window->Shutdown();
 }
 
