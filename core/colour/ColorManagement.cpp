@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <lcms2.h>
 
@@ -108,7 +109,9 @@ std::optional<QByteArray> ReadProfileBytes(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.read(kMaxProfileSize + 1);
+    // Read what the file holds and one byte more, never a buffer of the largest size: a
+    // file that grew since it was measured fails the size test below.
+    QByteArray data = file.read(fileInfo.size() + 1);
     if (data.size() < kMinProfileSize || data.size() > kMaxProfileSize)
         return std::nullopt;
     return data;
@@ -161,14 +164,14 @@ QStringList IccProfileFolders(const QString& programProfileFolder)
 ProfileList ListProfiles(std::uint32_t colorSpace, int classFilter, const QStringList& folders)
 {
     ProfileList list;
-    QStringList seen;
+    QSet<QString> seen;
     for (const QString& folder : folders) {
         for (const QString& path : ProfileFiles(folder)) {
             // A folder named twice (or nested in another) lists its files once.
             const QString canonical = QFileInfo(path).canonicalFilePath();
             if (seen.contains(canonical))
                 continue;
-            seen.append(canonical);
+            seen.insert(canonical);
             const std::optional<ProfileInfo> info = ReadProfileInfoFromFile(path);
             if (!info || info->colorSpace != colorSpace || !DeviceClassAllowed(info->deviceClass, classFilter))
                 continue;
