@@ -276,10 +276,12 @@ SettingsDialog::SettingsDialog(const ProfileList& rgbProfiles, const ProfileList
     SetWheelAngle(0);
     ckHexShortHand->setChecked(HexShortHand);
     ckHexLowerCase->setChecked(HexLowerCase);
-    for (const ProfileEntry& entry : m_rgbProfiles)
-        cbRGBProfile->addItem(entry.description, entry.path);
-    for (const ProfileEntry& entry : m_cmykProfiles)
-        cbCMYKProfile->addItem(entry.description, entry.path);
+    // Two profiles may share a description: the path tells them apart in the tool tip.
+    for (auto [box, list] : {std::pair {cbRGBProfile, &m_rgbProfiles}, std::pair {cbCMYKProfile, &m_cmykProfiles}})
+        for (const ProfileEntry& entry : *list) {
+            box->addItem(entry.description, entry.path);
+            box->setItemData(box->count() - 1, QDir::toNativeSeparators(entry.path), Qt::ToolTipRole);
+        }
     RestoreDefaultColorSpaces();
     UpdateSwatchPreview();
     UpdateCellSample();
