@@ -801,6 +801,8 @@ void SettingsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     UpdateFolderButtons();
+    // The page list has the keyboard first: arrows move between the pages.
+    tvPages->setFocus();
 }
 
 void SettingsDialog::UpdateFolderButtons()

@@ -480,18 +480,26 @@ TEST_F(SettingsWindowTest, TheDialogRunsModallyOverTheWindow)
     window->show();
     QString seenTitle;
     SettingsDialog::Entry seenEntry = SettingsDialog::Warnings;
+    SettingsDialog::Entry seenNext = SettingsDialog::Warnings;
+    bool listFocused = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         seenTitle = dialog->windowTitle();
         seenEntry = dialog->CurrentEntry();
+        // The page list has the keyboard: Down moves to the next page.
+        listFocused = dialog->focusWidget() == dialog->tvPages;
+        QTest::keyClick(dialog->tvPages, Qt::Key_Down);
+        seenNext = dialog->CurrentEntry();
         dialog->ckInspectorRows[irHSL]->setChecked(false);
         QTest::keyClick(dialog, Qt::Key_Return); // OK is the default button
     });
     window->Commands()->Action(CommandId::atnPaletteSettings)->trigger();
     EXPECT_EQ(seenTitle, QStringLiteral("Settings"));
     EXPECT_EQ(seenEntry, SettingsDialog::ColorPalette);
+    EXPECT_EQ(seenNext, SettingsDialog::ColorFormat);
+    EXPECT_TRUE(listFocused);
     EXPECT_FALSE(window->findChild<ColorInspector*>()->InspectorRows()[irHSL]);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     window->Shutdown();
