@@ -10,6 +10,8 @@ qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei
 liblcms2-dev libgs-common"
+# GIF pictures of the swatch export.
+PACKAGES="$PACKAGES libgif-dev"
 
 if [ "${1:-}" = "--test" ]; then
     # The independent player used to check the movies we write. Node may come from
@@ -17,6 +19,10 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+    # What the install check validates the desktop files with.
+    PACKAGES="$PACKAGES desktop-file-utils appstream shared-mime-info"
+    # Independent readers of the exported Illustrator document and Windows metafile.
+    PACKAGES="$PACKAGES ghostscript libwmf-bin"
     # transicc, Little CMS's own calculator the colour-management tests compare with.
     PACKAGES="$PACKAGES liblcms2-utils"
 fi
