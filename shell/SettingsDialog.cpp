@@ -814,10 +814,10 @@ void SettingsDialog::UpdateFolderButtons()
 
 void SettingsDialog::ChooseAutoSaveFolder()
 {
-    hide();
+    // The browser opens over the dialog, which stays shown: hiding a dialog that runs
+    // modally would end its run as if Cancel had been pressed.
     const QString chosen
-        = browseFolder(parentWidget(), QStringLiteral("Select folder for auto save color palettes"), m_autoSaveFolder);
-    show();
+        = browseFolder(this, QStringLiteral("Select folder for auto save color palettes"), m_autoSaveFolder);
     if (!chosen.isEmpty()) {
         // The autosave is written there at exit: a folder that is missing or cannot be
         // written would lose the collection then, so it is refused now.

@@ -482,6 +482,8 @@ TEST_F(SettingsWindowTest, TheDialogRunsModallyOverTheWindow)
     SettingsDialog::Entry seenEntry = SettingsDialog::Warnings;
     SettingsDialog::Entry seenNext = SettingsDialog::Warnings;
     bool listFocused = false;
+    bool stillRunning = false;
+    QTemporaryDir chosenFolder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         if (!dialog)
@@ -493,13 +495,25 @@ TEST_F(SettingsWindowTest, TheDialogRunsModallyOverTheWindow)
         QTest::keyClick(dialog->tvPages, Qt::Key_Down);
         seenNext = dialog->CurrentEntry();
         dialog->ckInspectorRows[irHSL]->setChecked(false);
-        QTest::keyClick(dialog, Qt::Key_Return); // OK is the default button
+        // Choosing the auto-save folder keeps the dialog running.
+        dialog->browseFolder = [&](QWidget*, const QString&, const QString&) { return chosenFolder.path(); };
+        dialog->SelectEntry(SettingsDialog::General);
+        dialog->btnAutoSaveFolder->click();
+        // OK comes from the event loop later, so a run that ended meanwhile shows.
+        QTimer::singleShot(0, [&] {
+            auto* running = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+            stillRunning = running && running->isVisible();
+            if (running)
+                QTest::keyClick(running, Qt::Key_Return); // OK is the default button
+        });
     });
     window->Commands()->Action(CommandId::atnPaletteSettings)->trigger();
     EXPECT_EQ(seenTitle, QStringLiteral("Settings"));
     EXPECT_EQ(seenEntry, SettingsDialog::ColorPalette);
     EXPECT_EQ(seenNext, SettingsDialog::ColorFormat);
     EXPECT_TRUE(listFocused);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(window->Settings().folders.autoSaveFolder, chosenFolder.path() + u'/');
     EXPECT_FALSE(window->findChild<ColorInspector*>()->InspectorRows()[irHSL]);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     window->Shutdown();
