@@ -8,7 +8,8 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei"
+xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei
+liblcms2-dev libgs-common"
 # GIF pictures of the swatch export.
 PACKAGES="$PACKAGES libgif-dev"
 
@@ -24,6 +25,8 @@ if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES ghostscript libwmf-bin"
     # Real photos for the colour import (the command-line and window tests use them).
     PACKAGES="$PACKAGES palapeli-data"
+    # transicc, Little CMS's own calculator the colour-management tests compare with.
+    PACKAGES="$PACKAGES liblcms2-utils"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then

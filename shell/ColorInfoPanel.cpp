@@ -1,5 +1,6 @@
 #include "shell/ColorInfoPanel.h"
 
+#include "colour/ColorManagement.h"
 #include "colour/ColorNames.h"
 #include "colour/Colors.h"
 #include "colour/Contrast.h"
@@ -208,8 +209,8 @@ QString ColorInspector::ValueText(InspectorRow row) const
     case irCMYK:
         if (m_cmykTransform) {
             if (const auto bytes = m_cmykTransform(c)) {
-                const auto pct = [&](int i) { return Round((*bytes)[i] * 100 / 255.0); };
-                return QStringLiteral(" C:%1  M:%2  Y:%3  K:%4").arg(pct(0)).arg(pct(1)).arg(pct(2)).arg(pct(3));
+                const std::array<int, 4> pct = CmykBytesToPercent(*bytes);
+                return QStringLiteral(" C:%1  M:%2  Y:%3  K:%4").arg(pct[0]).arg(pct[1]).arg(pct[2]).arg(pct[3]);
             }
         }
         return ColorToStatusCMYK(c);

@@ -159,6 +159,9 @@ public:
     virtual void ShowAbout() = 0;
     // Close the main window (the usual close path with its autosave and settings).
     virtual void CloseMainWindow() = 0;
+    // The settings dialog with a page in front: 0 General, 1 colour wheel, 2 colour
+    // palette, 3 colour format, 4 eye drop tool.
+    virtual void ShowSettingsDialog(int initialPage) { (void)initialPage; }
 
     // --- The palette document ---------------------------------------------------------
     // Hosts that carry no document (a test's recording host) may leave these alone.

@@ -123,6 +123,11 @@ void RunAbout(H& h, const D&)
     h.ShowAbout();
 }
 
+void RunSettings(H& h, const D& d)
+{
+    h.ShowSettingsDialog(d.arg);
+}
+
 void RunFile(H& h, const D& d)
 {
     h.RunFileCommand(d.id);
@@ -204,7 +209,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnEditCopySpecial, "atnEditCopySpecial", "Edit", "Copy Special...", "Copy colors to the clipboard as pictures or text", "Ctrl+Shift+C", "", G::None, 0, RunCopySpecial, nullptr},
     {C::atnCopyBaseColorValue, "atnCopyBaseColorValue", "Edit", "Copy Base Color Value", "Copy the base color as hex text", "Ctrl+C", "", G::None, 0, RunCopyValue, nullptr},
     {C::atnEditPasteHexColorValue, "atnEditPasteHexColorValue", "Edit", "Paste Hex Color Value", "Make the hex color on the clipboard the base color", "Ctrl+V", "", G::None, 0, RunPaste, nullptr},
-    {C::atnEditSettings, "atnEditSettings", "Edit", "Settings...", "Change Korvel's settings", "Ctrl+J", "", G::None, 0, nullptr, nullptr},
+    {C::atnEditSettings, "atnEditSettings", "Edit", "Settings...", "Change Korvel's settings", "Ctrl+J", "", G::None, 0, RunSettings, nullptr},
 
     {C::atnViewMainMenu, "atnViewMainMenu", "View", "Main Menu", "Show the main menu", "F2", "mainmenu", G::WorkAreaView, 2, RunPage, IsPage},
     {C::atnViewStdWheel, "atnViewStdWheel", "View", "Harmonies", "Show the color harmonies of the base color", "F3", "harmonies", G::WorkAreaView, 3, RunPage, IsPage},
@@ -230,7 +235,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnPaletteCompactList, "atnPaletteCompactList", "Palette", "View as compact list", "Show the palette as a compact list", "Ctrl+8", "", G::PaletteView, 1, RunPaletteView, IsPaletteMode},
     {C::atnPaletteThn, "atnPaletteThn", "Palette", "View as thumbnails", "Show the palette as thumbnails", "Ctrl+9", "", G::PaletteView, 2, RunPaletteView, IsPaletteMode},
     {C::atnPaletteShowToolbar, "atnPaletteShowToolbar", "Palette", "Show Palette Toolbar", "Show or hide the palette tool bar", "", "", G::None, 0, RunPaletteToolbar, IsPaletteToolbar},
-    {C::atnPaletteSettings, "atnPaletteSettings", "Palette", "ColorPalette Settings...", "Change the settings of the color palette", "", "", G::None, 0, nullptr, nullptr},
+    {C::atnPaletteSettings, "atnPaletteSettings", "Palette", "ColorPalette Settings...", "Change the settings of the color palette", "", "", G::None, 2, RunSettings, nullptr},
     {C::atnPaletteSortHue, "atnPaletteSortHue", "Palette", "Sort by Hue", "Sort the palette by hue", "", "", G::None, 0, RunPalette, nullptr},
     {C::atnPaletteSortSat, "atnPaletteSortSat", "Palette", "Sort by Saturation", "Sort the palette by saturation", "", "", G::None, 0, RunPalette, nullptr},
     {C::atnPaletteSortBrt, "atnPaletteSortBrt", "Palette", "Sort by Brightness", "Sort the palette by brightness", "", "", G::None, 0, RunPalette, nullptr},

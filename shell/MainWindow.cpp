@@ -81,10 +81,13 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     m_settings.propertiesCollapsed = false;
     m_settings.propertiesPosition = 1;
 
+    FindDefaultProfiles();
     ReadSettings();
     ClearColorInfo();
+    UpdateColorTransform();
     CheckColorDepth();
     ApplySettings();
+    ApplyShowHint();
     BuildStatusBar();
     CreateUserDataFolder(m_settings.folders);
     AddFirstRunDefaults(m_settings.inspectorData, m_settings.firstRun, m_options.ctrlHeld);

@@ -3,6 +3,7 @@
 // run, start-up and exit. Page hosting lives in PageHost; the commands, the base-colour
 // panel and the colour inspector in units of their own.
 
+#include "colour/ColorManagement.h"
 #include "colour/ColorTypes.h"
 #include "harmony/ArtisticWheel.h"
 #include "palette/Palette.h"
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,7 @@ class HelpWindow;
 class PalettePanel;
 class SwatchDialog;
 class ImageColorsDialog;
+class SettingsDialog;
 
 // Start-up choices that come from outside the window: the command line and the keyboard.
 struct StartOptions {
@@ -184,6 +187,18 @@ public:
     void PrepareSwatchDialog(SwatchDialog& dialog) override;
     void CopySwatch(Rgb color) override;
 
+    // -- Colour management and the settings dialog (MainWindowSettings.cpp). --
+    // Rebuilds the RGB-to-CMYK transform of the colour inspector from the four settings.
+    void UpdateColorTransform();
+    const ColorTransform& CmykTransform() const { return m_colorTransform; }
+    // The folder of the ICC profiles the program ships ("Profiles" in ConfigFolder).
+    QString ProgramProfileFolder() const;
+    void ShowSettingsDialog(int initialPage) override;
+    // Copy Swatch's size, label and label format for this run.
+    const ClipboardSwatch& ClipboardSwatchOptions() const { return m_clipboardSwatch; }
+    // Runs the settings dialog and returns its result; tests answer it here. Empty: exec().
+    std::function<int(SettingsDialog& dialog)> runSettingsDialog;
+
     // Ctrl+click on a palette swatch hands its colour to the Variations page (page 5) or
     // the Blender page (page 6, Shift for the end colour). Neither page exists in this
     // build: until they do, the press changes nothing.
@@ -229,6 +244,10 @@ private:
     void LayoutPropertiesPanel();
     void SaveSceneImage();
     void LogEvent(const QString& text);
+    // The default profile paths, before the settings are read.
+    void FindDefaultProfiles();
+    // ShowHint for every tool tip of the program.
+    void ApplyShowHint();
 
     // Panels, named as the form names them.
     CommandSet* m_commands = nullptr;
@@ -281,4 +300,7 @@ private:
     bool m_firstShowDone = false;
     bool m_closed = false;
     bool m_shutDown = false;
+    ColorTransform m_colorTransform;
+    // Swallows tool tips while ShowHint is off.
+    QObject* m_hintFilter = nullptr;
 };

@@ -25,6 +25,11 @@ QFont SwatchFont(bool forMetafile)
 
 } // namespace
 
+QFont SwatchLabelFont()
+{
+    return SwatchFont(false);
+}
+
 QString SwatchLabelText(Rgb color, int labelFormat)
 {
     static constexpr ColorValueFmt kFormats[] = {cfHex, cfRGB, cfHSB, cfHSL};

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QFont;
 class QMimeData;
 class QPainter;
 class QPoint;
@@ -21,6 +22,9 @@ struct ClipboardSwatch {
 // The label of a swatch: the colour's value in the label format, empty for formats
 // without a label.
 QString SwatchLabelText(Rgb color, int labelFormat);
+
+// The font of a swatch picture's label.
+QFont SwatchLabelFont();
 
 // A square of the colour with a black 1-pixel frame; with a label, a black strip as high
 // as the text along the bottom edge holds the text in white, centred.

@@ -78,6 +78,11 @@ int RunHit(CliArgs& args);
 int RunPlay(CliArgs& args);
 int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
+// ICC profiles: the listing, and the sRGB profile the program ships.
+int RunProfiles(CliArgs& args);
+int RunSrgbProfile(CliArgs& args);
+// Where the program's own profiles are (empty when the folder is missing).
+QString ProgramProfileFolder();
 // The lesson movie the program carries (CliMainMenu.cpp).
 int RunLesson(CliArgs& args);
 // Colours of a picture (CliImage.cpp).

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "colour/ColorManagement.h"
 #include "colour/ColorNames.h"
 #include "colour/ColorVision.h"
 #include "colour/Colors.h"
@@ -16,8 +17,30 @@ const char* const kVisionNames[kColorVisionTypeCount] = {
 int RunColor(CliArgs& args)
 {
     const bool json = args.takeFlag(QStringLiteral("--json"));
+    const bool managed = args.hasOption(QStringLiteral("--rgb-profile")) || args.hasOption(QStringLiteral("--cmyk-profile"));
+    QString rgbProfile = args.takeOption(QStringLiteral("--rgb-profile"));
+    QString cmykProfile = args.takeOption(QStringLiteral("--cmyk-profile"));
+    const int intent = ParseIntArg(args.takeOption(QStringLiteral("--intent"), QStringLiteral("0")),
+        QStringLiteral("--intent"), 0, 3);
+    const bool bpc = args.takeFlag(QStringLiteral("--bpc"));
     const Rgb color = ParseHexArg(args.takePositional(QStringLiteral("HEX colour")));
     args.expectEnd();
+
+    // With one profile named, the other is the one the program would choose.
+    std::optional<std::array<int, 4>> deviceCmyk;
+    if (managed) {
+        const QStringList folders = IccProfileFolders(ProgramProfileFolder());
+        if (rgbProfile.isEmpty())
+            rgbProfile = DefaultProfile(ListProfiles(kSigRgbData, kRgbProfileFilter, folders), kDefaultRgbProfileDescription);
+        if (cmykProfile.isEmpty())
+            cmykProfile = DefaultProfile(ListProfiles(kSigCmykData, kCmykProfileFilter, folders), kDefaultCmykProfileDescription);
+        ColorTransform transform;
+        if (rgbProfile.isEmpty() || cmykProfile.isEmpty()
+            || !transform.Update(rgbProfile, cmykProfile, intent, bpc))
+            throw CliError(QStringLiteral("no transform from '%1' to '%2' (not readable, or not an RGB and a CMYK profile)")
+                               .arg(rgbProfile, cmykProfile));
+        deviceCmyk = transform.DeviceCMYK(color);
+    }
 
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     const HSB hsb = ColorToHSB(color);
@@ -31,7 +54,7 @@ int RunColor(CliArgs& args)
         for (int t = 0; t < kColorVisionTypeCount; ++t)
             simulations.insert(QLatin1String(kVisionNames[t]),
                                JsonColor(SimulateColorVision(color, static_cast<ColorVisionKind>(t))));
-        PrintJson(QJsonObject{
+        QJsonObject answer{
             {QStringLiteral("hex"), JsonColor(color)},
             {QStringLiteral("rgb"), QJsonArray{r, g, b}},
             {QStringLiteral("hsb"), QJsonArray{h, s, v}},
@@ -39,7 +62,11 @@ int RunColor(CliArgs& args)
             {QStringLiteral("cmyk"), QJsonArray{cmyk.c, cmyk.m, cmyk.y, cmyk.k}},
             {QStringLiteral("name"), name},
             {QStringLiteral("simulations"), simulations},
-        });
+        };
+        if (deviceCmyk)
+            answer.insert(QStringLiteral("deviceCmyk"),
+                QJsonArray{(*deviceCmyk)[0], (*deviceCmyk)[1], (*deviceCmyk)[2], (*deviceCmyk)[3]});
+        PrintJson(answer);
         return 0;
     }
 
@@ -49,6 +76,9 @@ int RunColor(CliArgs& args)
     out += QStringLiteral("HSB   %1 %2 %3\n").arg(h).arg(s).arg(v);
     out += QStringLiteral("HSL   %1 %2 %3\n").arg(hsl.h).arg(hsl.s).arg(hsl.l);
     out += QStringLiteral("CMYK  %1 %2 %3 %4\n").arg(cmyk.c).arg(cmyk.m).arg(cmyk.y).arg(cmyk.k);
+    if (deviceCmyk)
+        out += QStringLiteral("ICC   %1 %2 %3 %4\n")
+                   .arg((*deviceCmyk)[0]).arg((*deviceCmyk)[1]).arg((*deviceCmyk)[2]).arg((*deviceCmyk)[3]);
     out += QStringLiteral("Name  %1\n").arg(name);
     for (int t = 0; t < kColorVisionTypeCount; ++t)
         out += QStringLiteral("%1  #%2\n")

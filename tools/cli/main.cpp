@@ -19,6 +19,11 @@ const char* const kUsage =
     "Commands:\n"
     "  color HEX                     hex, RGB, HSB, HSL (0..240), CMYK, name and the nine\n"
     "                                colour-vision simulations of a colour\n"
+    "        [--rgb-profile FILE] [--cmyk-profile FILE] [--intent 0..3] [--bpc]\n"
+    "                                and its CMYK through those ICC profiles (one left out\n"
+    "                                is the default one), as the colour inspector shows it\n"
+    "  profiles                      the installed RGB and CMYK ICC profiles and the defaults\n"
+    "  srgb-profile OUT.icc          writes the \"sRGB IEC61966-2.1\" profile Korvel ships\n"
     "  harmony HEX [--wheel scientific|artistic] [--harmony CODE|INDEX]\n"
     "                                the twelve-colour circle of a base colour and the\n"
     "                                positions of a harmony\n"
@@ -110,6 +115,8 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("formula"), {RunFormula}},
         {QStringLiteral("dump"), {RunDump}},
         {QStringLiteral("convert"), {RunConvert}},
+        {QStringLiteral("profiles"), {RunProfiles}},
+        {QStringLiteral("srgb-profile"), {RunSrgbProfile}},
         {QStringLiteral("contrast"), {RunContrast}},
         {QStringLiteral("export"), {RunExport, AppKind::Offscreen}},
         {QStringLiteral("swfdump"), {RunSwfDump}},
