@@ -9,7 +9,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
-static constexpr int kSendTimeoutMs = 5000;
+// A copy that has not taken a message within a second is skipped: it hangs, and the
+// others must not wait for it.
+static constexpr int kSendTimeoutMs = 1000;
 
 QString DefaultPeerFolder()
 {

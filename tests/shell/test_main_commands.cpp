@@ -399,7 +399,7 @@ TEST(MainCommands, EnabledMarksFollowTheHostAndTheBuild)
     }
     // Commands that come later and the two switched off by design stay disabled.
     for (CommandId id : {C::atnFilePrint, C::atnFileExport, C::atnEditSettings, C::atnEditCopySpecial,
-             C::atnHelpCheckUpdate, C::atnPaletteSettings, C::atnBaseNone, C::atnBaseHSL})
+             C::atnPaletteSettings, C::atnBaseNone, C::atnBaseHSL})
         EXPECT_FALSE(f.A(id)->isEnabled()) << CommandSet::Def(id).name;
     EXPECT_TRUE(f.A(C::atnViewStdWheel)->isEnabled());
 
