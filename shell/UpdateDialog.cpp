@@ -62,6 +62,22 @@ QImage StepPicture(const QString& name)
     return image;
 }
 
+// The step list: its pictures are named in the texts ("Arrow", "Check" ...) and come
+// from here, whatever the document has been cleared of.
+class StepList : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        static const QStringList kNames
+            = {QStringLiteral("Arrow"), QStringLiteral("Check"), QStringLiteral("Space"), QStringLiteral("Spc8"),
+                QStringLiteral("Smiley"), QStringLiteral("Disconnect")};
+        if (type == QTextDocument::ImageResource && kNames.contains(name.toString()))
+            return StepPicture(name.toString());
+        return QTextBrowser::loadResource(type, name);
+    }
+};
+
 QString Line1()
 {
     return QStringLiteral(
@@ -88,16 +104,13 @@ UpdateDialog::UpdateDialog(const UpdateSetup& setup, QWidget* parent)
     lblTitle->setFont(titleFont);
     lblTitle->setGeometry(24, 16, 440, 36);
 
-    htmlInfo = new QTextBrowser(this);
+    htmlInfo = new StepList(this);
     htmlInfo->setObjectName(QStringLiteral("htmlInfo"));
     htmlInfo->setFrameShape(QFrame::NoFrame);
     htmlInfo->setOpenLinks(false);
     htmlInfo->viewport()->setAutoFillBackground(false);
     htmlInfo->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     htmlInfo->setGeometry(24, 64, 320, 83);
-    for (const char* name : {"Arrow", "Check", "Space", "Spc8", "Smiley", "Disconnect"})
-        htmlInfo->document()->addResource(
-            QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)), StepPicture(QString::fromLatin1(name)));
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

@@ -295,6 +295,9 @@ TEST_F(MainEyedropperTest, TheOptionsDialogComesFirstAndItsChoicesAreKept)
         d.cbStatusFormat->setCurrentIndex(3);
         d.ckHideMainWin->setChecked(true);
         d.ckDontShow->setChecked(true);
+        // A look at the dialog as the user sees it: KORVEL_SHOT_DIR names a folder for it.
+        if (const QString shots = qEnvironmentVariable("KORVEL_SHOT_DIR"); !shots.isEmpty())
+            d.grab().save(shots + QStringLiteral("/eyedropper-options.png"));
         return int(QDialog::Accepted);
     };
     script = [](EyedropperWindow& w) { Click(w, {40, 40}); };

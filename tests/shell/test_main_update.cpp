@@ -180,6 +180,9 @@ TEST_F(UpdateDialogTest, DownloadsAndVerifiesEveryFileThenWaitsToApply)
     EXPECT_EQ(foundText, QStringLiteral("A new version 4.1.0 was found!"));
     EXPECT_EQ(maximum, program.size() + 3);
     EXPECT_EQ(dialog->lblTitle->text(), QStringLiteral("Download complete"));
+    // A look at the dialog as the user sees it: KORVEL_SHOT_DIR names a folder for it.
+    if (const QString shots = qEnvironmentVariable("KORVEL_SHOT_DIR"); !shots.isEmpty())
+        dialog->grab().save(shots + QStringLiteral("/update-downloaded.png"));
     EXPECT_EQ(dialog->btnClose->text(), QStringLiteral("Apply Update"));
     EXPECT_EQ(dialog->prgbarTotal->value(), dialog->prgbarTotal->maximum());
     ASSERT_TRUE(dialog->UpdateWaiting());

@@ -8,6 +8,9 @@
 #include "palette/PaletteFiles.h"
 #include "shell/base/PeerLink.h"
 #include "shell/base/PeerProtocol.h"
+#include "shell/base/UpdateInstall.h"
+
+#include <QCryptographicHash>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -196,6 +199,57 @@ TEST_F(RunningCopiesTest, TwoCopiesKeepTheirCollectionsInStepAndAHungCopyHoldsNo
     EXPECT_EQ(Ask(b).tag, QStringLiteral("W"));
     m_observer.Broadcast(PaletteModeMessage(m_observer.Handle(), 0));
     EXPECT_FALSE(m_observer.Peers().contains(a));
+}
+
+// The updater step is the program itself, started with "--apply-update <plan>" after the
+// program has ended: no window, the files swapped, a refused plan changes nothing.
+TEST(UpdaterStep, TheProgramStartedAsTheUpdaterAppliesThePlan)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + QStringLiteral("/install");
+    QDir().mkpath(root + QStringLiteral("/bin"));
+    {
+        QFile old(root + QStringLiteral("/bin/tool"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    StagedUpdate update;
+    update.version = QStringLiteral("4.1.0");
+    update.root = root;
+    update.staging = dir.path() + QStringLiteral("/staging");
+    UpdateFile file;
+    file.path = QStringLiteral("bin/tool");
+    file.size = 3;
+    file.sha256 = QCryptographicHash::hash("new", QCryptographicHash::Sha256);
+    update.files = {file};
+    QDir().mkpath(update.staging + QStringLiteral("/files/bin"));
+    {
+        QFile staged(StagedFilePath(update, file));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write("new");
+    }
+    QString error;
+    ASSERT_TRUE(WriteUpdatePlan(update, error));
+
+    QProcess updater;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all: the updater must not need one.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    updater.setProcessEnvironment(env);
+    updater.start(QStringLiteral(KORVEL_PROGRAM), {QStringLiteral("--apply-update"), UpdatePlanPath(update.staging)});
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+    QFile now(root + QStringLiteral("/bin/tool"));
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), "new");
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/.korvel-previous/bin/tool")));
+
+    // A plan that is not there: an error, nothing else.
+    updater.start(QStringLiteral(KORVEL_PROGRAM), {QStringLiteral("--apply-update"), dir.path() + QStringLiteral("/none.json")});
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_NE(updater.exitCode(), 0);
 }
 
 } // namespace
