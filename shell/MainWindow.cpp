@@ -109,7 +109,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     }
     ShowPage(start, true);
     RefreshScene();
-    CheckFileAssociation(this, m_settings.warnDefaultApp);
+    CheckFileAssociation(this, m_settings.warnDefaultApp, m_prompts.confirm);
     StartRunningCopies();
 }
 

@@ -132,7 +132,7 @@ void RegisterFileTypes()
             QString::fromLatin1(kLegacyPaletteMimeType)});
 }
 
-void CheckFileAssociation(QWidget* parent, bool& warnDefaultApp)
+void CheckFileAssociation(QWidget* parent, bool& warnDefaultApp, const ConfirmQuestion& confirm)
 {
     const QString tool = XdgMime();
     // A program that is not installed has no desktop file to associate.
@@ -141,7 +141,8 @@ void CheckFileAssociation(QWidget* parent, bool& warnDefaultApp)
         return;
     auto* process = new QProcess(parent);
     QObject::connect(process, &QProcess::finished, parent,
-        [process, parentGuard = QPointer<QWidget>(parent), &warnDefaultApp](int code, QProcess::ExitStatus status) {
+        [process, parentGuard = QPointer<QWidget>(parent), &warnDefaultApp, confirm](
+            int code, QProcess::ExitStatus status) {
             process->deleteLater();
             if (!parentGuard || status != QProcess::NormalExit || code != 0)
                 return;
@@ -156,8 +157,9 @@ void CheckFileAssociation(QWidget* parent, bool& warnDefaultApp)
                 if (!warnDefaultApp)
                     return;
                 bool dontAsk = false;
-                const int answer
-                    = MessageBox::Execute(parentGuard, QString::fromLatin1(kDefaultAppQuestion), mdkYesNo, &dontAsk);
+                const int answer = confirm
+                    ? confirm(QString::fromLatin1(kDefaultAppQuestion), mdkYesNo, dontAsk)
+                    : MessageBox::Execute(parentGuard, QString::fromLatin1(kDefaultAppQuestion), mdkYesNo, &dontAsk);
                 if (dontAsk)
                     warnDefaultApp = false;
                 if (answer == mrYes)

@@ -75,7 +75,9 @@ AssociationVerdict JudgeFileAssociation(const QString& defaultApp, const QString
 // Looks up the default application through xdg-mime without waiting for it, then
 // registers, asks (when WarnDefaultApp; the question's check box clears it) or does
 // nothing. Only an installed program (its desktop file can be found) takes part; every
-// error is ignored.
-void CheckFileAssociation(QWidget* parent, bool& warnDefaultApp);
+// error is ignored. Confirm asks the question (the message box of the window's prompts)
+// and answers mrYes or another result; Parent owns the look-up.
+using ConfirmQuestion = std::function<int(const QString& html, int kind, bool& doNotShowAgain)>;
+void CheckFileAssociation(QWidget* parent, bool& warnDefaultApp, const ConfirmQuestion& confirm);
 // "xdg-mime default" for both palette types; errors ignored.
 void RegisterFileTypes();

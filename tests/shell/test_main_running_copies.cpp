@@ -10,6 +10,11 @@
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,6 +175,103 @@ TEST(FileAssociation, TheDefaultAppDecidesWhetherToRegisterOrAsk)
     EXPECT_EQ(JudgeFileAssociation(own + u'\n', own), AssociationVerdict::Ours);
     EXPECT_EQ(JudgeFileAssociation(QStringLiteral("korvel-old.desktop"), own), AssociationVerdict::RegisterSilently);
     EXPECT_EQ(JudgeFileAssociation(QStringLiteral("org.gimp.GIMP.desktop"), own), AssociationVerdict::Ask);
+}
+
+// The desktop's default program for palette files, through a stand-in xdg-mime that
+// answers Default and logs what it is told; an installed desktop file of Korvel.
+class FileAssociationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QDir().mkpath(apps);
+        QFile desktop(apps + u'/' + QString::fromLatin1(kDesktopFileId));
+        ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+        desktop.write("[Desktop Entry]\nType=Application\nName=Korvel\nExec=korvel %f\n");
+        desktop.close();
+        QFile tool(m_dir.path() + QStringLiteral("/xdg-mime"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n"
+                   "if [ \"$1\" = query ]; then cat \"$(dirname \"$0\")/default\"; exit 0; fi\n"
+                   "echo \"$@\" >> \"$(dirname \"$0\")/log\"\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", m_path);
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + u'/'
+            + QString::fromLatin1(kDesktopFileId));
+    }
+    void SetDefault(const QByteArray& desktopId)
+    {
+        QFile f(m_dir.path() + QStringLiteral("/default"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(desktopId + '\n');
+    }
+    QString Log() const
+    {
+        QFile f(m_dir.path() + QStringLiteral("/log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+    // Runs the check and waits for its answer (the look-up, then a registration).
+    void Check(bool& warn, const ConfirmQuestion& confirm)
+    {
+        QWidget parent;
+        CheckFileAssociation(&parent, warn, confirm);
+        // The look-up's process goes once its answer is handled.
+        EXPECT_TRUE(SpinUntil([&] { return parent.findChildren<QProcess*>().isEmpty(); }, 10000));
+        QTest::qWait(200);
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+TEST_F(FileAssociationTest, RegistersSilentlyAsksAboutAnotherProgramAndLeavesItsOwnAlone)
+{
+    const QString registered = QStringLiteral("default %1 %2 %3")
+                                   .arg(QString::fromLatin1(kDesktopFileId), QString::fromLatin1(kCollectionMimeType),
+                                       QString::fromLatin1(kLegacyPaletteMimeType));
+    QStringList asked;
+    int answer = 7; // mrNo
+    bool tickDontAsk = false;
+    const ConfirmQuestion confirm = [&](const QString& html, int, bool& dontAsk) {
+        asked << html;
+        dontAsk = tickDontAsk;
+        return answer;
+    };
+    bool warn = true;
+
+    SetDefault("");
+    Check(warn, confirm);
+    EXPECT_TRUE(SpinUntil([&] { return Log() == registered; }, 3000)) << Log().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+
+    QFile::remove(m_dir.path() + QStringLiteral("/log"));
+    SetDefault(kDesktopFileId);
+    Check(warn, confirm);
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+
+    SetDefault("org.gimp.GIMP.desktop");
+    Check(warn, confirm);
+    EXPECT_EQ(asked, QStringList({QString::fromLatin1(kDefaultAppQuestion)}));
+    EXPECT_TRUE(Log().isEmpty()) << "No leaves the other program";
+
+    answer = 6; // mrYes
+    tickDontAsk = true;
+    Check(warn, confirm);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(SpinUntil([&] { return Log() == registered; }, 3000)) << Log().toStdString();
+    EXPECT_FALSE(warn) << "the box that turns the question off";
+
+    // Off: not asked again.
+    Check(warn, confirm);
+    EXPECT_EQ(asked.size(), 2);
 }
 
 } // namespace

@@ -202,6 +202,19 @@ TEST_F(UpdateDialogTest, DownloadsAndVerifiesEveryFileThenWaitsToApply)
     EXPECT_TRUE(QFile::exists(dialog->PlanFile()));
 }
 
+TEST_F(UpdateDialogTest, ANewerVersionWithNothingToDownloadCompletes)
+{
+    Publish(QStringLiteral("4.0.1"), {});
+    auto dialog = Open();
+    RunToEnd(*dialog);
+    EXPECT_EQ(m_states, QList<int>({2, 3, 4, 5}));
+    EXPECT_EQ(dialog->lblTitle->text(), QStringLiteral("Check complete"));
+    EXPECT_EQ(dialog->btnClose->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(dialog->UpdateWaiting());
+    QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
 TEST_F(UpdateDialogTest, ATamperedFileIsRefusedAndNothingWaits)
 {
     Publish(QStringLiteral("4.1.0"), {{QStringLiteral("bin/korvel"), "genuine"}, {QStringLiteral("b"), "bbb"}});
