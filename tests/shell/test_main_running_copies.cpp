@@ -144,6 +144,26 @@ TEST_F(MainRunningCopiesTest, AnswersRequestsAndTakesTheCollectionOfAnotherCopyW
     EXPECT_EQ(DocumentBytes(m_window->Document()), good);
 }
 
+// The document of a file that takes another copy's collection no longer holds what the
+// file holds: it is marked changed, so it is never thought saved when it is not.
+TEST_F(MainRunningCopiesTest, ADocumentWithAFileTakingAnotherCopysCollectionIsMarkedChanged)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/mine.kvfc");
+    m_window->AddColorToPalette(RGB(9, 9, 9));
+    ASSERT_TRUE(m_window->SavePaletteFile(file, false));
+    m_window->PaletteCommands().FileReopen(file);
+    ASSERT_EQ(m_window->CurrentFileName(), file);
+    ASSERT_FALSE(m_window->PaletteGrid().Modified());
+
+    PaletteCollection sent;
+    FillPalettes(sent, QStringLiteral("Other"), 1, 3);
+    m_other.SendTo(m_own, CollectionMessage(m_other.Handle(), sent));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Items(0)->Title() == QStringLiteral("Other"); }));
+    EXPECT_TRUE(m_window->PaletteGrid().Modified());
+    EXPECT_EQ(m_window->CurrentFileName(), file);
+}
+
 TEST_F(MainRunningCopiesTest, MirrorsSelectionAndViewModeButIgnoresItsOwnHandleAndBadValues)
 {
     PaletteCollection sent;
