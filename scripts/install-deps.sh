@@ -9,7 +9,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei
-libssl-dev"
+libssl-dev dbus-daemon"
 
 if [ "${1:-}" = "--test" ]; then
     # The independent player used to check the movies we write. Node may come from
