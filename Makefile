@@ -5,8 +5,9 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: deps deps-test configure build run test test-asan bench fuzz clean
+.PHONY: deps deps-test configure build run install test test-asan bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -22,6 +23,10 @@ build: deps configure
 
 run: build
 	$(BUILD)/bin/korvel
+
+# The program, its data, desktop entry, icons, file types and AppStream data under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every test, then the core's tests again under AddressSanitizer and UBSan.
 test: deps-test configure

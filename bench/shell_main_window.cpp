@@ -55,7 +55,7 @@ BenchEnvironment& Environment()
 }
 
 // From SetBaseColor to the player painted with the new scene, on the start page
-// (Harmonies) at the window's first size.
+// (the Main Menu page on a first start) at the window's first size.
 void BM_MainWindowBaseColorChange(benchmark::State& state)
 {
     Environment();

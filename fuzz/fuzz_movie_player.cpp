@@ -21,6 +21,8 @@ QGuiApplication& App()
     return app;
 }
 
+constexpr std::uint64_t kFuzzOperations = 20'000;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -28,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     App();
     const QByteArray bytes = FuzzBytes(data, size);
     swf::MovieStage stage;
+    // Scripts that only spin until their budget ends teach the fuzzer nothing after the
+    // first thousands of operations; a small budget keeps every input quick, so the
+    // campaign reaches the code behind the loops millions of times instead of thousands.
+    stage.Vm().SetOperationBudget(kFuzzOperations);
     QString error;
     if (!stage.Load(bytes, 0, &error)) {
         FuzzCheck(!error.isEmpty(), "a refused movie without a reason");

@@ -8,8 +8,11 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei
-libssl-dev dbus-daemon"
+xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei"
+# GIF pictures of the swatch export.
+PACKAGES="$PACKAGES libgif-dev"
+# Update signatures (OpenSSL); the session bus the portal test runs on.
+PACKAGES="$PACKAGES libssl-dev dbus-daemon"
 
 if [ "${1:-}" = "--test" ]; then
     # The independent player used to check the movies we write. Node may come from
@@ -17,6 +20,10 @@ if [ "${1:-}" = "--test" ]; then
     command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
     command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
     command -v chromium >/dev/null 2>&1 || PACKAGES="$PACKAGES chromium"
+    # What the install check validates the desktop files with.
+    PACKAGES="$PACKAGES desktop-file-utils appstream shared-mime-info"
+    # Independent readers of the exported Illustrator document and Windows metafile.
+    PACKAGES="$PACKAGES ghostscript libwmf-bin"
 fi
 
 if [ "${1:-}" = "--fuzz" ]; then

@@ -2,6 +2,7 @@
 
 #include "colour/ColorNames.h"
 #include "colour/Colors.h"
+#include "colour/Contrast.h"
 #include "pickers/CaptionBar.h"
 #include "pickers/ColorButton.h"
 #include "pickers/SysColors.h"
@@ -92,13 +93,29 @@ void ColorInspector::ShowColorInfo(Rgb color)
     const Rgb c = ColorToRGB(color);
     btnInspectorColor->SetSelectionColor(c);
     lblColorInspectorName->setText(ColorToName(c));
+    lblColorInspectorName->setToolTip(QString());
+    m_contrastText.clear();
     pbxInspector->update();
+}
+
+void ColorInspector::ShowContrastInfo(Rgb text, Rgb background)
+{
+    m_contrastText = ContrastSummary(text, background);
+    const Rgb t = ColorToRGB(text), b = ColorToRGB(background);
+    // The name keeps its line; the figures take the second, short enough for the strip.
+    lblColorInspectorName->setText(QStringLiteral("%1\nWCAG %2 \u00B7 %3")
+                                       .arg(ColorToName(t), ContrastRatioText(ContrastRatio(t, b)),
+                                           ApcaText(ApcaContrast(t, b))));
+    lblColorInspectorName->setToolTip(QStringLiteral("%1 on %2\n%3")
+                                          .arg(ColorToFullHex(t, true), ColorToFullHex(b, true), m_contrastText));
 }
 
 void ColorInspector::ClearColorInfo()
 {
     btnInspectorColor->SetSelectionColor(kNoColor);
     lblColorInspectorName->clear();
+    lblColorInspectorName->setToolTip(QString());
+    m_contrastText.clear();
     pbxInspector->update();
 }
 

@@ -34,6 +34,11 @@ public:
 
     void ShowColorInfo(Rgb color);
     void ClearColorInfo();
+    // The shown colour is Text on Background: their WCAG ratio and APCA Lc join the name,
+    // until the next ShowColorInfo or ClearColorInfo.
+    void ShowContrastInfo(Rgb text, Rgb background);
+    // "WCAG 4.48:1 (AA large) · APCA Lc 71.1", or empty.
+    QString ContrastText() const { return m_contrastText; }
     // True while a colour is shown.
     bool HasColor() const;
     Rgb ShownColor() const;
@@ -79,4 +84,5 @@ private:
     std::array<bool, kInspectorRowCount> m_rows {true, true, true, true, true};
     CMYKTransform m_cmykTransform;
     bool m_collapsed = false;
+    QString m_contrastText;
 };

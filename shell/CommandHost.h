@@ -79,6 +79,7 @@ enum class CommandId {
     atnPaletteDeleteSwatch,
     atnPaletteCopySwatch,
     atnPaletteSwatchInfo,
+    atnPaletteWizard,
     // Properties panel
     atnPptAdvancedMode,
     atnPptPosTop,
@@ -173,4 +174,6 @@ public:
     virtual void SetPaletteToolbarVisible(bool visible) { (void)visible; }
     // An entry of the Reopen submenu.
     virtual void OpenRecentFile(const QString& fileName) { (void)fileName; }
+    // Copy Special (false) or Export (true): the dialog over the colour sources.
+    virtual void ShowCopySpecial(bool exportMode) { (void)exportMode; }
 };

@@ -61,6 +61,14 @@ void RunCopySwatch(H& h, const D&)
 {
     h.CopyBaseSwatch();
 }
+void RunCopySpecial(H& h, const D&)
+{
+    h.ShowCopySpecial(false);
+}
+void RunExport(H& h, const D&)
+{
+    h.ShowCopySpecial(true);
+}
 void RunRandom(H& h, const D&)
 {
     h.RandomBaseColor();
@@ -194,11 +202,11 @@ constexpr CommandDef kCommands[] = {
     {C::atnFileSave, "atnFileSave", "File", "Save Palette Collection...", "Save the palette collection", "Ctrl+S", "save", G::None, 0, RunFile, nullptr},
     {C::atnFileSaveAs, "atnFileSaveAs", "File", "Save Palette Collection As...", "Save the palette collection under a new name", "Ctrl+Shift+S", "", G::None, 0, RunFile, nullptr},
     {C::atnFileSaveCurrentPalette, "atnFileSaveCurrentPalette", "File", "Save Current Palette As...", "Save the current palette on its own", "Ctrl+Alt+S", "", G::None, 0, RunFile, nullptr},
-    {C::atnFileExport, "atnFileExport", "File", "Export...", "Export colors as pictures, text, style sheets or palette files", "Ctrl+X", "", G::None, 0, nullptr, nullptr},
+    {C::atnFileExport, "atnFileExport", "File", "Export...", "Export colors as pictures, text, style sheets or palette files", "Ctrl+X", "", G::None, 0, RunExport, nullptr},
     {C::atnFilePrint, "atnFilePrint", "File", "Print...", "Print the palette", "Ctrl+P", "print", G::None, 0, nullptr, nullptr},
     {C::atnFileExit, "atnFileExit", "File", "Exit", "Close Korvel", "Alt+X", "exit", G::None, 0, RunExit, nullptr},
 
-    {C::atnEditCopySpecial, "atnEditCopySpecial", "Edit", "Copy Special...", "Copy colors to the clipboard as pictures or text", "Ctrl+Shift+C", "", G::None, 0, nullptr, nullptr},
+    {C::atnEditCopySpecial, "atnEditCopySpecial", "Edit", "Copy Special...", "Copy colors to the clipboard as pictures or text", "Ctrl+Shift+C", "", G::None, 0, RunCopySpecial, nullptr},
     {C::atnCopyBaseColorValue, "atnCopyBaseColorValue", "Edit", "Copy Base Color Value", "Copy the base color as hex text", "Ctrl+C", "", G::None, 0, RunCopyValue, nullptr},
     {C::atnEditPasteHexColorValue, "atnEditPasteHexColorValue", "Edit", "Paste Hex Color Value", "Make the hex color on the clipboard the base color", "Ctrl+V", "", G::None, 0, RunPaste, nullptr},
     {C::atnEditSettings, "atnEditSettings", "Edit", "Settings...", "Change Korvel's settings", "Ctrl+J", "", G::None, 0, nullptr, nullptr},
@@ -240,6 +248,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnPaletteDeleteSwatch, "atnPaletteDeleteSwatch", "Palette", "Delete Swatch", "Remove the selected color", "", "", G::None, 0, RunPalette, nullptr},
     {C::atnPaletteCopySwatch, "atnPaletteCopySwatch", "Palette", "Copy Swatch", "Copy a swatch of this color to the clipboard", "", "", G::None, 0, RunPalette, nullptr},
     {C::atnPaletteSwatchInfo, "atnPaletteSwatchInfo", "Palette", "Color Swatch Info", "Edit the name and description of this color", "", "", G::None, 0, RunPalette, nullptr},
+    {C::atnPaletteWizard, "atnPaletteWizard", "Palette", "Palette Wizard...", "Improve the palette step by step: grays, background and contrasts, duplicates, sorting, snapping", "", "", G::None, 0, RunPalette, nullptr},
 
     {C::atnPptAdvancedMode, "atnPptAdvancedMode", "Ppt", "Advanced Mode", "Show or hide the page's second row of controls", "", "", G::None, 0, RunAdvanced, IsAdvanced},
     {C::atnPptPosTop, "atnPptPosTop", "Ppt", "Top", "Put the page's controls above the work area", "", "", G::PropertiesPosition, 0, RunPosition, IsPosition},
@@ -695,6 +704,7 @@ void CommandSet::FillPaletteMenu(QMenu& menu)
             menu.addAction(Action(id));
     };
     add({C::atnFileSave, C::atnFileSaveAs, C::atnFileSaveCurrentPalette});
+    add({C::atnEditCopySpecial, C::atnFileExport});
     menu.addSeparator();
     add({C::atnPaletteInfo, C::atnPaletteAdd, C::atnDuplicatePalette, C::atnPaletteDelete, C::atnPaletteSettings});
     menu.addSeparator();
@@ -706,6 +716,7 @@ void CommandSet::FillPaletteMenu(QMenu& menu)
         sort->addAction(Action(id));
     add({C::atnPaletteSnapToWebsafe, C::atnPaletteSnapToWebSmart, C::atnPaletteRemoveDupes,
         C::atnPaletteRemoveSimilar});
+    add({C::atnPaletteWizard});
     menu.addSeparator();
     add({C::atnPaletteClear});
     connect(&menu, &QMenu::aboutToShow, this, &CommandSet::UpdateStates);

@@ -14,6 +14,7 @@
 #include "shell/ColorInfoPanel.h"
 #include "shell/ColorValueMenu.h"
 #include "shell/CommandSet.h"
+#include "shell/PaletteWizardDialog.h"
 #include "shell/PalettePanel.h"
 #include "shell/RunningCopies.h"
 #include "shell/Eyedropper.h"
@@ -29,6 +30,7 @@
 #include "shell/base/PageSettings.h"
 #include "shell/base/SettingsStore.h"
 #include "shell/base/WindowPlacement.h"
+#include "output/CopySpecialDialog.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -68,6 +70,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     m_prompts.FillInteractive(this);
     // The event log starts empty every run.
     m_settings.folders = InitialFolders(DefaultAppFolder());
+    qCDebug(lcKorvelShell).noquote() << "Configuration folder" << m_settings.folders.configFolder;
     DeleteEventLog(m_settings.folders);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
@@ -294,6 +297,13 @@ void MainWindow::BuildWorkArea()
     m_propertiesScroller->setWidget(m_propertiesClient);
     props->addWidget(m_propertiesScroller, 1);
 
+    // The work area's own bar, shown while the properties panel sits below the player.
+    m_workAreaCaption = new CaptionBar(m_workArea);
+    m_workAreaCaption->setObjectName(QStringLiteral("cbarWorkArea"));
+    m_workAreaCaption->SetCaption(QStringLiteral("Work Area"));
+    m_workAreaCaption->SetEdgeBorders(ebLeft | ebRight | ebBottom);
+    m_workAreaCaption->hide();
+
     m_pages = std::make_unique<PageHost>(*this, *m_player, *m_propertiesClient);
     WirePlayer();
     LayoutPropertiesPanel();
@@ -306,6 +316,10 @@ void MainWindow::WirePlayer()
     m_player->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_player, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         m_pages->PopulatePlayerMenu(*m_playerMenu);
+        // A page may hide every item (the Main Menu does): then there is no menu to show.
+        const QList<QAction*> items = m_playerMenu->actions();
+        if (std::none_of(items.begin(), items.end(), [](const QAction* a) { return a->isVisible(); }))
+            return;
         m_playerMenu->popup(m_player->mapToGlobal(pos));
     });
     m_player->onFSCommand = [this](EventSource*, const QString& command, const QString& argument) {
@@ -589,6 +603,11 @@ void MainWindow::ShowColorInfo(Rgb color)
     m_colorInspector->ShowColorInfo(color);
 }
 
+void MainWindow::ShowColorPairInfo(Rgb text, Rgb background)
+{
+    m_colorInspector->ShowContrastInfo(text, background);
+}
+
 void MainWindow::ClearColorInfo()
 {
     m_inspectedColor.reset();
@@ -616,9 +635,11 @@ void MainWindow::RefreshGamut()
     m_baseColorPanel->UpdateGamutWarning();
 }
 
-void MainWindow::RunMainMenuCommand(int numberValue)
+namespace {
+
+// The main menu's links that run the actions of the same captions.
+std::optional<CommandId> MainMenuLinkCommand(int number)
 {
-    // The main menu's links run the actions of the same captions.
     static constexpr std::pair<int, CommandId> kLinks[] = {
         {2, CommandId::atnViewStdWheel},
         {3, CommandId::atnViewAdvWheel},
@@ -632,11 +653,31 @@ void MainWindow::RunMainMenuCommand(int numberValue)
         {13, CommandId::atnHelpKvWeblink},
         {14, CommandId::atnEditSettings},
     };
-    for (const auto& [number, id] : kLinks)
-        if (number == numberValue) {
-            m_commands->Run(id);
-            return;
-        }
+    for (const auto& [linkNumber, id] : kLinks)
+        if (linkNumber == number)
+            return id;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool MainWindow::MainMenuCommandAvailable(int number)
+{
+    // A link is live exactly when its action is: an action whose operation is still to
+    // come stays disabled, and its link says so instead of doing nothing.
+    if (const std::optional<CommandId> id = MainMenuLinkCommand(number)) {
+        const QAction* action = m_commands ? m_commands->Action(*id) : nullptr;
+        return action && action->isEnabled();
+    }
+    return true;
+}
+
+void MainWindow::RunMainMenuCommand(int numberValue)
+{
+    if (const std::optional<CommandId> id = MainMenuLinkCommand(numberValue)) {
+        m_commands->Run(*id);
+        return;
+    }
     switch (numberValue) {
     case 10: // simple layout
         m_baseColorPanel->SetColorModel(0);
@@ -696,13 +737,20 @@ void MainWindow::SetPropertiesPosition(int value)
     m_settings.propertiesPosition = value == 0 ? 0 : 1;
     m_workAreaLayout->removeWidget(m_propertiesArea);
     m_workAreaLayout->removeWidget(m_player);
+    m_workAreaLayout->removeWidget(m_workAreaCaption);
     if (m_settings.propertiesPosition == 0) {
         m_workAreaLayout->addWidget(m_propertiesArea);
         m_workAreaLayout->addWidget(m_player, 1);
     } else {
+        m_workAreaLayout->addWidget(m_workAreaCaption);
         m_workAreaLayout->addWidget(m_player, 1);
         m_workAreaLayout->addWidget(m_propertiesArea);
     }
+    // At the top the panel's bar names the whole work area; at the bottom the work area
+    // has a bar of its own and the panel's bar names the page's properties.
+    const bool top = m_settings.propertiesPosition == 0;
+    m_propertiesCaption->SetCaption(top ? QStringLiteral("Work Area") : QStringLiteral("属性"));
+    m_workAreaCaption->setVisible(!top);
 }
 
 void MainWindow::SetPropertiesCollapsed(bool value)
@@ -888,6 +936,58 @@ void MainWindow::SetColorModel(int model)
 void MainWindow::CopyBaseSwatch()
 {
     CopySwatchToClipboard(m_baseColor, m_clipboardSwatch);
+}
+
+void MainWindow::ShowCopySpecial(bool exportMode)
+{
+    CopySpecialDialog dialog(this);
+    dialog.onGetSourceColors = [this](const SourceInfo& source, Palette& target) {
+        Palette fresh;
+        switch (source.kind) {
+        case SourceInfo::Palette:
+            if (const Palette* palette = PaletteGrid().PaletteList().Items(source.index))
+                for (int i = 0; i < palette->Count(); ++i)
+                    fresh.Add()->Assign(*palette->Colors(i));
+            break;
+        case SourceInfo::BaseColor: fresh.Add()->SetColor(m_baseColor); break;
+        case SourceInfo::WorkArea:
+            if (Page* page = m_pages->Page())
+                page->CopyColorsToPalette(&m_matching, &fresh, 0);
+            break;
+        case SourceInfo::Generated: FillGeneratedColors(source.index, fresh); break;
+        default: break;
+        }
+        target.Assign(fresh);
+    };
+    dialog.SetMode(exportMode ? CopySpecialDialog::Mode::Export : CopySpecialDialog::Mode::Copy);
+    if (exportMode) {
+        dialog.SetTemplateFolder(m_settings.folders.configFolder);
+        dialog.SetLastFolder(m_settings.folders.exportFolder);
+    }
+    dialog.ClearSources();
+    const PaletteCollection& palettes = PaletteGrid().PaletteList();
+    int currentRow = -1;
+    for (int i = 0; i < palettes.Count(); ++i) {
+        if (palettes.Items(i)->Count() == 0)
+            continue;
+        dialog.AddSource(palettes.Items(i)->Title(), SourceInfo::Palette, i);
+        if (i == palettes.ItemIndex())
+            currentRow = dialog.SourceCount() - 1;
+    }
+    dialog.AddSource(QStringLiteral("Work Area Colors"), SourceInfo::WorkArea, 0);
+    dialog.AddSource(QStringLiteral("Web Safe Colors"), SourceInfo::Generated, SourceInfo::WebSafe);
+    dialog.AddSource(QStringLiteral("GrayScale"), SourceInfo::Generated, SourceInfo::GrayRamp);
+    if (exportMode && currentRow >= 0)
+        dialog.SelectSource(currentRow);
+    if (m_copySpecialLayout.size > 0) {
+        dialog.SetSwatchSize(m_copySpecialLayout.size);
+        dialog.SetSwatchSpace(m_copySpecialLayout.space);
+        dialog.SetColumnCount(m_copySpecialLayout.columns);
+    }
+    const int result = dialog.exec();
+    m_copySpecialLayout = {dialog.SwatchSize(), dialog.SwatchSpace(), dialog.ColumnCount()};
+    if (exportMode && result == QDialog::Accepted)
+        m_settings.folders.exportFolder = dialog.LastFolder();
 }
 
 void MainWindow::CopyBaseColorValue()
@@ -1116,6 +1216,8 @@ void MainWindow::WirePaletteGrid()
         [this] { m_commands->Run(CommandId::atnPaletteRemoveDupes); });
     connect(m_palettePanel->btnClearPalette, &QToolButton::clicked, this,
         [this] { m_commands->Run(CommandId::atnPaletteClear); });
+    connect(m_palettePanel->btnPaletteWizard, &QToolButton::clicked, this,
+        [this] { m_commands->Run(CommandId::atnPaletteWizard); });
     m_palettePanel->btnPaletteColorPicker->setEnabled(true);
     connect(m_palettePanel->btnPaletteColorPicker, &QToolButton::clicked, this,
         [this] { StartEyeDropper(kEyeDropTargetPalette); });
@@ -1247,6 +1349,22 @@ void MainWindow::RunFileCommand(CommandId id)
     UpdatePaletteStatus();
 }
 
+void MainWindow::RunPaletteWizard()
+{
+    SwatchGrid& grid = PaletteGrid();
+    Palette* palette = grid.CurrentPalette();
+    if (!palette)
+        return;
+    const bool changed = PaletteWizardDialog::Run(DialogParent(), *palette, grid.PaletteList(),
+        grid.ColorValueFormat(), m_settings.defaultTitleFormat, m_prompts.exec);
+    if (!changed)
+        return;
+    grid.SetModified(true);
+    grid.RecountRows();
+    grid.Invalidate();
+    NotifyPaletteChanged();
+}
+
 void MainWindow::RunPaletteCommand(CommandId id)
 {
     ::PaletteCommands& c = *m_paletteCommands;
@@ -1270,6 +1388,7 @@ void MainWindow::RunPaletteCommand(CommandId id)
     case CommandId::atnPaletteDeleteSwatch: c.DeleteSwatch(grid.PopupSwatchIndex()); break;
     case CommandId::atnPaletteCopySwatch: c.CopySwatch(grid.PopupSwatchIndex()); break;
     case CommandId::atnPaletteSwatchInfo: c.EditSwatchInfo(grid.PopupSwatchIndex(), true); break;
+    case CommandId::atnPaletteWizard: RunPaletteWizard(); break;
     default: break;
     }
     UpdatePaletteStatus();

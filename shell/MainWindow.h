@@ -147,12 +147,14 @@ public:
     // PageHostWindow
     void ShowColorInfo(Rgb color) override;
     void ClearColorInfo() override;
+    void ShowColorPairInfo(Rgb text, Rgb background) override;
     void SetStatusText(int panel, const QString& text) override;
     void SetPropertiesVisible(bool visible) override;
     void SetPageButton(const char* buttonName) override;
     bool ShowMainMenu() const override { return m_settings.showMainMenu; }
     void RefreshGamut() override;
     void RunMainMenuCommand(int number) override;
+    bool MainMenuCommandAvailable(int number) override;
     Rgb BaseColor() const override { return m_baseColor; }
     Palette* CurrentPalette() override;
     ArtisticWheel* Transfer() override { return &m_transfer; }
@@ -168,6 +170,7 @@ public:
     void ToggleSamplerButtons() override;
     void SetColorModel(int model) override;
     void CopyBaseSwatch() override;
+    void ShowCopySpecial(bool exportMode) override;
     void CopyBaseColorValue() override;
     void PasteHexColorValue() override;
     void RandomBaseColor() override;
@@ -187,6 +190,8 @@ public:
     void CloseMainWindow() override { close(); }
     void RunFileCommand(CommandId id) override;
     void RunPaletteCommand(CommandId id) override;
+    // The palette wizard on the current palette; what it changed is one edit of the document.
+    void RunPaletteWizard();
     void ChoosePaletteViewMode(int mode) override;
     void SetPaletteToolbarVisible(bool visible) override;
     void OpenRecentFile(const QString& fileName) override;
@@ -259,6 +264,7 @@ private:
     QVBoxLayout* m_workAreaLayout = nullptr;
     QWidget* m_propertiesArea = nullptr;
     CaptionBar* m_propertiesCaption = nullptr;
+    CaptionBar* m_workAreaCaption = nullptr;
     QWidget* m_propertiesClient = nullptr;
     // Scrolls the page's controls when the window is too narrow (or low) to show them all.
     QScrollArea* m_propertiesScroller = nullptr;
@@ -284,6 +290,11 @@ private:
     QPointer<HelpWindow> m_helpWindow;
     std::unique_ptr<::PaletteCommands> m_paletteCommands;
     Palette m_matching;
+    // The Copy Special dialog's swatch size, spacing and columns of its last use (0: none
+    // yet); kept while the program runs.
+    struct {
+        int size = 0, space = 0, columns = 0;
+    } m_copySpecialLayout;
     ArtisticWheel m_transfer;
     Rgb m_baseColor = kInitialBaseColor;
     std::optional<Rgb> m_inspectedColor;

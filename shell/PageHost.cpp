@@ -4,7 +4,9 @@
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 #include "workarea/pages/BlankPage.h"
+#include "workarea/pages/CombinationsPage.h"
 #include "workarea/pages/HarmoniesPage.h"
+#include "workarea/pages/MainMenuPage.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 
@@ -25,14 +27,14 @@ namespace {
 // ids, buttons and panel rules stay in one place as the pages arrive.
 constexpr std::array<PageEntry, 9> kPages {{
     {pgBlank, &CreatePage<BlankPage>, false, nullptr, false},
-    {pgMainMenu, nullptr, false, "AdvToolBarButton07", false},
+    {pgMainMenu, &CreatePage<MainMenuPage>, false, "AdvToolBarButton07", false},
     {pgHarmonies, &CreatePage<HarmoniesPage>, true, "AdvToolBarButton08", false},
     {pgAdvancedWheel, nullptr, true, "AdvToolBarButton09", false},
     {pgVariations, nullptr, true, "AdvToolBarButton10", true},
     {pgColorBlender, nullptr, true, "AdvToolBarButton11", true},
     {pgTestPatterns, nullptr, true, "AdvToolBarButton12", false},
     {pgFormula, nullptr, true, "AdvToolBarButton13", false},
-    {pgCombinations, nullptr, true, "AdvToolBarButton14", false},
+    {pgCombinations, &CreatePage<CombinationsPage>, true, "AdvToolBarButton14", false},
 }};
 
 } // namespace
@@ -118,6 +120,9 @@ void PageHost::RefreshScene()
 
     if (m_sceneState == 3 && m_page) {
         m_page->SetShowMainMenu(m_window.ShowMainMenu());
+        if (auto* menu = qobject_cast<MainMenuPage*>(m_page))
+            for (int number = 2; number < MainMenuPage::kShowOnStartupCommand; ++number)
+                menu->SetCommandAvailable(number, m_window.MainMenuCommandAvailable(number));
         const PageEntry* entry = FindPage(m_displayMode);
         Palette* matching = m_window.PageMatching();
         bool build = entry != nullptr;
@@ -184,6 +189,10 @@ void PageHost::HandleCommand(const QString& command, const QString& argument)
         if (clip.kind == ckSwatch || clip.kind == ckFormula) {
             m_rolloverClip = argument;
             m_window.ShowColorInfo(clip.color);
+            // Pages that show colours in pairs add the pair's contrast figures.
+            if (m_page)
+                if (const std::optional<::Page::ColorPair> pair = m_page->ColorPairAt(m_player.Stage().Mouse()))
+                    m_window.ShowColorPairInfo(pair->text, pair->background);
         }
     } else if (command == QLatin1String("CM_02")) {
         if (!m_clipDragging)
@@ -290,6 +299,12 @@ void PageHost::PopulatePlayerMenu(QMenu& menu)
     });
     if (m_page)
         m_page->PopulatePlayerMenu(&menu, m_rolloverClip, &m_player);
+    // The page's colours go out through the same dialog as the palette's.
+    menu.addSeparator();
+    QObject::connect(menu.addAction(QStringLiteral("Copy Special...")), &QAction::triggered, &menu,
+        [this] { m_window.ShowCopySpecial(false); });
+    QObject::connect(menu.addAction(QStringLiteral("Export...")), &QAction::triggered, &menu,
+        [this] { m_window.ShowCopySpecial(true); });
 }
 
 void PageHost::CopyPlayerPicture()

@@ -63,6 +63,15 @@ public:
     // The colour inspector.
     virtual void ShowColorInfo(Rgb color) = 0;
     virtual void ClearColorInfo() = 0;
+    // After ShowColorInfo: the shown colour is Text on Background; the inspector adds
+    // their contrast figures until the next colour or clear.
+    virtual void ShowColorPairInfo(Rgb text, Rgb background)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(background);
+    }
+    // Copy Special (false) or Export (true) of the colours, from the player's menu.
+    virtual void ShowCopySpecial(bool exportMode) { (void)exportMode; }
     // Status bar panel 0 or 1.
     virtual void SetStatusText(int panel, const QString& text) = 0;
     // The properties panel around the page.
@@ -88,6 +97,13 @@ public:
     virtual void FocusWorkArea() = 0;
     // Bytes of a movie the program carries ("FRES" resources); found false when none.
     virtual QByteArray ResourceMovie(const QString& name, bool& found) = 0;
+    // Whether main-menu command Number (2..14) can run now; the Main Menu page greys the
+    // links of those that cannot.
+    virtual bool MainMenuCommandAvailable(int number)
+    {
+        Q_UNUSED(number);
+        return true;
+    }
 };
 
 // The clip commands scenes send.

@@ -2,6 +2,7 @@
 
 #include "output/PaletteDialog.h"
 #include "output/SwatchDialog.h"
+#include "palette/PaletteImport.h"
 #include "palette/PaletteOps.h"
 #include "palette/Palette.h"
 #include "pickers/MessageBox.h"
@@ -241,6 +242,8 @@ bool PaletteCommands::OpenPaletteFile(const QString& fileName, bool replace, boo
             result = ReadXmlCollection(read, fileName);
         } else if (ext == u"cs") {
             result = ReadColorSchemer(*read.Add(QString(), true), fileName);
+        } else if (IsImportedPaletteExtension(ext)) {
+            result = ReadImportedPalette(read, fileName);
         } else {
             result.error = PaletteFileError::UnknownFormat;
         }

@@ -87,6 +87,14 @@ void DrawGlyph(QPainter& p, const QString& key)
         p.setPen(QPen(QColor(200, 40, 40), 1.8, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(8, 8), QPointF(14, 14));
         p.drawLine(QPointF(14, 8), QPointF(8, 14));
+    } else if (key == u"wizard") {
+        // A wand over a small swatch.
+        swatch(QRectF(1.5, 8.5, 6, 6), QColor(70, 140, 210));
+        p.setPen(QPen(QColor(60, 60, 70), 2.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 13), QPointF(13.5, 5.5));
+        p.setPen(QPen(QColor(235, 180, 40), 1.4, Qt::SolidLine, Qt::RoundCap));
+        for (const QLineF& ray : {QLineF(12, 1, 12, 3.5), QLineF(14.5, 2.5, 13, 4), QLineF(9.5, 2.5, 11, 4)})
+            p.drawLine(ray);
     } else if (key == u"clear") {
         swatch(QRectF(2.5, 1.5, 11, 13), QColor(250, 250, 245));
         p.setPen(QPen(QColor(200, 40, 40), 2.0, Qt::SolidLine, Qt::RoundCap));
@@ -194,6 +202,9 @@ PalettePanel::PalettePanel(QWidget* parent)
         row->addWidget(btnPaletteList);
         row->addWidget(btnPaletteCompactList);
         row->addWidget(btnPaletteThn);
+        btnPaletteWizard = MakeButton(toolbar, "btnPaletteWizard", QStringLiteral("Palette Wizard"), "wizard");
+        row->addSpacing(8);
+        row->addWidget(btnPaletteWizard);
         row->addStretch(1);
         column->addLayout(row);
         cbCurrentPalette = new QComboBox(toolbar);

@@ -60,6 +60,7 @@ public:
     QToolButton* btnPaletteList = nullptr;
     QToolButton* btnPaletteCompactList = nullptr;
     QToolButton* btnPaletteThn = nullptr;
+    QToolButton* btnPaletteWizard = nullptr;
     QComboBox* cbCurrentPalette = nullptr;
     SwatchGrid* grdPalette = nullptr;
     QWidget* buttonRow = nullptr;

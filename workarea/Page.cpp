@@ -196,6 +196,11 @@ bool Page::BuildScene(MoviePlayer* player, QSize size, const QString& fileName, 
     return BuildDefaultScene(player, size, fileName, objectName(), GetBackgroundColor());
 }
 
+std::optional<Page::ColorPair> Page::ColorPairAt(QPointF) const
+{
+    return std::nullopt;
+}
+
 void Page::SetAdvancedMode(bool value)
 {
     if (value == m_advancedMode)

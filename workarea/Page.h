@@ -30,12 +30,14 @@
 #include "colour/Events.h"
 
 #include <QIcon>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QMenu;
@@ -129,6 +131,13 @@ public:
     // Writing errors throw ESceneWriteError.
     virtual bool BuildScene(
         MoviePlayer* player, QSize size, const QString& fileName, ArtisticWheel* transfer, Palette* matching);
+    // 24. The two colours shown together at a point of the last scene (stage pixels), for
+    // the colour inspector's contrast figures; nothing where the scene shows one colour.
+    struct ColorPair {
+        Rgb text = 0;
+        Rgb background = 0;
+    };
+    virtual std::optional<ColorPair> ColorPairAt(QPointF stagePoint) const;
 
     // -- Operations. --
     // The host switches every part of the window; the page only follows.

@@ -817,7 +817,7 @@ class EventBudget {
 public:
     explicit EventBudget(avm1::Interpreter& vm) : m_vm(vm), m_saved(vm.OperationBudget())
     {
-        vm.SetOperationBudget(MovieStage::kEventOperations);
+        vm.SetOperationBudget(std::min(m_saved, MovieStage::kEventOperations));
     }
     ~EventBudget() { m_vm.SetOperationBudget(m_saved); }
     EventBudget(const EventBudget&) = delete;

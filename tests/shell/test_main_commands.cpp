@@ -52,6 +52,7 @@ public:
             state.colorModel = model;
     }
     void CopyBaseSwatch() override { calls << QStringLiteral("CopyBaseSwatch"); }
+    void ShowCopySpecial(bool exportMode) override { calls << QStringLiteral("ShowCopySpecial(%1)").arg(exportMode); }
     void CopyBaseColorValue() override { calls << QStringLiteral("CopyBaseColorValue"); }
     void PasteHexColorValue() override { calls << QStringLiteral("PasteHexColorValue"); }
     void RandomBaseColor() override { calls << QStringLiteral("RandomBaseColor"); }
@@ -271,6 +272,8 @@ TEST(MainCommands, EachActionMakesItsHostCall)
         {C::atnHistoryNext, "HistoryForward"},
         {C::atnFileExit, "CloseMainWindow"},
         {C::atnCopyBaseColorValue, "CopyBaseColorValue"},
+        {C::atnEditCopySpecial, "ShowCopySpecial(0)"},
+        {C::atnFileExport, "ShowCopySpecial(1)"},
         {C::atnViewMainMenu, "ShowPage(2)"},
         {C::atnViewStdWheel, "ShowPage(3)"},
         {C::atnViewAdvWheel, "ShowPage(4)"},
@@ -398,15 +401,14 @@ TEST(MainCommands, EnabledMarksFollowTheHostAndTheBuild)
         EXPECT_EQ(f.A(def.id)->isEnabled(), expected);
     }
     // Commands that come later and the two switched off by design stay disabled.
-    for (CommandId id : {C::atnFilePrint, C::atnFileExport, C::atnEditSettings, C::atnEditCopySpecial,
-             C::atnPaletteSettings, C::atnBaseNone, C::atnBaseHSL})
+    for (CommandId id : {C::atnFilePrint, C::atnEditSettings, C::atnPaletteSettings, C::atnBaseNone, C::atnBaseHSL})
         EXPECT_FALSE(f.A(id)->isEnabled()) << CommandSet::Def(id).name;
     EXPECT_TRUE(f.A(C::atnViewStdWheel)->isEnabled());
 
     // A disabled action does not reach the host, neither by trigger nor by Run.
     f.A(C::atnViewAdvWheel)->trigger();
     EXPECT_FALSE(f.commands.Run(C::atnViewAdvWheel));
-    EXPECT_FALSE(f.commands.Run(C::atnFileExport));
+    EXPECT_FALSE(f.commands.Run(C::atnBaseNone));
     EXPECT_TRUE(f.host.calls.isEmpty());
     EXPECT_TRUE(f.commands.Run(C::atnViewStdWheel));
     EXPECT_EQ(f.host.calls, QStringList({"ShowPage(3)"}));

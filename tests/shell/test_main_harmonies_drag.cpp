@@ -32,6 +32,8 @@ TEST(HarmoniesToPalette, CtrlDropOfAWedgeAddsTheWholeCircleFromThatColour)
     ForgetEverything();
     ScriptedPrompts prompts;
     auto window = StartWith(prompts);
+    // A first start opens on the Main Menu page.
+    window->ShowPage(pgHarmonies, true);
     ASSERT_EQ(window->Pages().DisplayMode(), pgHarmonies);
     Palette* matching = window->PageMatching();
     ASSERT_GE(matching->Count(), 12);

@@ -238,11 +238,11 @@ TEST_F(PalettePanelTest, MenusHoldThePaletteAndSwatchCommands)
     EXPECT_EQ(Panel().cbarColorPalette->Caption(), QStringLiteral("Color Palette"));
     EXPECT_EQ(Panel().cbarColorPalette->ButtonMenu(), Panel().popColorPalette);
     EXPECT_EQ(MenuCaptions(Panel().popColorPalette),
-        QStringList({"Save Palette Collection...", "Save Palette Collection As...", "Save Current Palette As...", "-",
-            "Palette Info", "Add Palette...", "Duplicate Palette...", "Delete Palette...", "ColorPalette Settings...",
+        QStringList({"Save Palette Collection...", "Save Palette Collection As...", "Save Current Palette As...",
+            "Copy Special...", "Export...", "-", "Palette Info", "Add Palette...", "Duplicate Palette...", "Delete Palette...", "ColorPalette Settings...",
             "-", "Show Palette Toolbar", "View as list", "View as compact list", "View as thumbnails", "-", "Sort >",
             "Snap to 216 Color Web-Safe Palette", "Snap to 4096 Color Web-Smart Palette", "Remove Duplicate Colors",
-            "Remove Similar Colors", "-", "Clear Palette"}));
+            "Remove Similar Colors", "Palette Wizard...", "-", "Clear Palette"}));
     EXPECT_EQ(MenuCaptions(Panel().popSwatch),
         QStringList({"Color Swatch Info", "-", "Clear From Current Color", "Delete Swatch", "-", "Copy Color Value >",
             "Copy Swatch"}));

@@ -13,6 +13,7 @@
 #include "shell/base/SettingsStore.h"
 #include "workarea/pages/BlankPage.h"
 #include "workarea/pages/HarmoniesPage.h"
+#include "workarea/pages/MainMenuPage.h"
 #include "workarea/Scene.h"
 #include "test_main_palette_util.h"
 
@@ -50,6 +51,15 @@ protected:
 
     static std::unique_ptr<MainWindow> Start() { return std::make_unique<MainWindow>(); }
 
+    // A first start (which opens on the Main Menu page), then the Harmonies page, which
+    // takes the first-run page settings, base colour included.
+    static std::unique_ptr<MainWindow> StartOnHarmonies()
+    {
+        auto window = Start();
+        window->ShowPage(pgHarmonies, true);
+        return window;
+    }
+
     // A start on the blank page, whose scene and menu are the host's alone.
     static std::unique_ptr<MainWindow> StartOnBlank()
     {
@@ -71,13 +81,14 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
+TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheMainMenuPage)
 {
     auto window = Start();
     EXPECT_EQ(ShownTitle(*window), QStringLiteral("Korvel"));
     EXPECT_EQ(window->minimumSize(), QSize(780, 580));
-    // The Harmonies page loads the first-run page settings, base colour included.
-    EXPECT_EQ(window->BaseColor(), RGB(255, 153, 0));
+    // The Main Menu page keeps the initial base colour; the first-run page settings wait
+    // for the pages that read them.
+    EXPECT_EQ(window->BaseColor(), RGB(255, 204, 0));
     EXPECT_TRUE(window->Settings().firstRun);
     EXPECT_TRUE(window->Settings().showMainMenu);
     EXPECT_EQ(window->Settings().inspectorData.size(), 27);
@@ -85,16 +96,19 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
     // The grid's collection starts with one empty palette.
     ASSERT_EQ(window->Document().Count(), 1);
     EXPECT_EQ(window->Document().Current()->Count(), 0);
-    // The Main Menu page is not there yet: exactly one page, Harmonies, with its
-    // properties panel, built into the player.
-    EXPECT_EQ(window->Pages().DisplayMode(), pgHarmonies);
+    // Exactly one page, the Main Menu, without the properties panel, built into the player.
+    EXPECT_EQ(window->Pages().DisplayMode(), pgMainMenu);
     EXPECT_EQ(window->Pages().SceneState(), 3);
     ASSERT_NE(window->Pages().Page(), nullptr);
-    EXPECT_NE(qobject_cast<HarmoniesPage*>(window->Pages().Page()), nullptr);
+    EXPECT_NE(qobject_cast<MainMenuPage*>(window->Pages().Page()), nullptr);
     EXPECT_EQ(window->findChildren<Page*>().size(), 1);
-    EXPECT_FALSE(window->PropertiesPanel()->isHidden());
+    EXPECT_TRUE(window->PropertiesPanel()->isHidden());
     EXPECT_TRUE(window->Player()->IsLoaded());
-    // The page's base colour went through the base-colour change, inspector included.
+    // The Harmonies page loads the first-run page settings, base colour included, and
+    // the colour goes through the base-colour change, inspector included.
+    window->ShowPage(pgHarmonies, true);
+    EXPECT_EQ(window->BaseColor(), RGB(255, 153, 0));
+    EXPECT_FALSE(window->PropertiesPanel()->isHidden());
     EXPECT_EQ(window->InspectedColor(), std::optional<Rgb>(RGB(255, 153, 0)));
     // The panels keep their widths: base colour left, palette and inspector right.
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("dxcBaseColor"))->maximumWidth(),
@@ -107,7 +121,7 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheHarmoniesPage)
 TEST_F(MainWindowTest, ExitWritesTheSettingsOnceAndTheNextStartReadsThem)
 {
     {
-        auto window = Start();
+        auto window = StartOnHarmonies();
         window->SetBaseColor(RGB(0x12, 0x34, 0x56));
         window->SetPropertiesPosition(0);
         window->SetPropertiesCollapsed(true);
@@ -205,13 +219,14 @@ TEST_F(MainWindowTest, TheStoredWheelDirectionAndBaseAngleTurnTheMainWheel)
 
 TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
 {
-    auto window = Start();
+    auto window = StartOnHarmonies();
     ASSERT_EQ(window->Pages().DisplayMode(), pgHarmonies);
     ASSERT_TRUE(window->Player()->IsLoaded());
     window->Commands()->UpdateStates();
     EXPECT_TRUE(window->Commands()->Action(CommandId::atnViewStdWheel)->isEnabled());
+    EXPECT_TRUE(window->Commands()->Action(CommandId::atnColorCombinations)->isEnabled());
     for (CommandId id : {CommandId::atnViewVariations, CommandId::atnViewAdvWheel, CommandId::atnViewColorBlender,
-             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns, CommandId::atnColorCombinations})
+             CommandId::atnViewFormulas, CommandId::atnViewTestPatterns})
         EXPECT_FALSE(window->Commands()->Action(id)->isEnabled()) << CommandSet::Def(id).name;
     // A switch that arrives some other way (a stored page, another copy) shows no live
     // Harmonies scene under a page that is not there.
@@ -222,7 +237,7 @@ TEST_F(MainWindowTest, PagesNotYetInTheProgramAreDisabledAndLeaveNoStaleScene)
 
 TEST_F(MainWindowTest, TheHarmoniesLessonButtonWaitsForTheLesson)
 {
-    auto window = Start();
+    auto window = StartOnHarmonies();
     auto* help = window->findChild<QToolButton*>(QStringLiteral("btnHelp"));
     ASSERT_NE(help, nullptr);
     bool lesson = false;
@@ -235,7 +250,7 @@ TEST_F(MainWindowTest, TheHarmoniesLessonButtonWaitsForTheLesson)
 
 TEST_F(MainWindowTest, BackgroundAndOutlineButtonsOpenTheSceneColourMenus)
 {
-    auto window = Start();
+    auto window = StartOnHarmonies();
     Page* page = window->Pages().Page();
     ASSERT_NE(page, nullptr);
     QMenu* background = page->BgColorMenu();
@@ -281,7 +296,7 @@ TEST_F(MainWindowTest, HelpAskedFromAModalDialogCanBeUsedBesideIt)
 
 TEST_F(MainWindowTest, AtTheMinimumSizeEveryPropertiesControlStaysReachable)
 {
-    auto window = Start();
+    auto window = StartOnHarmonies();
     window->resize(MainWindow::kMinWidth, MainWindow::kMinHeight);
     window->show();
     QApplication::processEvents();

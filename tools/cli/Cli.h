@@ -47,11 +47,20 @@ Rgb ParseHexArg(const QString& text);
 int ParseIntArg(const QString& text, const QString& what, int lo, int hi);
 double ParseDoubleArg(const QString& text, const QString& what);
 
+class PaletteCollection;
+// Reads a .kvfc, .xml, .kvf or .cs palette file into an empty collection; a file that
+// cannot be read is a CliError.
+void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list);
+
 // "RRGGBB", red first, upper case: the colour form of every JSON answer.
 QString JsonColor(Rgb color);
 
 void PrintText(const QString& text);
 void PrintJson(const QJsonValue& value);
+
+class PaletteCollection;
+// Reads any palette file the program opens or imports, by extension; throws CliError.
+void ReadPaletteFileForCli(const QString& fileName, PaletteCollection& list);
 
 // The commands, each taking the arguments after its name.
 int RunColor(CliArgs& args);
@@ -60,6 +69,8 @@ int RunRings(CliArgs& args);
 int RunFormula(CliArgs& args);
 int RunDump(CliArgs& args);
 int RunConvert(CliArgs& args);
+int RunContrast(CliArgs& args);
+int RunExport(CliArgs& args);
 // Movies and scenes (they need a GUI application object; see main).
 int RunRender(CliArgs& args);
 int RunSwfDump(CliArgs& args);
@@ -67,3 +78,5 @@ int RunHit(CliArgs& args);
 int RunPlay(CliArgs& args);
 int RunScene(CliArgs& args);
 int RunView(CliArgs& args);
+// The lesson movie the program carries (CliMainMenu.cpp).
+int RunLesson(CliArgs& args);

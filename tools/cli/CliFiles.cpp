@@ -2,6 +2,7 @@
 #include "colour/Colors.h"
 #include "harmony/ColorFormula.h"
 #include "palette/PaletteFiles.h"
+#include "palette/PaletteImport.h"
 #include "palette/Palette.h"
 
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 namespace {
 
 QString Extension(const QString& fileName) { return QFileInfo(fileName).suffix().toLower(); }
+
+} // namespace
 
 // Reads any palette file the program opens, by extension, into an empty collection.
 void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
@@ -31,8 +34,11 @@ void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
         result = ReadColorSchemer(*palette, fileName);
         if (result.Ok())
             list.Swap(read);
+    } else if (IsImportedPaletteExtension(ext)) {
+        result = ReadImportedPalette(list, fileName);
     } else {
-        throw CliError(QStringLiteral("'%1': unknown palette file type (use .kvfc, .xml, .kvf or .cs)").arg(fileName));
+        throw CliError(QStringLiteral("'%1': unknown palette file type (use .kvfc, .xml, .kvf, .cs, or %2)")
+                           .arg(fileName, QStringLiteral(".") + ImportedPaletteExtensions().join(QStringLiteral(", ."))));
     }
     // Palettes read into another collection first still caption by this one's rule.
     list.SetOnAutoCaption(list.OnAutoCaption());
@@ -46,6 +52,8 @@ void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list)
         throw CliError(message);
     }
 }
+
+namespace {
 
 QJsonObject SwatchJson(const Swatch& swatch)
 {
@@ -75,6 +83,11 @@ QJsonObject PaletteJson(const Palette& palette)
 }
 
 } // namespace
+
+void ReadPaletteFileForCli(const QString& fileName, PaletteCollection& list)
+{
+    ReadAnyPaletteFile(fileName, list);
+}
 
 int RunFormula(CliArgs& args)
 {

@@ -613,15 +613,20 @@ int RunPlay(CliArgs& args)
 
 // The Harmonies page's scene (CliHarmonies.cpp).
 int RunHarmoniesScene(CliArgs& args, const QString& out, QSize size);
+int RunCombinationsScene(CliArgs& args, const QString& out, QSize size);
+// The Main Menu page's scene (CliMainMenu.cpp).
+int RunMainMenuScene(CliArgs& args, const QString& out, QSize size);
 
 int RunScene(CliArgs& args)
 {
-    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings or harmonies)"));
+    const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies or combinations)"));
     const QString out = args.takeOption(QStringLiteral("--out"));
     if (out.isEmpty())
         throw CliError(QStringLiteral("missing --out FILE.swf or FILE.png"));
     const SceneOut outKind = OutKind(out);
     QSize size = TakeSize(args);
+    if (kind == QLatin1String("mainmenu"))
+        return RunMainMenuScene(args, out, size);
     if (!size.isValid())
         size = QSize(1000, 1000);
 
@@ -643,8 +648,10 @@ int RunScene(CliArgs& args)
     }
     if (kind == QLatin1String("harmonies"))
         return RunHarmoniesScene(args, out, size);
+    if (kind == QLatin1String("combinations"))
+        return RunCombinationsScene(args, out, size);
     if (kind != QLatin1String("rings"))
-        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings or harmonies)").arg(kind));
+        throw CliError(QStringLiteral("unknown scene '%1' (use blank, rings, harmonies, combinations or mainmenu)").arg(kind));
 
     const int segments = ParseIntArg(args.takeOption(QStringLiteral("--segments"), QStringLiteral("12")),
                                      QStringLiteral("--segments"), 1, 360);

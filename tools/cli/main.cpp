@@ -28,6 +28,17 @@ const char* const kUsage =
     "                                every formula of a formula file applied to a colour\n"
     "  dump FILE                     a .kvfc, .xml, .kvf or .cs palette file as Korvel reads it\n"
     "  convert IN OUT                read any of those and write .kvfc or .xml by OUT's extension\n"
+    "  contrast TEXT BACKGROUND [--json]\n"
+    "                                WCAG 2.x contrast ratio and APCA lightness contrast (Lc)\n"
+    "                                of a text colour on a background\n"
+    "                                (dump and convert also read .gpl .ase .aco .act .pal and hex\n"
+    "                                colours in .txt .hex .css .scss .less)\n"
+    "  export IN OUT [--palette N] [--force256] [--title T] [--copyright C] [--sheet css|pictures]\n"
+    "                [--keep-duplicates]\n"
+    "                                palette N (default: the current one) in the format OUT's\n"
+    "                                extension names: .act .pal .aco .ai .acf .gpl .ase .txt .css\n"
+    "                                .vars.css .scss .less .json .js (Tailwind) .svg .htm .html\n"
+    "                                .gif .bmp .jpg .png .wmf .emf\n"
     "\n"
     "Movies (points are pixels of a player the stage's size unless --size says otherwise):\n"
     "  swfdump MOVIE.swf [--json]    the tags in order with their codes, placements decoded\n"
@@ -48,6 +59,17 @@ const char* const kUsage =
     "              [--grays N] [--marker] [--background HEX] [--outline HEX|none]\n"
     "              [--size WxH] --out FILE.swf|FILE.png\n"
     "                                the Harmonies page's scene, as the program draws it\n"
+    "  scene combinations --palette FILE.kvfc [--index N] [--set NAME=VALUE ...]\n"
+    "              [--size WxH] --out FILE.swf|FILE.png\n"
+    "                                the Color Combinations page's table of a palette of the\n"
+    "                                file (index N from 0, default the file's current one);\n"
+    "                                --set gives page settings such as BaseColor=#336699 or\n"
+    "                                Combinations_Reversed=1\n"
+    "  scene mainmenu [--size WxH] [--base HEX] [--ctrl] [--date YYYY-MM-DD] [--hide-on-startup]\n"
+    "              --out FILE.swf|FILE.png\n"
+    "                                the Main Menu page's scene for a player of that size\n"
+    "                                (default 640x440; smaller gives the compact style)\n"
+    "  lesson --out FILE.swf         the colour-theory lesson movie the program carries\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  --help                        this text\n";
@@ -70,12 +92,15 @@ const std::map<QString, Command>& Commands()
         {QStringLiteral("formula"), {RunFormula}},
         {QStringLiteral("dump"), {RunDump}},
         {QStringLiteral("convert"), {RunConvert}},
+        {QStringLiteral("contrast"), {RunContrast}},
+        {QStringLiteral("export"), {RunExport, AppKind::Offscreen}},
         {QStringLiteral("swfdump"), {RunSwfDump}},
         {QStringLiteral("render"), {RunRender, AppKind::Offscreen}},
         {QStringLiteral("hit"), {RunHit, AppKind::Offscreen}},
         {QStringLiteral("play"), {RunPlay, AppKind::Offscreen}},
         {QStringLiteral("scene"), {RunScene, AppKind::Offscreen}},
         {QStringLiteral("view"), {RunView, AppKind::Window}},
+        {QStringLiteral("lesson"), {RunLesson}},
     };
     return commands;
 }

@@ -55,4 +55,21 @@ if (!call || !call.ok || call.value !== hit) { console.log("GetClipName in Ruffl
 if (ok) console.log("Ruffle: " + want.join(", ") + "; GetClipName " + call.value);
 process.exit(ok ? 0 : 1);' "$work/events.json" "$clip" "$ours_hit" || fail=1
 
+# The Color Combinations table as Save Image writes it: the whole square with the base
+# colour and the AA marks, and the largest table without outlines on a dark background.
+palette="$here/../../tests/workarea/data/combinations.kvfc"
+"$cli" scene combinations --palette "$palette" --index 0 --set BaseColor=#336699 --set Combinations_IncludeBaseColor=1 \
+    --set Combinations_Reversed=1 --set Combinations_MarkFailingAA=1 --out comb-seven.swf
+"$cli" scene combinations --palette "$palette" --index 1 --set Combinations_MaxItems=24 --set Combinations_Reversed=1 \
+    --set Combinations_MarkFailingAA=1 --set Combinations_ShowOutline=0 --set BackgroundColor=#202020 --out comb-24.swf
+: > comb-jobs.txt
+for m in comb-seven comb-24; do
+    "$cli" render $m.swf $m-ours.png
+    echo "$m.swf $m-ruffle.png" >> comb-jobs.txt
+done
+node "$ruffle/render.js" --batch comb-jobs.txt --renderer canvas --strict > comb-batch.json 2>comb-batch.err || {
+    echo "Ruffle refused a combinations movie:"; cat comb-batch.err; exit 1; }
+node "$here/compare.mjs" "$ruffle" comb-seven-ours.png comb-seven-ruffle.png 8 0.97 || fail=1
+node "$here/compare.mjs" "$ruffle" comb-24-ours.png comb-24-ruffle.png 8 0.97 || fail=1
+
 exit $fail
