@@ -98,7 +98,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     ReopenAutoSave();
     if (!m_options.commandLine.fileName.isEmpty()) {
         LogEvent(QStringLiteral("Command line file: ") + m_options.commandLine.fileName);
-        OpenPaletteFile(m_options.commandLine.fileName, true, true);
+        m_openedCommandLineFile = OpenPaletteFile(m_options.commandLine.fileName, true, true);
     }
     m_loading = false;
 
@@ -131,7 +131,13 @@ void MainWindow::StartRunningCopies()
         LogEvent(QStringLiteral("Running alone: no link to other copies"));
         return;
     }
-    m_runningCopies->RequestPalette();
+    // A file the user opened with this start is what the copies now hold, as after File >
+    // Open: the others are told to take it. Asking them for theirs would put another
+    // collection under this file's name.
+    if (m_openedCommandLineFile)
+        m_runningCopies->NotifyPaletteChanged();
+    else
+        m_runningCopies->RequestPalette();
 }
 
 void MainWindow::ReplaceCollectionFromCopy(PaletteCollection& received)

@@ -307,4 +307,6 @@ private:
     bool m_shutDown = false;
     std::unique_ptr<::RunningCopies> m_runningCopies;
     bool m_eyedropperActive = false;
+    // The palette file named on the command line was opened at start.
+    bool m_openedCommandLineFile = false;
 };

@@ -144,6 +144,30 @@ TEST_F(MainRunningCopiesTest, AnswersRequestsAndTakesTheCollectionOfAnotherCopyW
     EXPECT_EQ(DocumentBytes(m_window->Document()), good);
 }
 
+// A copy started with a palette file holds that file: it tells the others to take it
+// instead of asking for theirs.
+TEST_F(MainRunningCopiesTest, ACopyStartedWithAFileAnnouncesItInsteadOfAskingForAnother)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/opened.kvfc");
+    PaletteCollection list;
+    FillPalettes(list, QStringLiteral("Opened"), 2, 3);
+    ASSERT_TRUE(WriteCollectionFile(list, file).Ok());
+    m_window.reset();
+    m_heard.clear();
+    m_window = StartWith(m_prompts, file);
+    const quint64 started = m_window->RunningCopies()->Handle();
+    ASSERT_TRUE(HearsWithin(kMsgPaletteChanged));
+    EXPECT_EQ(Heard(kMsgPaletteChanged).constFirst().wParam, started);
+    EXPECT_TRUE(Heard(kMsgRequestPalette).isEmpty());
+    // Asked, it sends the file's collection.
+    m_other.SendTo(started, RequestPaletteMessage(m_other.Handle()));
+    ASSERT_TRUE(HearsWithin(kMsgCopyData));
+    PaletteCollection answered;
+    ASSERT_TRUE(ReadCollectionMessage(Heard(kMsgCopyData).constFirst(), answered).Ok());
+    EXPECT_EQ(Contents(answered), Contents(list));
+}
+
 // The document of a file that takes another copy's collection no longer holds what the
 // file holds: it is marked changed, so it is never thought saved when it is not.
 TEST_F(MainRunningCopiesTest, ADocumentWithAFileTakingAnotherCopysCollectionIsMarkedChanged)
