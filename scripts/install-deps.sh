@@ -12,6 +12,8 @@ xvfb xauth fonts-dejavu-core fonts-liberation fonts-wqy-microhei
 liblcms2-dev libgs-common"
 # GIF pictures of the swatch export.
 PACKAGES="$PACKAGES libgif-dev"
+# Update signatures (OpenSSL); the session bus the portal test runs on.
+PACKAGES="$PACKAGES libssl-dev dbus-daemon"
 
 if [ "${1:-}" = "--test" ]; then
     # The independent player used to check the movies we write. Node may come from

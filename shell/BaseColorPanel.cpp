@@ -161,7 +161,7 @@ BaseColorPanel::BaseColorPanel(QWidget* parent)
 
     btnBaseColorPicker = MakeButton(this, QStringLiteral("✎"), QStringLiteral("Eye Drop Tool"));
     btnBaseColorPicker->setObjectName(QStringLiteral("btnBaseColorPicker"));
-    // The screen eyedropper is not built yet; the button stays where users expect it.
+    // Off until an owner runs the screen eyedropper for it (onEyeDropper).
     btnBaseColorPicker->setEnabled(false);
     btnRandom = MakeButton(this, QStringLiteral("?"), QStringLiteral("Random Color"));
     btnRandom->setObjectName(QStringLiteral("btnRandom"));

@@ -157,6 +157,8 @@ public:
     // A message box with an OK button, for errors the user should read.
     virtual void ShowMessage(const QString& text) = 0;
     virtual void ShowAbout() = 0;
+    // The online update dialog.
+    virtual void CheckForUpdate() {}
     // Close the main window (the usual close path with its autosave and settings).
     virtual void CloseMainWindow() = 0;
     // The settings dialog with a page in front: 0 General, 1 colour wheel, 2 colour

@@ -128,6 +128,11 @@ void RunSettings(H& h, const D& d)
     h.ShowSettingsDialog(d.arg);
 }
 
+void RunCheckUpdate(H& h, const D&)
+{
+    h.CheckForUpdate();
+}
+
 void RunFile(H& h, const D& d)
 {
     h.RunFileCommand(d.id);
@@ -257,7 +262,7 @@ constexpr CommandDef kCommands[] = {
     {C::atnHelpKorvelHelp, "atnHelpKorvelHelp", "Help", "Korvel Help", "Open Korvel's help", "F1", "help", G::None, 1000, RunHelp, nullptr},
     {C::atnHelpKvWeblink, "atnHelpKvWeblink", "Help", "Korvel on the Web", "Visit Korvel's home page", "", "", G::None, 0, RunWeb, nullptr},
     {C::atnHelpSupport, "atnHelpSupport", "Help", "Online Support", "Visit Korvel's support page", "", "", G::None, 0, RunSupport, nullptr},
-    {C::atnHelpCheckUpdate, "atnHelpCheckUpdate", "Help", "Check for Update...", "Look for a newer version of Korvel", "", "", G::None, 0, nullptr, nullptr},
+    {C::atnHelpCheckUpdate, "atnHelpCheckUpdate", "Help", "Check for Update...", "Look for a newer version of Korvel", "", "", G::None, 0, RunCheckUpdate, nullptr},
     {C::atnHelpAbout, "atnHelpAbout", "Help", "About...", "Show the version of Korvel", "", "", G::None, 0, RunAbout, nullptr},
 };
 // clang-format on

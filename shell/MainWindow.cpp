@@ -7,6 +7,7 @@
 #include "pickers/ColorWheel.h"
 #include "workarea/ColorPage.h"
 #include "pickers/CaptionBar.h"
+#include "pickers/ColorHistory.h"
 #include "pickers/MessageBox.h"
 #include "shell/SwatchGrid.h"
 #include "shell/BaseColorPanel.h"
@@ -15,6 +16,11 @@
 #include "shell/CommandSet.h"
 #include "shell/PaletteWizardDialog.h"
 #include "shell/PalettePanel.h"
+#include "shell/RunningCopies.h"
+#include "shell/Eyedropper.h"
+#include "shell/UpdateDialog.h"
+#include "shell/base/UpdateInstall.h"
+#include "shell/base/UpdateSignature.h"
 #include "shell/AboutDialog.h"
 #include "shell/HelpWindow.h"
 #include "shell/SwatchClipboard.h"
@@ -43,6 +49,7 @@
 #include <QMenu>
 #include <QDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScreen>
 #include <QSettings>
@@ -96,7 +103,7 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     ReopenAutoSave();
     if (!m_options.commandLine.fileName.isEmpty()) {
         LogEvent(QStringLiteral("Command line file: ") + m_options.commandLine.fileName);
-        OpenPaletteFile(m_options.commandLine.fileName, true, true);
+        m_openedCommandLineFile = OpenPaletteFile(m_options.commandLine.fileName, true, true);
     }
     m_loading = false;
 
@@ -110,13 +117,65 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     }
     ShowPage(start, true);
     RefreshScene();
-    // TODO(running copies): CheckFileAssociation, the palette messages and RequestPalette
-    // belong here once the running-copies unit lands.
+    CheckFileAssociation(this, m_settings.warnDefaultApp, m_prompts.confirm);
+    StartRunningCopies();
+}
+
+void MainWindow::StartRunningCopies()
+{
+    m_runningCopies = std::make_unique<::RunningCopies>();
+    m_runningCopies->collection = [this]() -> const PaletteCollection& { return Document(); };
+    m_runningCopies->paletteCount = [this] { return Document().Count(); };
+    m_runningCopies->onSetViewMode = [this](int mode) { SetPaletteViewMode(mode); };
+    m_runningCopies->onSelectPalette = [this](int index) {
+        PaletteGrid().SelectPalette(index);
+        UpdatePaletteStatus();
+    };
+    m_runningCopies->onReplaceCollection = [this](PaletteCollection& received) { ReplaceCollectionFromCopy(received); };
+    if (!m_runningCopies->Open()) {
+        LogEvent(QStringLiteral("Running alone: no link to other copies"));
+        return;
+    }
+    // A file the user opened with this start is what the copies now hold, as after File >
+    // Open: the others are told to take it. Asking them for theirs would put another
+    // collection under this file's name.
+    if (m_openedCommandLineFile)
+        m_runningCopies->NotifyPaletteChanged();
+    else
+        m_runningCopies->RequestPalette();
+}
+
+void MainWindow::ReplaceCollectionFromCopy(PaletteCollection& received)
+{
+    SwatchGrid& grid = PaletteGrid();
+    // The document now differs from its file (if it has one) even when it did not before.
+    const bool modified = grid.Modified() || !CurrentFileName().isEmpty();
+    m_loading = true;
+    grid.BeginUpdate();
+    if (received.Count() > 0) {
+        received.SetAutoCaption(grid.PaletteList().AutoCaption());
+        grid.PaletteList().Assign(received);
+        if (!grid.PaletteList().Current())
+            grid.PaletteList().SetItemIndex(0);
+    } else {
+        grid.NewCollection();
+    }
+    grid.EndUpdate();
+    grid.RecountRows();
+    grid.SetModified(modified);
+    m_loading = false;
+    UpdatePaletteStatus();
+    if (const Palette* current = grid.CurrentPalette())
+        SetPaletteViewMode(current->DisplayMode());
+    if (m_pages && m_pages->DisplayMode() == pgCombinations)
+        RefreshScene();
 }
 
 MainWindow::~MainWindow()
 {
     Shutdown();
+    // Gone from the other copies' registry before anything they could ask for is.
+    m_runningCopies.reset();
     // The panels go before the window's members do: nothing the grid reports while it is
     // taken down may reach them.
     SwatchGrid& grid = PaletteGrid();
@@ -199,15 +258,12 @@ void MainWindow::BuildForm()
 
     // The colour menus of the pages' background and outline buttons, shared by every page.
     const auto currentPage = [this]() -> Page* { return m_pages ? m_pages->Page() : nullptr; };
-    m_sceneBackgroundMenu = CreateSwfColorMenu(scmBackground, this, currentPage, nullptr);
-    m_sceneOutlineMenu = CreateSwfColorMenu(scmOutline, this, currentPage, nullptr);
-    // "Pick..." needs the screen eyedropper, which the program does not have yet.
-    for (QMenu* menu : {m_sceneBackgroundMenu, m_sceneOutlineMenu})
-        for (QAction* action : menu->actions())
-            if (action->objectName().endsWith(QLatin1String("Pick"))) {
-                action->setEnabled(false);
-                action->setToolTip(QStringLiteral("The screen eyedropper is not available yet"));
-            }
+    const auto pick = [this](int target) { StartEyeDropper(target); };
+    m_sceneBackgroundMenu = CreateSwfColorMenu(scmBackground, this, currentPage, pick);
+    m_sceneOutlineMenu = CreateSwfColorMenu(scmOutline, this, currentPage, pick);
+
+    m_baseColorPanel->btnBaseColorPicker->setEnabled(true);
+    m_baseColorPanel->onEyeDropper = [this](EventSource*) { StartEyeDropper(kEyeDropTargetBaseColor); };
 }
 
 void MainWindow::BuildWorkArea()
@@ -749,7 +805,76 @@ void MainWindow::WirePageEvents(Page& pageValue)
     pageValue.onLogEvent = [this](EventSource*, const QString& text) { LogEvent(text); };
     pageValue.onFillColorValueMenu = [](EventSource*, QMenu* menu, Rgb color) { FillColorValueMenu(menu, color); };
     pageValue.onCopySwatch = [this](EventSource*, Rgb color) { CopySwatch(color); };
-    // TODO(eyedropper): onEyeDropTool goes to the screen eyedropper once it exists.
+    pageValue.onEyeDropTool = [this](EventSource*) { StartEyeDropper(kEyeDropTargetPage); };
+}
+
+bool MainWindow::StartEyeDropper(int target, Rgb* dialogColor)
+{
+    if (m_eyedropperActive)
+        return false;
+    m_eyedropperActive = true;
+    EyedropperOptions options;
+    options.sampleSize = m_settings.eyedropSampleWdt;
+    options.statusMode = m_settings.eyedropStatusMode;
+    options.hideMainWindow = m_settings.eyedropHideMainWin;
+    options.showOptions = m_settings.eyedropShowOptions;
+
+    EyedropperRun run;
+    run.mainWindow = this;
+    run.ctrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    run.exec = eyedropperHooks.exec ? eyedropperHooks.exec : m_prompts.exec;
+    run.access = eyedropperHooks.access;
+    run.grab = eyedropperHooks.grab;
+    run.message = [this](const QString& text) { m_prompts.message(QMessageBox::Warning, text, QMessageBox::Ok); };
+    run.onHelp = [this](int topic) { ShowHelpTopic(topic); };
+    bool picked = false;
+    run.onPick = [this, target, dialogColor, &picked](Rgb colorValue, bool& done, bool ctrlDown) {
+        const Rgb color = ColorToRGB(colorValue);
+        picked = true;
+        if (target == kEyeDropTargetBaseColor)
+            m_baseColorPanel->SetBaseColor(color, true);
+        else
+            m_baseColorPanel->History()->Add(color);
+        Page* page = m_pages->Page();
+        switch (target) {
+        case kEyeDropTargetSwatchDialog:
+            if (dialogColor)
+                *dialogColor = color;
+            done = true;
+            break;
+        case kEyeDropTargetBaseColor: done = true; break;
+        case kEyeDropTargetPage:
+            if (page)
+                page->EyeDropColor(nullptr, color, done, ctrlDown, 0);
+            else
+                done = true;
+            break;
+        case kEyeDropTargetPalette:
+            AddColorToPalette(color);
+            done = false;
+            break;
+        case kEyeDropTargetBackground:
+            if (page)
+                page->SetBackgroundColor(color);
+            done = true;
+            break;
+        case kEyeDropTargetOutline:
+            if (page)
+                page->SetOutlineColor(color);
+            done = true;
+            break;
+        default: done = true; break;
+        }
+    };
+    const EyedropperOutcome outcome = RunEyedropper(run, options);
+    // The options dialog's choices stand even when picking was then cancelled.
+    m_settings.eyedropSampleWdt = options.sampleSize;
+    m_settings.eyedropStatusMode = options.statusMode;
+    m_settings.eyedropHideMainWin = options.hideMainWindow;
+    m_settings.eyedropShowOptions = options.showOptions;
+    m_eyedropperActive = false;
+    Q_UNUSED(outcome);
+    return picked;
 }
 
 void MainWindow::SaveSceneImage()
@@ -969,6 +1094,39 @@ void MainWindow::ShowAbout()
     AboutDialog::Execute(this);
 }
 
+UpdateSetup MainWindow::MakeUpdateSetup() const
+{
+    UpdateSetup setup;
+    setup.location = QUrl::fromUserInput(m_settings.updateLocation);
+    setup.programFile = QCoreApplication::applicationFilePath();
+    setup.installRoot = UpdateInstallRoot(m_settings.folders.appFolder);
+    setup.stagingFolder = m_settings.folders.userDataFolder + QStringLiteral("Update");
+    setup.installWritable = InstallIsWritable(setup.installRoot, setup.programFile);
+    setup.publicKey = BuiltInUpdateKey();
+    const ProgramVersion version = RunningVersion();
+    setup.runningVersion
+        = QStringLiteral("%1.%2.%3.%4").arg(version.major).arg(version.minor).arg(version.release).arg(version.build);
+    return setup;
+}
+
+void MainWindow::CheckForUpdate()
+{
+    const UpdateSetup setup = MakeUpdateSetup();
+    UpdateDialog dialog(setup, this);
+    m_prompts.exec(dialog);
+    if (!dialog.UpdateWaiting())
+        return;
+    // The updater step swaps the files once this process has ended, then starts the
+    // program again.
+    if (!QProcess::startDetached(setup.programFile, {QStringLiteral("--apply-update"), dialog.PlanFile()})) {
+        m_prompts.message(QMessageBox::Warning,
+            QStringLiteral("The update could not be started; it stays downloaded in %1.").arg(setup.stagingFolder),
+            QMessageBox::Ok);
+        return;
+    }
+    close();
+}
+
 // ---------------------------------------------------------------------------------
 // The palette document
 
@@ -1071,9 +1229,9 @@ void MainWindow::WirePaletteGrid()
         [this] { m_commands->Run(CommandId::atnPaletteClear); });
     connect(m_palettePanel->btnPaletteWizard, &QToolButton::clicked, this,
         [this] { m_commands->Run(CommandId::atnPaletteWizard); });
-    // TODO(eyedropper): the screen eyedropper (target 3, a colour for the palette) arrives
-    // with its own unit; until then the button stays off.
-    m_palettePanel->btnPaletteColorPicker->setEnabled(false);
+    m_palettePanel->btnPaletteColorPicker->setEnabled(true);
+    connect(m_palettePanel->btnPaletteColorPicker, &QToolButton::clicked, this,
+        [this] { StartEyeDropper(kEyeDropTargetPalette); });
 }
 
 void MainWindow::AutoCaption(EventSource* swatchValue, QString& caption) const
@@ -1131,19 +1289,20 @@ void MainWindow::SetDocumentCaption(const QString& fileName)
 
 void MainWindow::NotifyPaletteChanged()
 {
-    // TODO(running copies): broadcast to the other copies once the running-copies unit
-    // lands; the log line is the one it writes.
-    qCDebug(lcKorvelShell).noquote() << "NotifyPaletteChanged";
+    if (m_runningCopies)
+        m_runningCopies->NotifyPaletteChanged();
 }
 
 void MainWindow::NotifySetPalette(int index)
 {
-    qCDebug(lcKorvelShell).noquote() << "NotifySetPalette" << index;
+    if (m_runningCopies)
+        m_runningCopies->NotifySetPalette(index);
 }
 
 void MainWindow::NotifyPaletteMode(int mode)
 {
-    qCDebug(lcKorvelShell).noquote() << "NotifyPaletteMode" << mode;
+    if (m_runningCopies)
+        m_runningCopies->NotifyPaletteMode(mode);
 }
 
 void MainWindow::PrepareSwatchDialog(SwatchDialog& dialogValue)
@@ -1152,8 +1311,7 @@ void MainWindow::PrepareSwatchDialog(SwatchDialog& dialogValue)
     dialogValue.openSettings = [] { return OpenKorvelSettings(); };
     dialogValue.onHelp = [this](int topic) { ShowHelpTopic(topic); };
     dialogValue.SetShowHints(m_settings.showHint);
-    // TODO(eyedropper): onPickColor runs the screen eyedropper (target 0) once it exists;
-    // without it the dialog's eyedropper button does nothing.
+    dialogValue.onPickColor = [this](SwatchDialog*, Rgb& color) { StartEyeDropper(kEyeDropTargetSwatchDialog, &color); };
 }
 
 void MainWindow::CopySwatch(Rgb color)

@@ -12,6 +12,8 @@
 #include "shell/PaletteCommands.h"
 #include "shell/SwatchClipboard.h"
 #include "shell/base/CommandLine.h"
+#include "shell/ScreenAccess.h"
+#include "shell/UpdateDialog.h"
 #include "shell/base/KorvelSettings.h"
 
 #include <QMainWindow>
@@ -36,6 +38,7 @@ class CommandSet;
 class MoviePlayer;
 class HelpWindow;
 class PalettePanel;
+class RunningCopies;
 class SwatchDialog;
 class ImageColorsDialog;
 class SettingsDialog;
@@ -112,6 +115,32 @@ public:
         return m_paletteCommands->SavePaletteFileAs(fileName, folder, currentPaletteOnly);
     }
 
+    // The link to the other running copies (null when this copy runs alone).
+    ::RunningCopies* RunningCopies() const { return m_runningCopies.get(); }
+    // A collection another running copy sent replaces the document, as at start-up: no
+    // broadcast goes back.
+    void ReplaceCollectionFromCopy(PaletteCollection& received);
+
+    // -- The screen eyedropper. --
+    // What a pick is for: the swatch dialog's colour (stored in DialogColor), the base
+    // colour, the page's EyeDropColor, a new swatch of the current palette (picking goes
+    // on), the page's background or outline colour. False when nothing was picked.
+    static constexpr int kEyeDropTargetSwatchDialog = 0;
+    static constexpr int kEyeDropTargetBaseColor = 1;
+    static constexpr int kEyeDropTargetPage = 2;
+    static constexpr int kEyeDropTargetPalette = 3;
+    static constexpr int kEyeDropTargetBackground = 4;
+    static constexpr int kEyeDropTargetOutline = 5;
+    bool StartEyeDropper(int target, Rgb* dialogColor = nullptr);
+    bool EyedropperActive() const { return m_eyedropperActive; }
+    // Tests replace how the eyedropper's windows run and how the screen is read; members
+    // left empty are the real ones.
+    struct EyedropperHooks {
+        std::function<int(QDialog&)> exec;
+        std::function<ScreenAccess()> access;
+        std::function<DesktopPicture()> grab;
+    } eyedropperHooks;
+
     // -- The status bar's two panels. --
     QString StatusText(int panel) const;
 
@@ -159,6 +188,9 @@ public:
     bool OpenUrl(const QUrl& url) override;
     void ShowMessage(const QString& text) override;
     void ShowAbout() override;
+    void CheckForUpdate() override;
+    // What the update dialog is given: the update location, the install and staging folders.
+    UpdateSetup MakeUpdateSetup() const;
     void CloseMainWindow() override { close(); }
     void RunFileCommand(CommandId id) override;
     void RunPaletteCommand(CommandId id) override;
@@ -239,6 +271,7 @@ private:
     // The broadcasts to other running copies (they arrive with the running-copies unit).
     void NotifySetPalette(int index);
     void NotifyPaletteMode(int mode);
+    void StartRunningCopies();
     void RestoreWindowPlacement();
     void StorePlacement();
     void LayoutPropertiesPanel();
@@ -303,4 +336,8 @@ private:
     ColorTransform m_colorTransform;
     // Swallows tool tips while ShowHint is off.
     QObject* m_hintFilter = nullptr;
+    std::unique_ptr<::RunningCopies> m_runningCopies;
+    bool m_eyedropperActive = false;
+    // The palette file named on the command line was opened at start.
+    bool m_openedCommandLineFile = false;
 };

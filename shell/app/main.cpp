@@ -5,6 +5,7 @@
 #include "shell/base/CommandLine.h"
 #include "shell/base/Logging.h"
 #include "shell/base/SingleInstance.h"
+#include "shell/base/UpdateInstall.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,6 +13,11 @@
 
 int main(int argc, char** argv)
 {
+    // The updater step, after the program has ended: no window, no single-instance rule.
+    if (argc == 3 && qstrcmp(argv[1], "--apply-update") == 0) {
+        QCoreApplication updater(argc, argv);
+        return RunUpdaterStep(QString::fromLocal8Bit(argv[2]));
+    }
     KorvelApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brightfold"));
     QApplication::setApplicationName(QStringLiteral("Korvel4"));
@@ -31,11 +37,14 @@ int main(int argc, char** argv)
     MainWindow window(options);
     app.onUnexpectedError = [&window](const QString& message) { window.ReportError(message); };
     instance.onActivate = [&window](const QString& fileName) {
-        if (window.isMinimized())
-            window.showNormal();
-        window.raise();
-        window.activateWindow();
-        window.OpenFileFromOutside(fileName);
+        // Opening may ask about unsaved changes: not inside the socket's read.
+        QTimer::singleShot(0, &window, [&window, fileName] {
+            if (window.isMinimized())
+                window.showNormal();
+            window.raise();
+            window.activateWindow();
+            window.OpenFileFromOutside(fileName);
+        });
     };
     window.show();
     if (options.commandLine.quitAfterShow)

@@ -190,6 +190,10 @@ void KorvelSettings::ReadSettings(QSettings& store)
         eyedropShowOptions = key.ReadBool(QStringLiteral("EyedropShowOptions"), true);
     }
     {
+        const SettingsKey key(store, QStringLiteral("Online Update"));
+        updateLocation = key.ReadString(QStringLiteral("UpdateLocation"), QString::fromLatin1(kDefaultUpdateLocation));
+    }
+    {
         const SettingsKey key(store, kHelp);
         showTipOfTheDay = key.ReadBool(QStringLiteral("ShowTipOfTheDay"), true);
         tipIndex = key.ReadInteger(QStringLiteral("TipIndex"), 0);
@@ -313,6 +317,10 @@ void KorvelSettings::WriteSettings(QSettings& store) const
         key.WriteInteger(QStringLiteral("EyedropStatusMode"), eyedropStatusMode);
         key.WriteBool(QStringLiteral("EyedropHideMainWin"), eyedropHideMainWin);
         key.WriteBool(QStringLiteral("EyedropShowOptions"), eyedropShowOptions);
+    }
+    {
+        SettingsKey key(store, QStringLiteral("Online Update"));
+        key.WriteString(QStringLiteral("UpdateLocation"), updateLocation);
     }
     store.sync();
 }

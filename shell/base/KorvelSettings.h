@@ -26,6 +26,9 @@ class QSettings;
 // The initial base colour: red 255, green 204, blue 0 (#FFCC00).
 inline constexpr Rgb kInitialBaseColor = RGB(255, 204, 0);
 
+// Where the program looks for a newer version unless the user set another address.
+inline constexpr char kDefaultUpdateLocation[] = "https://www.brightfold.com/korvel/update/linux/korvel-update.json";
+
 struct KorvelSettings {
     // The running program's numbers, compared with the stored ones and written back.
     ProgramVersion version = RunningVersion();
@@ -105,6 +108,10 @@ struct KorvelSettings {
     int eyedropStatusMode = 0;
     bool eyedropHideMainWin = false;
     bool eyedropShowOptions = true;
+
+    // "Online Update": the address of the update description (an empty stored text gives
+    // the default).
+    QString updateLocation = QString::fromLatin1(kDefaultUpdateLocation);
 
     // "Help": read, kept, never used and never written.
     bool showTipOfTheDay = true;

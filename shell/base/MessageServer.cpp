@@ -109,25 +109,36 @@ SendResult SendMessageBlocking(const QString& socketPath, const PeerMessage& mes
 SendResult SendMessageQueued(QObject* owner, const QString& socketPath, const PeerMessage& messageValue, int timeoutMs)
 {
     auto* socket = new QLocalSocket(owner);
-    SendResult failure = SendResult::Failed;
-    // A local connect completes at once (or is refused at once); only a full backlog waits.
-    if (!ConnectNow(*socket, socketPath, timeoutMs, failure)) {
+    // Never waits: a refused or missing socket is known at once, a full backlog (a copy
+    // that stopped accepting) finishes connecting later or not at all.
+    socket->connectToServer(socketPath);
+    if (socket->state() == QLocalSocket::UnconnectedState) {
+        const QLocalSocket::LocalSocketError error = socket->error();
         socket->deleteLater();
-        return failure;
+        return error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError
+            ? SendResult::NoListener
+            : SendResult::Failed;
     }
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A copy that does not take the message in time is skipped: its socket goes.
     QTimer::singleShot(timeoutMs, socket, [socket] {
         qCWarning(lcKorvelPeers) << "giving up a message to" << socket->serverName();
         socket->abort();
         socket->deleteLater();
     });
     const QByteArray frame = EncodeFrame(messageValue);
-    if (socket->write(frame) != frame.size()) {
-        socket->abort();
-        socket->deleteLater();
-        return SendResult::Failed;
-    }
-    // Closes once the buffer is written.
-    socket->disconnectFromServer();
+    const auto send = [socket, frame] {
+        if (socket->write(frame) != frame.size()) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        // Closes once the buffer is written.
+        socket->disconnectFromServer();
+    };
+    if (socket->state() == QLocalSocket::ConnectedState)
+        send();
+    else
+        QObject::connect(socket, &QLocalSocket::connected, socket, send);
     return SendResult::Sent;
 }

@@ -45,7 +45,7 @@ private:
 };
 
 enum class SendResult {
-    Sent, // handed over completely (or queued on a connected socket, when not waiting)
+    Sent, // handed over completely (or, when not waiting, on its way)
     NoListener, // nobody listens there: the socket file is stale or missing
     Failed // connected, but the bytes could not be handed over in time
 };
@@ -54,7 +54,8 @@ enum class SendResult {
 // the event loop runs (a second start) and wherever the caller must know the outcome.
 SendResult SendMessageBlocking(const QString& socketPath, const PeerMessage& message, int timeoutMs);
 
-// Connects at once and leaves the writing to the event loop: the socket, parented to
-// Owner, closes and frees itself once everything is written (or after TimeoutMs). Safe
+// Starts connecting and leaves the rest to the event loop: never waits for the receiver.
+// The socket, parented to Owner, closes and frees itself once everything is written, or
+// is dropped after TimeoutMs when the receiver does not take it (a copy that hangs). Safe
 // when the receiver runs on this same thread.
 SendResult SendMessageQueued(QObject* owner, const QString& socketPath, const PeerMessage& message, int timeoutMs);

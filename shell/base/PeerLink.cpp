@@ -3,13 +3,16 @@
 #include "shell/base/Folders.h"
 #include "shell/base/Logging.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
-static constexpr int kSendTimeoutMs = 5000;
+// A copy that has not taken a message within a second is skipped: it hangs, and the
+// others must not wait for it.
+static constexpr int kSendTimeoutMs = 1000;
 
 QString DefaultPeerFolder()
 {
@@ -32,10 +35,14 @@ PeerLink::PeerLink(const QString& folder)
 PeerLink::~PeerLink()
 {
     Close();
-    // Give what is still queued a short chance to leave before the process goes.
+    // Give what is still queued a short chance to leave before the process goes: half a
+    // second for all of them together, so copies that hang cannot hold up the exit.
+    QDeadlineTimer deadline(500);
     for (QLocalSocket* socket : m_outgoing->findChildren<QLocalSocket*>()) {
-        if (socket->state() != QLocalSocket::UnconnectedState && socket->bytesToWrite() > 0)
-            socket->waitForBytesWritten(500);
+        if (deadline.hasExpired())
+            break;
+        if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
     }
 }
 

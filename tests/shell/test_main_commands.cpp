@@ -401,7 +401,7 @@ TEST(MainCommands, EnabledMarksFollowTheHostAndTheBuild)
         EXPECT_EQ(f.A(def.id)->isEnabled(), expected);
     }
     // Commands that come later and the two switched off by design stay disabled.
-    for (CommandId id : {C::atnHelpCheckUpdate, C::atnBaseNone, C::atnBaseHSL})
+    for (CommandId id : {C::atnBaseNone, C::atnBaseHSL})
         EXPECT_FALSE(f.A(id)->isEnabled()) << CommandSet::Def(id).name;
     EXPECT_TRUE(f.A(C::atnViewStdWheel)->isEnabled());
 

@@ -102,6 +102,7 @@ const QStringList kWrittenKeys = {
     "Eyedrop Tool/EyedropStatusMode",
     "Eyedrop Tool/EyedropHideMainWin",
     "Eyedrop Tool/EyedropShowOptions",
+    "Online Update/UpdateLocation",
 };
 
 TEST_F(SettingsTest, EmptyStoreGivesTheTableDefaults)

@@ -1,0 +1,321 @@
+// The main window among running copies: what it tells the others (a request at start, the
+// palette commands' broadcasts) and what it does with their messages.
+#include "test_main_palette_util.h"
+
+#include "shell/PalettePanel.h"
+#include "shell/RunningCopies.h"
+#include "shell/SwatchGrid.h"
+#include "shell/base/PeerLink.h"
+#include "shell/base/PeerProtocol.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What two copies in step agree on: the palettes' titles and colours, the current palette
+// and each palette's view (captions an automatic caption generates are each copy's own).
+QStringList Contents(const PaletteCollection& list)
+{
+    QStringList lines {QStringLiteral("current %1").arg(list.ItemIndex())};
+    for (int p = 0; p < list.Count(); ++p) {
+        const Palette* palette = list.Items(p);
+        QString line = palette->Title() + QStringLiteral(" view %1:").arg(palette->DisplayMode());
+        for (int s = 0; s < palette->Count(); ++s)
+            line += QStringLiteral(" %1").arg(palette->Colors(s)->Color(), 6, 16, QLatin1Char('0'));
+        lines << line;
+    }
+    return lines;
+}
+
+bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class MainRunningCopiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ForgetEverything();
+        m_other.onMessage = [this](const PeerMessage& m) { m_heard << m; };
+        ASSERT_TRUE(m_other.Open());
+        m_window = StartWith(m_prompts);
+        ASSERT_TRUE(m_window->RunningCopies() && m_window->RunningCopies()->IsOpen());
+        m_own = m_window->RunningCopies()->Handle();
+    }
+
+    // The messages of Name that reached the other copy so far.
+    QList<PeerMessage> Heard(const char* name) const
+    {
+        QList<PeerMessage> found;
+        for (const PeerMessage& m : m_heard)
+            if (m.name == QLatin1String(name))
+                found << m;
+        return found;
+    }
+    bool HearsWithin(const char* name, int count = 1)
+    {
+        return SpinUntil([&] { return Heard(name).size() >= count; });
+    }
+
+    ScriptedPrompts m_prompts;
+    PeerLink m_other;
+    QList<PeerMessage> m_heard;
+    std::unique_ptr<MainWindow> m_window;
+    quint64 m_own = 0;
+};
+
+TEST_F(MainRunningCopiesTest, AsksForTheCollectionAtStartAndAnnouncesEveryPaletteCommand)
+{
+    ASSERT_TRUE(HearsWithin(kMsgRequestPalette));
+    EXPECT_EQ(Heard(kMsgRequestPalette).constFirst().wParam, m_own);
+
+    m_window->AddColorToPalette(RGB(10, 20, 30));
+    ASSERT_TRUE(HearsWithin(kMsgPaletteChanged));
+    EXPECT_EQ(Heard(kMsgPaletteChanged).constLast().wParam, m_own);
+
+    m_window->ChoosePaletteViewMode(2);
+    ASSERT_TRUE(HearsWithin(kMsgPaletteMode));
+    EXPECT_EQ(Heard(kMsgPaletteMode).constLast().lParam, 2);
+
+    m_prompts.onExec = [](QDialog&) { return int(QDialog::Accepted); };
+    m_window->PaletteCommands().AddPalette();
+    QComboBox* combo = m_window->PalettePanel()->cbCurrentPalette;
+    ASSERT_GE(combo->count(), 2);
+    const int before = Heard(kMsgSelectPalette).size();
+    Q_EMIT combo->activated(0);
+    ASSERT_TRUE(HearsWithin(kMsgSelectPalette, before + 1));
+    EXPECT_EQ(Heard(kMsgSelectPalette).constLast().lParam, 0);
+    EXPECT_EQ(Heard(kMsgSelectPalette).constLast().wParam, m_own);
+}
+
+TEST_F(MainRunningCopiesTest, AnswersRequestsAndTakesTheCollectionOfAnotherCopyWithoutAnsweringBack)
+{
+    m_window->AddColorToPalette(RGB(1, 2, 3));
+    m_other.SendTo(m_own, RequestPaletteMessage(m_other.Handle()));
+    ASSERT_TRUE(HearsWithin(kMsgCopyData));
+    PaletteCollection answered;
+    ASSERT_TRUE(ReadCollectionMessage(Heard(kMsgCopyData).constFirst(), answered).Ok());
+    EXPECT_EQ(Contents(answered), Contents(m_window->Document()));
+
+    // A change announced elsewhere makes this copy ask the announcer.
+    m_heard.clear();
+    m_other.SendTo(m_own, PaletteChangedMessage(m_other.Handle()));
+    ASSERT_TRUE(HearsWithin(kMsgRequestPalette));
+    EXPECT_EQ(Heard(kMsgRequestPalette).constFirst().wParam, m_own);
+
+    // The collection it gets replaces the document; nothing goes back out.
+    PaletteCollection sent;
+    FillPalettes(sent, QStringLiteral("From the other copy"), 3, 4);
+    sent.SetItemIndex(1);
+    m_heard.clear();
+    m_other.SendTo(m_own, CollectionMessage(m_other.Handle(), sent));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Count() == 3; }));
+    EXPECT_EQ(Contents(m_window->Document()), Contents(sent));
+    EXPECT_EQ(m_window->PalettePanel()->cbCurrentPalette->currentIndex(), 1);
+    QTest::qWait(300);
+    EXPECT_TRUE(Heard(kMsgPaletteChanged).isEmpty());
+    EXPECT_TRUE(m_prompts.log.isEmpty()) << m_prompts.log.join(u'\n').toStdString();
+
+    // A stream of another format number, a damaged stream and another identifier leave
+    // the document as it is.
+    const QByteArray good = DocumentBytes(m_window->Document());
+    PeerMessage other = CollectionMessage(m_other.Handle(), sent);
+    other.data[3] = 100; // format 100 instead of 200
+    PeerMessage damaged = CollectionMessage(m_other.Handle(), sent);
+    damaged.data.chop(damaged.data.size() / 2);
+    PeerMessage wrongId = CollectionMessage(m_other.Handle(), PaletteCollection());
+    wrongId.lParam = 1379;
+    for (const PeerMessage& m : {other, damaged, wrongId})
+        m_other.SendTo(m_own, m);
+    QTest::qWait(500);
+    EXPECT_EQ(DocumentBytes(m_window->Document()), good);
+}
+
+// A copy started with a palette file holds that file: it tells the others to take it
+// instead of asking for theirs.
+TEST_F(MainRunningCopiesTest, ACopyStartedWithAFileAnnouncesItInsteadOfAskingForAnother)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/opened.kvfc");
+    PaletteCollection list;
+    FillPalettes(list, QStringLiteral("Opened"), 2, 3);
+    ASSERT_TRUE(WriteCollectionFile(list, file).Ok());
+    m_window.reset();
+    m_heard.clear();
+    m_window = StartWith(m_prompts, file);
+    const quint64 started = m_window->RunningCopies()->Handle();
+    ASSERT_TRUE(HearsWithin(kMsgPaletteChanged));
+    EXPECT_EQ(Heard(kMsgPaletteChanged).constFirst().wParam, started);
+    EXPECT_TRUE(Heard(kMsgRequestPalette).isEmpty());
+    // Asked, it sends the file's collection.
+    m_other.SendTo(started, RequestPaletteMessage(m_other.Handle()));
+    ASSERT_TRUE(HearsWithin(kMsgCopyData));
+    PaletteCollection answered;
+    ASSERT_TRUE(ReadCollectionMessage(Heard(kMsgCopyData).constFirst(), answered).Ok());
+    EXPECT_EQ(Contents(answered), Contents(list));
+}
+
+// The document of a file that takes another copy's collection no longer holds what the
+// file holds: it is marked changed, so it is never thought saved when it is not.
+TEST_F(MainRunningCopiesTest, ADocumentWithAFileTakingAnotherCopysCollectionIsMarkedChanged)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/mine.kvfc");
+    m_window->AddColorToPalette(RGB(9, 9, 9));
+    ASSERT_TRUE(m_window->SavePaletteFile(file, false));
+    m_window->PaletteCommands().FileReopen(file);
+    ASSERT_EQ(m_window->CurrentFileName(), file);
+    ASSERT_FALSE(m_window->PaletteGrid().Modified());
+
+    PaletteCollection sent;
+    FillPalettes(sent, QStringLiteral("Other"), 1, 3);
+    m_other.SendTo(m_own, CollectionMessage(m_other.Handle(), sent));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Items(0)->Title() == QStringLiteral("Other"); }));
+    EXPECT_TRUE(m_window->PaletteGrid().Modified());
+    EXPECT_EQ(m_window->CurrentFileName(), file);
+}
+
+TEST_F(MainRunningCopiesTest, MirrorsSelectionAndViewModeButIgnoresItsOwnHandleAndBadValues)
+{
+    PaletteCollection sent;
+    FillPalettes(sent, QStringLiteral("Peer"), 3, 2);
+    m_other.SendTo(m_own, CollectionMessage(m_other.Handle(), sent));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Count() == 3; }));
+
+    m_other.SendTo(m_own, SelectPaletteMessage(m_other.Handle(), 2));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().ItemIndex() == 2; }));
+    m_other.SendTo(m_own, PaletteModeMessage(m_other.Handle(), 1));
+    ASSERT_TRUE(SpinUntil([&] { return m_window->PalettePanel()->ViewMode() == 1; }));
+
+    // Its own handle, an index beyond the palettes, a mode beyond 2: nothing changes.
+    m_other.SendTo(m_own, SelectPaletteMessage(m_own, 0));
+    m_other.SendTo(m_own, PaletteModeMessage(m_own, 2));
+    m_other.SendTo(m_own, SelectPaletteMessage(m_other.Handle(), 3));
+    m_other.SendTo(m_own, SelectPaletteMessage(m_other.Handle(), -1));
+    m_other.SendTo(m_own, PaletteModeMessage(m_other.Handle(), 3));
+    QTest::qWait(500);
+    EXPECT_EQ(m_window->Document().ItemIndex(), 2);
+    EXPECT_EQ(m_window->PalettePanel()->ViewMode(), 1);
+}
+
+TEST(FileAssociation, TheDefaultAppDecidesWhetherToRegisterOrAsk)
+{
+    const QString own = QString::fromLatin1(kDesktopFileId);
+    EXPECT_EQ(JudgeFileAssociation(QString(), own), AssociationVerdict::RegisterSilently);
+    EXPECT_EQ(JudgeFileAssociation(QStringLiteral("\n"), own), AssociationVerdict::RegisterSilently);
+    EXPECT_EQ(JudgeFileAssociation(own + u'\n', own), AssociationVerdict::Ours);
+    EXPECT_EQ(JudgeFileAssociation(QStringLiteral("korvel-old.desktop"), own), AssociationVerdict::RegisterSilently);
+    EXPECT_EQ(JudgeFileAssociation(QStringLiteral("org.gimp.GIMP.desktop"), own), AssociationVerdict::Ask);
+}
+
+// The desktop's default program for palette files, through a stand-in xdg-mime that
+// answers Default and logs what it is told; an installed desktop file of Korvel.
+class FileAssociationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QDir().mkpath(apps);
+        QFile desktop(apps + u'/' + QString::fromLatin1(kDesktopFileId));
+        ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+        desktop.write("[Desktop Entry]\nType=Application\nName=Korvel\nExec=korvel %f\n");
+        desktop.close();
+        QFile tool(m_dir.path() + QStringLiteral("/xdg-mime"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n"
+                   "if [ \"$1\" = query ]; then cat \"$(dirname \"$0\")/default\"; exit 0; fi\n"
+                   "echo \"$@\" >> \"$(dirname \"$0\")/log\"\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", m_path);
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + u'/'
+            + QString::fromLatin1(kDesktopFileId));
+    }
+    void SetDefault(const QByteArray& desktopId)
+    {
+        QFile f(m_dir.path() + QStringLiteral("/default"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(desktopId + '\n');
+    }
+    QString Log() const
+    {
+        QFile f(m_dir.path() + QStringLiteral("/log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+    // Runs the check and waits for its answer (the look-up, then a registration).
+    void Check(bool& warn, const ConfirmQuestion& confirm)
+    {
+        QWidget parent;
+        CheckFileAssociation(&parent, warn, confirm);
+        // The look-up's process goes once its answer is handled.
+        EXPECT_TRUE(SpinUntil([&] { return parent.findChildren<QProcess*>().isEmpty(); }, 10000));
+        QTest::qWait(200);
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+};
+
+TEST_F(FileAssociationTest, RegistersSilentlyAsksAboutAnotherProgramAndLeavesItsOwnAlone)
+{
+    const QString registered = QStringLiteral("default %1 %2 %3")
+                                   .arg(QString::fromLatin1(kDesktopFileId), QString::fromLatin1(kCollectionMimeType),
+                                       QString::fromLatin1(kLegacyPaletteMimeType));
+    QStringList asked;
+    int answer = 7; // mrNo
+    bool tickDontAsk = false;
+    const ConfirmQuestion confirm = [&](const QString& html, int, bool& dontAsk) {
+        asked << html;
+        dontAsk = tickDontAsk;
+        return answer;
+    };
+    bool warn = true;
+
+    SetDefault("");
+    Check(warn, confirm);
+    EXPECT_TRUE(SpinUntil([&] { return Log() == registered; }, 3000)) << Log().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+
+    QFile::remove(m_dir.path() + QStringLiteral("/log"));
+    SetDefault(kDesktopFileId);
+    Check(warn, confirm);
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+
+    SetDefault("org.gimp.GIMP.desktop");
+    Check(warn, confirm);
+    EXPECT_EQ(asked, QStringList({QString::fromLatin1(kDefaultAppQuestion)}));
+    EXPECT_TRUE(Log().isEmpty()) << "No leaves the other program";
+
+    answer = 6; // mrYes
+    tickDontAsk = true;
+    Check(warn, confirm);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(SpinUntil([&] { return Log() == registered; }, 3000)) << Log().toStdString();
+    EXPECT_FALSE(warn) << "the box that turns the question off";
+
+    // Off: not asked again.
+    Check(warn, confirm);
+    EXPECT_EQ(asked.size(), 2);
+}
+
+} // namespace
