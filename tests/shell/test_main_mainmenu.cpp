@@ -91,13 +91,18 @@ TEST_F(MainMenuWindowTest, StyleFollowsThePlayerAndAResizeRebuilds)
 
 TEST_F(MainMenuWindowTest, PageLinksSwitchPages)
 {
-    ClickLink(false, 1);  // "Color Harmonies"
-    EXPECT_EQ(window->Pages().DisplayMode(), pgHarmonies);
-    EXPECT_FALSE(window->PropertiesPanel()->isHidden());
-    // The pages still to come are greyed: a click on "Color Variations" does nothing.
-    BackToTheMenu();
-    ClickLink(false, 4);
-    EXPECT_EQ(window->Pages().DisplayMode(), pgMainMenu);
+    struct Case {
+        int link, page;
+    };
+    // The "Explore" column, top to bottom.
+    for (const Case& c : {Case {1, pgHarmonies}, Case {2, pgAdvancedWheel}, Case {3, pgFormula},
+             Case {4, pgVariations}, Case {5, pgColorBlender}, Case {6, pgTestPatterns}, Case {7, pgCombinations}}) {
+        ClickLink(false, c.link);
+        EXPECT_EQ(window->Pages().DisplayMode(), c.page) << "link " << c.link;
+        EXPECT_FALSE(window->PropertiesPanel()->isHidden()) << "link " << c.link;
+        BackToTheMenu();
+        ASSERT_EQ(window->Pages().DisplayMode(), pgMainMenu);
+    }
 }
 
 TEST_F(MainMenuWindowTest, CommandsWithoutTheirFeatureAreGreyedUntilTheirActionIsEnabled)

@@ -37,7 +37,9 @@ for m in $movies; do
     echo "$m.swf $m-ruffle.png" >> jobs.txt
 done
 node "$ruffle/render.js" --batch jobs.txt --renderer canvas --strict > batch.json 2>batch.err || {
-    echo "Ruffle refused a movie:"; cat batch.err; exit 1; }
+    echo "Ruffle refused a movie:"; cat batch.err
+    # What went wrong per movie (errors, warnings) is in the report, not on stderr.
+    grep -E '"(input|error)"|warnings|pageErrors' -A3 batch.json | head -60; exit 1; }
 node "$here/compare.mjs" "$ruffle" rings-ours.png rings-ruffle.png 8 0.97 || fail=1
 node "$here/compare.mjs" "$ruffle" rings-file-ours.png rings-file-ruffle.png 8 0.97 || fail=1
 # Device text is drawn with each player's own font: only the page around it must agree.
