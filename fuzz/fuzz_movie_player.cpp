@@ -22,6 +22,11 @@ QGuiApplication& App()
 }
 
 constexpr std::uint64_t kFuzzOperations = 20'000;
+// The same reasoning for the other two limits: a movie that fans out to tens of thousands
+// of clips or fills 64 MB of script memory costs seconds under ASan, yet reaches the
+// limit's code no differently at a few thousand clips or a few megabytes.
+constexpr std::size_t kFuzzDisplayObjects = 2'000;
+constexpr std::size_t kFuzzScriptMemory = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -34,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // first thousands of operations; a small budget keeps every input quick, so the
     // campaign reaches the code behind the loops millions of times instead of thousands.
     stage.Vm().SetOperationBudget(kFuzzOperations);
+    stage.Vm().SetMemoryLimit(kFuzzScriptMemory);
+    stage.SetDisplayObjectLimit(kFuzzDisplayObjects);
     QString error;
     if (!stage.Load(bytes, 0, &error)) {
         FuzzCheck(!error.isEmpty(), "a refused movie without a reason");

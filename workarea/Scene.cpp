@@ -3,6 +3,7 @@
 #include "colour/Colors.h"
 #include "movie/widget/MoviePlayer.h"
 #include "movie/swf/SwfActions.h"
+#include "movie/swf/SwfStream.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -81,10 +82,12 @@ std::vector<swf::ClipActionRecord> Scene::ClipActions(const QString& clipName, i
         {swf::cePress, kCmdPress},       {swf::ceRelease, kCmdRelease},
         {swf::ceReleaseOutside, kCmdReleaseOutside},
     };
-    std::vector<swf::ClipActionRecord> actions;
-    actions.reserve(std::size(events));
-    for (const Event& e : events)
-        actions.push_back(swf::FSCommandClipAction(e.flag, QString::fromLatin1(e.command), clipName, version));
+    const QByteArray name = swf::detail::EncodeString(clipName, version);
+    std::vector<swf::ClipActionRecord> actions(std::size(events));
+    for (std::size_t i = 0; i < std::size(events); ++i) {
+        actions[i].events = events[i].flag;
+        actions[i].actions = swf::FSCommandActionsEncoded(QByteArrayView(events[i].command), name);
+    }
     return actions;
 }
 

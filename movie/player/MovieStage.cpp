@@ -5,8 +5,12 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
+#include <future>
 #include <map>
 
 namespace swf {
@@ -212,8 +216,8 @@ std::unique_ptr<DisplayObject> MovieStage::Instantiate(DisplayObject* parent, st
         Refuse(QStringLiteral("clips nest more than %1 deep; the deeper ones are left out").arg(kMaxNesting));
         return nullptr;
     }
-    if (m_live.size() >= kMaxDisplayObjects) {
-        Refuse(QStringLiteral("the movie makes more than %1 display objects; the rest are left out").arg(kMaxDisplayObjects));
+    if (m_live.size() >= m_objectLimit) {
+        Refuse(QStringLiteral("the movie makes more than %1 display objects; the rest are left out").arg(m_objectLimit));
         return nullptr;
     }
     auto o = std::make_unique<DisplayObject>();
@@ -1087,11 +1091,74 @@ QString MovieStage::CallFunction(const QString& request, bool* ok)
     return answer;
 }
 
-void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice)
+namespace {
+
+// One thread, kept for the program's life: a thread's font caches are its own, and a new
+// thread for every frame would lay out and rasterise every glyph afresh.
+QThreadPool& LowerHalfThread()
 {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;  // never deleted: it may still be waiting when the program ends
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under)
+{
+    const auto drawLevels = [this](QPainter& p, const QTransform& toDevice) {
+        for (const auto& level : m_levels)
+            if (level)
+                m_renderer.Render(p, *level, toDevice);
+    };
+    // Halves split on a whole device pixel, so each pixel is drawn by exactly one thread
+    // from the same geometry: anti-aliased edges meet at the split without a seam.
+    const QPaintDevice* device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const QRect window = painter.viewport();  // device pixels
+    const int ratioInt = static_cast<int>(std::lround(ratio));
+    const QSize logical = ratioInt > 0 ? window.size() / ratioInt : QSize();
+    const int split = logical.height() / 2;
+    if (m_live.size() < kSplitRenderObjects || !device || painter.hasClipping() || ratio != ratioInt ||
+        window.topLeft() != QPoint(0, 0) || split < 32 || QThread::idealThreadCount() < 2) {
+        drawLevels(painter, stageToDevice);
+        return;
+    }
     for (const auto& level : m_levels)
         if (level)
-            m_renderer.Render(painter, *level, stageToDevice);
+            m_renderer.CacheShapes(*level);
+    const bool opaque = under.isValid() && under.alpha() == 255;
+    QImage lower(QSize(logical.width(), logical.height() - split) * ratioInt, QImage::Format_ARGB32_Premultiplied);
+    lower.setDevicePixelRatio(ratio);
+    lower.fill(opaque ? under : QColor(Qt::transparent));
+    std::promise<void> lowerDone;
+    std::future<void> lowerHalf = lowerDone.get_future();
+    LowerHalfThread().start([&] {
+        try {
+            {
+                QPainter p(&lower);
+                drawLevels(p, stageToDevice * QTransform::fromTranslate(0, -split));
+            }
+            lowerDone.set_value();
+        } catch (...) {
+            lowerDone.set_exception(std::current_exception());
+        }
+    });
+    painter.save();
+    painter.setClipRect(QRect(0, 0, logical.width(), split));
+    drawLevels(painter, stageToDevice);
+    painter.restore();
+    lowerHalf.get();
+    painter.save();
+    painter.resetTransform();
+    if (opaque)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, split), lower);
+    painter.restore();
 }
 
 QString MovieStage::ClipNameAt(QPointF stage, bool shapes)

@@ -11,7 +11,9 @@
 //
 // Coordinates: "stage pixels" are the movie's own pixels (twips / 20). Frames are 1-based.
 
+#include <algorithm>
 #include <QByteArray>
+#include <QColor>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -80,8 +82,16 @@ public:
     // that does not parse gives an empty answer and `ok` false.
     QString CallFunction(const QString& request, bool* ok = nullptr);
 
-    // Draws every level; `stageToDevice` maps stage twips to device pixels.
-    void Render(QPainter& painter, const QTransform& stageToDevice);
+    // Draws every level; `stageToDevice` maps stage twips to device pixels. `under`: the
+    // uniform colour the painter holds beneath the movie, when it is one. A stage of many
+    // objects is drawn by two threads, the lower half into a picture of its own that starts
+    // from `under` (and is copied in) or from transparent (and is blended in).
+    void Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under = QColor());
+    // Below this many display objects one thread draws the frame: a second one costs more
+    // to start than it saves.
+    static constexpr std::size_t kSplitRenderObjects = 300;
+    // Display objects on all levels together.
+    std::size_t DisplayObjectCount() const { return m_live.size(); }
     // The name of the topmost named clip of level 0 under a stage point (shapes, or
     // bounding boxes when !shapes), "" when none: the question GetClipName answers, asked
     // natively, for tests that compare both.
@@ -94,6 +104,9 @@ public:
     // How deep clips may nest and how many display objects all levels may hold together.
     static constexpr int kMaxNesting = 64;
     static constexpr std::size_t kMaxDisplayObjects = 50'000;
+    // Lowers the object limit below kMaxDisplayObjects (never raises it), for hosts that
+    // run many movies and want the limit's paths reached quickly, such as a fuzzer.
+    void SetDisplayObjectLimit(std::size_t objects) { m_objectLimit = std::min(objects, kMaxDisplayObjects); }
     // Operations each script run a mouse event starts may take (a frame's: the
     // interpreter's kMaxOperationsPerRun).
     static constexpr std::uint64_t kEventOperations = 1'000'000;
@@ -163,6 +176,7 @@ private:
     QString m_refusal;
     std::vector<std::unique_ptr<DisplayObject>> m_levels;
     std::unordered_map<const DisplayObject*, std::uint64_t> m_live;  // object -> serial
+    std::size_t m_objectLimit = kMaxDisplayObjects;
     std::uint64_t m_nextSerial = 1;
     // The clips with mouse clip events, in display-list order, as of a renderer epoch.
     std::vector<DisplayObject*> m_mouseListeners;

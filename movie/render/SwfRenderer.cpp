@@ -402,6 +402,26 @@ void CachedShape::EnsureFlat(double scale) const
     }
 }
 
+bool CachedShape::ReadyFor(double scale) const
+{
+    if (scale <= 0)
+        scale = 1.0 / 20.0;
+    if (!(flatScale > 0 && scale <= flatScale * 1.25))
+        return false;
+    for (const ShapeItem& item : items)
+        if (item.stroke && item.line->width * scale > 1.0 && item.wideOutlineScale != flatScale)
+            return false;
+    return true;
+}
+
+void CachedShape::Prepare(double scale) const
+{
+    EnsureFlat(scale);
+    for (const ShapeItem& item : items)
+        if (item.stroke && item.line->width * scale > 1.0)
+            WideOutline(item, flatScale);
+}
+
 QPainterPath ShapeItem::Path() const
 {
     if (stroke)
@@ -458,30 +478,65 @@ struct SwfRenderer::Context {
 SwfRenderer::SwfRenderer() = default;
 SwfRenderer::~SwfRenderer() = default;
 
-void SwfRenderer::Clear() { m_shapes.clear(); }
+void SwfRenderer::Clear()
+{
+    std::unique_lock write(m_cacheLock);
+    m_shapes.clear();
+}
+
+std::shared_lock<std::shared_mutex> SwfRenderer::ReadyToDraw(const CachedShape& shape, double scale)
+{
+    std::shared_lock read(*shape.lock);
+    if (shape.ReadyFor(scale))
+        return read;
+    read.unlock();
+    {
+        std::unique_lock write(*shape.lock);
+        shape.Prepare(scale);
+    }
+    // Another thread may have made it finer meanwhile; what it made serves as well.
+    read.lock();
+    return read;
+}
 
 const CachedShape& SwfRenderer::ShapeCache(const ShapeDef& shape)
 {
-    auto it = m_shapes.find(&shape);
-    if (it != m_shapes.end())
-        return *it->second;
+    {
+        std::shared_lock read(m_cacheLock);
+        auto it = m_shapes.find(&shape);
+        if (it != m_shapes.end())
+            return *it->second;
+    }
     auto cache = std::make_unique<CachedShape>(
         BuildShapeCache(shape.records, shape.fillStyles, shape.lineStyles, shape.usesFillWindingRule));
     cache->fileBounds = QRectF(QPointF(shape.bounds.xMin, shape.bounds.yMin), QPointF(shape.bounds.xMax, shape.bounds.yMax));
-    return *m_shapes.emplace(&shape, std::move(cache)).first->second;
+    std::unique_lock write(m_cacheLock);
+    return *m_shapes.try_emplace(&shape, std::move(cache)).first->second;
+}
+
+void SwfRenderer::CacheShapes(const DisplayObject& root)
+{
+    if (const ShapeDef* shape = root.Shape())
+        ShapeCache(*shape);
+    for (const auto& child : root.children)
+        CacheShapes(*child);
 }
 
 const CachedShape& SwfRenderer::GlyphCache(const Glyph& glyph)
 {
-    auto it = m_shapes.find(&glyph);
-    if (it != m_shapes.end())
-        return *it->second;
+    {
+        std::shared_lock read(m_cacheLock);
+        auto it = m_shapes.find(&glyph);
+        if (it != m_shapes.end())
+            return *it->second;
+    }
     // Glyph outlines name fill style 1; the colour comes from the text record.
     static const std::vector<FillStyle> kGlyphFill{FillStyle::Solid({0, 0, 0, 255})};
     static const std::vector<LineStyle> kNoLines;
     auto cache = std::make_unique<CachedShape>(BuildShapeCache(glyph.records, kGlyphFill, kNoLines, false));
     cache->fileBounds = cache->bounds;
-    return *m_shapes.emplace(&glyph, std::move(cache)).first->second;
+    std::unique_lock write(m_cacheLock);
+    return *m_shapes.try_emplace(&glyph, std::move(cache)).first->second;
 }
 
 void SwfRenderer::Render(QPainter& painter, const DisplayObject& root, const QTransform& toDevice)
@@ -558,6 +613,7 @@ void SwfRenderer::DrawChildren(Context& ctx, const DisplayObject& object, const 
                 work.pop_back();
                 if (const ShapeDef* shape = o->Shape()) {
                     const CachedShape& cache = ShapeCache(*shape);
+                    std::unique_lock write(*cache.lock);
                     cache.EnsureFlat(std::sqrt(std::abs(m.determinant())));
                     for (const ShapeItem& item : cache.items)
                         area.addPath(m.map(item.stroke ? WideOutline(item, cache.flatScale) : item.Path()));
@@ -596,7 +652,7 @@ void SwfRenderer::DrawShape(Context& ctx, const CachedShape& shape, const QTrans
     p.setTransform(toDevice);
     // Device pixels per twip: on a high-density screen the painter scales once more.
     const double scale = std::sqrt(std::abs(toDevice.determinant())) * ctx.pixelRatio;
-    shape.EnsureFlat(scale);
+    const auto read = ReadyToDraw(shape, scale);
     for (const ShapeItem& item : shape.items) {
         if (item.polygon.empty())
             continue;
@@ -624,7 +680,16 @@ void SwfRenderer::DrawShape(Context& ctx, const CachedShape& shape, const QTrans
             // stroking anew every frame.
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
-            p.drawPath(WideOutline(item, shape.flatScale));
+            if (item.wideOutlineScale == shape.flatScale) {
+                p.drawPath(item.wideOutline);
+            } else {
+                // Made coarser than this scale asks by the other thread's drawing: this once
+                // the outline is made here and not kept.
+                QPainterPathStroker stroker(LinePen(line, Qt::black, std::max<double>(line.width, 1)));
+                QPainterPath outline = stroker.createStroke(RunsPath(item));
+                outline.setFillRule(Qt::WindingFill);
+                p.drawPath(outline);
+            }
             continue;
         }
         // A pixel wide at most, and never thinner: the raster engine's fast hairline.
@@ -845,7 +910,7 @@ void SwfRenderer::DrawEditText(Context& ctx, const DisplayObject& object, const 
                     const int g = glyphOf(c);
                     if (g >= 0) {
                         const CachedShape& glyph = GlyphCache(fontDef->glyphs[static_cast<std::size_t>(g)]);
-                        glyph.EnsureFlat(scale);
+                        const auto read = ReadyToDraw(glyph, scale);
                         p.setTransform(QTransform(k, 0, 0, k, x, baseline) * toDevice);
                         for (const ShapeItem& item : glyph.items)
                             if (!item.polygon.empty())
@@ -923,7 +988,7 @@ void SwfRenderer::DrawText(Context& ctx, const DisplayObject& object, const QTra
                 if (g.index < font->glyphs.size()) {
                     const CachedShape& glyph = GlyphCache(font->glyphs[g.index]);
                     const QTransform m = QTransform(k, 0, 0, k, x, y) * textToDevice;
-                    glyph.EnsureFlat(std::sqrt(std::abs(m.determinant())));
+                    const auto read = ReadyToDraw(glyph, std::sqrt(std::abs(m.determinant())));
                     p.setTransform(m);
                     p.setPen(Qt::NoPen);
                     p.setBrush(colour);
@@ -1146,6 +1211,7 @@ bool SwfRenderer::HitTestShape(const DisplayObject& object, const QTransform& ob
         const QPointF local = objectToStage.inverted(&invertible).map(stageTwips);
         if (!invertible)
             return false;
+        std::unique_lock write(*cache.lock);
         cache.EnsureFlat(std::sqrt(std::abs(objectToStage.determinant())) / 20.0);
         for (const ShapeItem& item : cache.items)
             if (item.Contains(local))

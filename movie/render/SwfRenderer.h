@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +69,14 @@ struct CachedShape {
     mutable double flatScale = 0;  // device pixels per twip the polygons were made for
     // Flattens the curves afresh when drawing at a larger scale than before.
     void EnsureFlat(double scale) const;
+    // Whether drawing at `scale` finds everything it needs made already: polygons fine
+    // enough and the outlines of strokes wider than a pixel.
+    bool ReadyFor(double scale) const;
+    // Makes what ReadyFor asks for.
+    void Prepare(double scale) const;
+    // Held for reading while a thread draws from the polygons above, for writing while one
+    // makes them anew.
+    std::unique_ptr<std::shared_mutex> lock = std::make_unique<std::shared_mutex>();
 };
 
 // Converts shape records to paths (edges linked per fill style). Exposed for tests.
@@ -97,6 +107,9 @@ public:
                       bool visibleOnly = false);
 
     const CachedShape& ShapeCache(const ShapeDef& shape);
+    // Makes the cached paths of every shape below `root` now, so that threads drawing parts
+    // of one frame find them made rather than each making them.
+    void CacheShapes(const DisplayObject& root);
 
     // Something on the stage moved, came or went: cached stage bounds are stale.
     void GeometryChanged() { ++m_epoch; }
@@ -127,7 +140,13 @@ private:
     const CachedShape& GlyphCache(const Glyph& glyph);
     void UpdateStageBounds(const DisplayObject& object);
     QRectF TextBounds(const DisplayObject& object) const;
+    // Readies a cached shape for drawing at `scale` and returns holding it for reading, so
+    // that a second thread drawing part of the same frame cannot flatten it anew underneath.
+    static std::shared_lock<std::shared_mutex> ReadyToDraw(const CachedShape& shape, double scale);
 
+    // Two threads may draw one frame, each its own part, and share the cached shapes: this
+    // guards the map, each shape's own lock its polygons.
+    std::shared_mutex m_cacheLock;
     std::unordered_map<const void*, std::unique_ptr<CachedShape>> m_shapes;
     std::uint64_t m_epoch = 1;
 };

@@ -124,7 +124,7 @@ void Interpreter::Stop(const QString& message)
 void Interpreter::OverBudget()
 {
     Stop(QStringLiteral("A script in this movie uses more than %1 MB of memory; it was stopped")
-             .arg(kMaxMemory / (1024 * 1024)));
+             .arg(std::max<std::size_t>(m_memoryLimit / (1024 * 1024), 1)));
 }
 
 ScriptValue Interpreter::Concat(const QString& a, const QString& b)
@@ -232,7 +232,7 @@ void Interpreter::Collect(std::span<const ScriptValue> roots)
 {
     const bool due = m_objects.size() > m_objectsAtLastCollect * 2 + 4096 ||
                      m_strings.size() - m_freeAtoms.size() > m_stringsAtLastCollect * 2 + 8192 ||
-                     m_memory > kMaxMemory / 2;
+                     m_memory > m_memoryLimit / 2;
     if (!due || m_depth != 0)
         return;
     for (auto& o : m_objects)

@@ -130,6 +130,10 @@ public:
     }
     std::uint64_t OperationBudget() const { return m_operationBudget; }
     std::size_t MemoryUse() const { return m_memory; }
+    // Lowers the memory budget below kMaxMemory (never raises it): a host that runs many
+    // small movies, such as a fuzzer, reaches the limit's paths without filling 64 MB first.
+    void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = std::min(bytes, kMaxMemory); }
+    std::size_t MemoryLimit() const { return m_memoryLimit; }
     // Stops the running script with an error in the log (a limit of the host's).
     void Stop(const QString& message);
 
@@ -197,7 +201,7 @@ private:
     // do not fit.
     bool Afford(std::size_t bytes)
     {
-        if (bytes <= kMaxMemory - std::min(m_memory, kMaxMemory)) {
+        if (bytes <= m_memoryLimit - std::min(m_memory, m_memoryLimit)) {
             m_memory += bytes;
             return true;
         }
@@ -210,7 +214,7 @@ private:
     {
         return size > array->elements.size() ? (size - array->elements.size()) * sizeof(ScriptValue) : 0;
     }
-    bool Fits(std::size_t bytes) const { return bytes <= kMaxMemory - std::min(m_memory, kMaxMemory); }
+    bool Fits(std::size_t bytes) const { return bytes <= m_memoryLimit - std::min(m_memory, m_memoryLimit); }
     // a + b as a string, if the budget has room for it; "" and the script stopped if not.
     ScriptValue Concat(const QString& a, const QString& b);
     // An array as text, its elements joined by `separator`; cycle-safe.
@@ -261,6 +265,7 @@ private:
     QElapsedTimer m_runTimer;
     std::uint64_t m_operationBudget = kMaxOperationsPerRun;
     std::size_t m_memory = 0;
+    std::size_t m_memoryLimit = kMaxMemory;
     // Characters joined by the array conversions under way, which only count once done.
     std::size_t m_joined = 0;
     int m_joinDepth = 0;

@@ -197,6 +197,26 @@ QByteArray FSCommandActions(const QString& command, const QString& argument, int
     return ActionBuilder(swfVersion).FSCommand(command, argument).Bytes();
 }
 
+QByteArray FSCommandActionsEncoded(QByteArrayView asciiCommand, const QByteArray& encodedArgument)
+{
+    static constexpr QByteArrayView kPrefix("FSCommand:");
+    const qsizetype payload = kPrefix.size() + asciiCommand.size() + 1 + encodedArgument.size() + 1;
+    if (payload > 0xFFFF)
+        return QByteArray(1, '\0');  // more than one action record holds: no command at all
+    QByteArray out;
+    out.reserve(3 + payload + 1);
+    out.append(static_cast<char>(acGetURL));
+    out.append(static_cast<char>(payload & 0xFF));
+    out.append(static_cast<char>((payload >> 8) & 0xFF));
+    out.append(kPrefix);
+    out.append(asciiCommand);
+    out.append('\0');
+    out.append(encodedArgument);
+    out.append('\0');
+    out.append('\0');  // ActionEnd
+    return out;
+}
+
 namespace {
 
 // Pushes _level0 onto the stack.

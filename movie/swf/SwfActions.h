@@ -127,6 +127,10 @@ private:
 
 // An FSCommand: GetURL with "FSCommand:" + command and the argument as the target.
 QByteArray FSCommandActions(const QString& command, const QString& argument, int swfVersion = 8);
+// The same bytes from an ASCII command and an argument already encoded for the movie's
+// version (detail::EncodeString): scenes give every swatch several of these, and encoding
+// the clip name once for all of them keeps a rebuild of hundreds of swatches quick.
+QByteArray FSCommandActionsEncoded(QByteArrayView asciiCommand, const QByteArray& encodedArgument);
 
 // First-frame script defining "GetClipName" and registering it with
 // ExternalInterface.addCallback("GetClipName", this, GetClipName). It tests the movie clips

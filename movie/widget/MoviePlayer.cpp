@@ -162,10 +162,11 @@ QPointF MoviePlayer::WidgetToStage(QPointF widgetPos) const { return StageToWidg
 
 void MoviePlayer::DrawFrame(QPainter& painter, QSize size)
 {
-    painter.fillRect(QRect(QPoint(0, 0), size), EffectiveBackground());
+    const QColor background = EffectiveBackground();
+    painter.fillRect(QRect(QPoint(0, 0), size), background);
     if (!m_stage.IsLoaded())
         return;
-    m_stage.Render(painter, QTransform::fromScale(0.05, 0.05) * StageToWidget());
+    m_stage.Render(painter, QTransform::fromScale(0.05, 0.05) * StageToWidget(), background);
 }
 
 void MoviePlayer::paintEvent(QPaintEvent*)

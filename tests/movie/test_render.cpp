@@ -296,3 +296,83 @@ TEST(SwfRenderer, BoundsAndShapeHitTests)
 }
 
 }  // namespace
+
+namespace {
+
+// A scene heavy enough to be drawn by two threads: hundreds of outlined discs in sprites,
+// some with strokes wide enough to be filled outlines, one shape across the middle, a
+// translucent one and texts with embedded outlines at two sizes (the glyph cache shared).
+swf::Movie HeavyScene()
+{
+    MovieBuilder b;
+    b.CreateMovie(400, 300, 12, 8);
+    for (int i = 0; i < 360; ++i) {
+        const QPointF centre(10 + (i % 24) * 16.3, 8 + (i / 24) * 19.1);
+        const Rgba fill{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i % 200),
+                        static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i % 5 == 0 ? 160 : 255)};
+        const std::uint16_t disc = b.AddPath(Path::Circle(centre, 9.5), ShapeStyle::Outlined(fill, i % 3 == 0 ? 3 : 1, {0, 0, 0, 255}));
+        b.Place(b.WrapInSprite(disc));
+    }
+    b.Place(b.AddRectangle(QRectF(20, 140.4, 360, 19.3), ShapeStyle::Outlined({30, 200, 90, 200}, 2, {0, 0, 90, 255})));
+    TextStyle small;
+    small.embedOutlines = true;
+    small.size = 11;
+    TextStyle large = small;
+    large.size = 30;
+    Placement top, across;
+    top.x = 30, top.y = 40;
+    across.x = 60, across.y = 132;
+    b.Place(b.AddText(QStringLiteral("Split frames"), small).id, top);
+    b.Place(b.AddText(QStringLiteral("Split frames"), large).id, across);
+    return b.TakeMovie();
+}
+
+QImage DrawStage(MovieStage& stage, QSize size, int ratio, QColor under, bool oneThread)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(under.isValid() ? under : QColor(Qt::white));
+    QPainter p(&image);
+    if (oneThread)
+        p.setClipRect(QRect(QPoint(0, 0), size));  // a clipped painter is drawn by one thread
+    stage.Render(p, QTransform::fromScale(0.05, 0.05), under);
+    p.end();
+    return image;
+}
+
+}  // namespace
+
+// A frame drawn by two threads is the frame one thread draws, within a unit of rounding
+// (the lower half is rasterised moved up by whole pixels; over an unknown background it is
+// blended in as well); at 1× and 2×.
+TEST(SwfRenderer, FrameSplitBetweenThreadsMatchesOneThread)
+{
+    EnsureApp();
+    const QSize size(400, 300);
+    for (int ratio : {1, 2}) {
+        for (bool knownBackground : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << (knownBackground ? ", background known" : ""));
+            MovieStage stage;
+            stage.Load(HeavyScene());
+            ASSERT_GE(stage.DisplayObjectCount(), MovieStage::kSplitRenderObjects);
+            const QColor under = knownBackground ? QColor(Qt::white) : QColor();
+            // Twice each, so the second draw finds the caches the first one made.
+            for (int pass = 0; pass < 2; ++pass) {
+                const QImage split = DrawStage(stage, size, ratio, under, false);
+                MovieStage fresh;
+                fresh.Load(HeavyScene());
+                const QImage single = DrawStage(fresh, size, ratio, under, true);
+                int worst = 0;
+                for (int y = 0; y < single.height(); ++y)
+                    for (int x = 0; x < single.width(); ++x) {
+                        const QRgb a = split.pixel(x, y), b = single.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                    }
+                EXPECT_LE(worst, knownBackground ? 1 : 2);
+                // Not blank: the scene was drawn at all.
+                EXPECT_NE(split.pixel(12 * ratio, 10 * ratio), QColor(Qt::white).rgb());
+            }
+        }
+    }
+}

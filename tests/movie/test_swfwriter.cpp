@@ -577,6 +577,22 @@ TEST(SwfWriter, StringEncodingByVersion)
             EXPECT_EQ(detail::DecodeString(detail::EncodeString(s, version), version), s);
 }
 
+// The quick form scenes use for every swatch writes the builder's bytes exactly.
+TEST(SwfWriter, PreEncodedFSCommandMatchesTheBuilder)
+{
+    const QString names[] = {QStringLiteral("#SW_0003_#FF8000"), QStringLiteral("Grüße €"), QStringLiteral("时间"),
+                             QString()};
+    for (int version : {5, 6, 8})
+        for (const QString& name : names)
+            for (const char* command : {"RollOver", "ReleaseOutside", ""}) {
+                SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2 v%3").arg(QLatin1String(command), name).arg(version)));
+                EXPECT_EQ(FSCommandActionsEncoded(QByteArrayView(command), detail::EncodeString(name, version)),
+                          FSCommandActions(QString::fromLatin1(command), name, version));
+            }
+    // Too long for one action record: nothing but the end of the actions.
+    EXPECT_EQ(FSCommandActionsEncoded(QByteArrayView("X"), QByteArray(70000, 'a')), QByteArray(1, '\0'));
+}
+
 // Save replaces the file as a whole; a file that cannot be written is reported and
 // leaves nothing behind.
 TEST(SwfWriter, SaveToFile)

@@ -341,3 +341,25 @@ TEST_F(CombinationsPageTest, SettingsKeepTheirOwnOutline)
 }
 
 } // namespace
+
+// A long base-colour drag over the largest table: the cache of clip actions fills past its
+// limit and is let go between builds, never under a row still being placed; afterwards
+// every square still rolls over under its own name.
+TEST_F(CombinationsPageTest, LongDragKeepsEveryClipsActions)
+{
+    page->LoadSettings({QStringLiteral("Combinations_MaxItems=24"), QStringLiteral("Combinations_Reversed=1"),
+        QStringLiteral("Combinations_IncludeBaseColor=1")});
+    std::vector<Rgb> colors;
+    for (int i = 0; i < 23; ++i)
+        colors.push_back(HSBToColor(i * 15.0, 0.6, 0.4 + (i % 3) * 0.2));
+    SetPalette(colors);
+    // Each step renames one row and one column: 47 new names; 2304 are kept at most.
+    for (int step = 0; step < 80; ++step) {
+        matching.Colors(0)->SetColor(HSBToColor(step * 4.4, 0.9, 0.8));
+        ASSERT_TRUE(page->BuildScene(&player, QSize(kStage, kStage), QString(), &transfer, &matching));
+    }
+    for (int row : {0, 1, 12, 23}) {
+        const Rgb color = matching.Colors(row)->Color();
+        EXPECT_EQ(ClipAt(CellCorner(row, row, 24)), ::ClipName(ckSwatch, row, color)) << "row " << row;
+    }
+}

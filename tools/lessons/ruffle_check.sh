@@ -27,7 +27,7 @@ for m in menu-triangle menu-wheel menu-compact lesson; do
     echo "$m.swf $m-ruffle.png" >> jobs.txt
 done
 node "$ruffle/render.js" --batch jobs.txt --renderer canvas --strict > batch.json 2>batch.err || {
-    echo "Ruffle refused a movie or warned:"; cat batch.err; exit 1; }
+    echo "Ruffle refused a movie or warned:"; cat batch.err; cat batch.json; exit 1; }
 # The menu's texts are device text, drawn with each player's own font: the page around
 # them, the emblem, its shadow and the hue strip must agree.
 for m in menu-triangle menu-wheel menu-compact; do

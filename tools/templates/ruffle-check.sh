@@ -30,7 +30,7 @@ for t in "$templates"/*.swf; do
     echo "t$i: $(basename "$t")"
 done
 node "$ruffle/render.js" --batch jobs.txt --renderer canvas --strict > batch.json 2>batch.err || {
-    echo "Ruffle refused a movie or warned:"; cat batch.err; exit 1; }
+    echo "Ruffle refused a movie or warned:"; cat batch.err; cat batch.json; exit 1; }
 fail=0
 for m in $names; do
     node "$compare" "$ruffle" "$m-ours.png" "$m-ruffle.png" 8 0.98 || { echo "  ($m differs)"; fail=1; }

@@ -305,6 +305,16 @@ bool CombinationsPage::BuildScene(
         }
         scene.Place(id, at);
     };
+    // A base-colour drag renames only the base colour's row and column; every other clip
+    // keeps its name, and its actions, from one build to the next. A table holds at most
+    // 24 x 24 squares and discs, so the cache is let go only when a few tables' worth of
+    // old names piled up, and only here: a row holds on to its actions while its discs
+    // look up theirs.
+    constexpr size_t kMaxCachedClips = 4 * kMaxItems * kMaxItems;
+    if (scene.Version() != m_clipActionsVersion || m_clipActions.size() > kMaxCachedClips) {
+        m_clipActions.clear();
+        m_clipActionsVersion = scene.Version();
+    }
     for (int i = 0; i < count; ++i) {
         const Rgb rowColor = m_layout.colors[static_cast<size_t>(i)];
         const QString rowClip = ::ClipName(ckSwatch, i, rowColor);
@@ -347,15 +357,6 @@ bool CombinationsPage::BuildScene(
 
 const std::vector<swf::ClipActionRecord>& CombinationsPage::ClipActionsOf(const QString& clipName, int version)
 {
-    // A base-colour drag renames only the base colour's row and column; every other clip
-    // keeps its name, and its actions, from one build to the next. A table holds at most
-    // 24 x 24 squares and discs, so the cache is let go only when a few tables' worth of
-    // old names piled up.
-    constexpr size_t kMaxCachedClips = 4 * kMaxItems * kMaxItems;
-    if (version != m_clipActionsVersion || m_clipActions.size() > kMaxCachedClips) {
-        m_clipActions.clear();
-        m_clipActionsVersion = version;
-    }
     auto it = m_clipActions.find(clipName);
     if (it == m_clipActions.end())
         it = m_clipActions.emplace(clipName, Scene::ClipActions(clipName, version)).first;
