@@ -14,8 +14,6 @@ const QStringList& Prefixes()
     return prefixes;
 }
 
-QString Hex2(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
-
 // "%.4u": at least four digits; a negative number is printed as the unsigned value it is.
 QString Number4(int number) { return QStringLiteral("%1").arg(static_cast<unsigned>(number), 4, 10, QLatin1Char('0')); }
 
@@ -35,10 +33,25 @@ QString ClipPrefix(int kind)
 
 QString ClipName(int kind, int number, Rgb color)
 {
-    const QString head = ClipPrefix(kind) + QLatin1Char('_') + Number4(number);
-    if (kind == ckSwatch || kind == ckFormula || kind == ckSwatch2)
-        return head + QStringLiteral("_#") + Hex2(GetRValue(color)) + Hex2(GetGValue(color)) + Hex2(GetBValue(color));
-    return head;
+    // Scenes name every swatch, hundreds per rebuild: one string, written in place.
+    QString name = ClipPrefix(kind);
+    name.reserve(name.size() + 1 + 10 + 8);
+    name += QLatin1Char('_');
+    if (number >= 0 && number <= 9999) {
+        for (int divisor : {1000, 100, 10, 1})
+            name += QLatin1Char(static_cast<char>('0' + number / divisor % 10));
+    } else {
+        name += Number4(number);
+    }
+    if (kind == ckSwatch || kind == ckFormula || kind == ckSwatch2) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        name += QLatin1String("_#");
+        for (int channel : {GetRValue(color), GetGValue(color), GetBValue(color)}) {
+            name += QLatin1Char(kHex[(channel >> 4) & 0xF]);
+            name += QLatin1Char(kHex[channel & 0xF]);
+        }
+    }
+    return name;
 }
 
 QString LessonClipName(int number, const QString& text)
