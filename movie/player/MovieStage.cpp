@@ -1108,7 +1108,7 @@ QThreadPool& LowerHalfThread()
 
 }  // namespace
 
-void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under)
+void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under, QSize area)
 {
     const auto drawLevels = [this](QPainter& p, const QTransform& toDevice) {
         for (const auto& level : m_levels)
@@ -1119,12 +1119,11 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     // from the same geometry: anti-aliased edges meet at the split without a seam.
     const QPaintDevice* device = painter.device();
     const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-    const QRect window = painter.viewport();  // device pixels
     const int ratioInt = static_cast<int>(std::lround(ratio));
-    const QSize logical = ratioInt > 0 ? window.size() / ratioInt : QSize();
+    const QSize logical = area;
     const int split = logical.height() / 2;
-    if (m_live.size() < kSplitRenderObjects || !device || painter.hasClipping() || ratio != ratioInt ||
-        window.topLeft() != QPoint(0, 0) || split < 32 || QThread::idealThreadCount() < 2) {
+    if (m_live.size() < kSplitRenderObjects || !device || !area.isValid() || painter.hasClipping() ||
+        ratio != ratioInt || split < 32 || QThread::idealThreadCount() < 2) {
         drawLevels(painter, stageToDevice);
         return;
     }

@@ -82,11 +82,13 @@ public:
     // that does not parse gives an empty answer and `ok` false.
     QString CallFunction(const QString& request, bool* ok = nullptr);
 
-    // Draws every level; `stageToDevice` maps stage twips to device pixels. `under`: the
-    // uniform colour the painter holds beneath the movie, when it is one. A stage of many
+    // Draws every level; `stageToDevice` maps stage twips to the painter's (logical)
+    // pixels. With the painted `area` given, from (0, 0) in those pixels, a stage of many
     // objects is drawn by two threads, the lower half into a picture of its own that starts
-    // from `under` (and is copied in) or from transparent (and is blended in).
-    void Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under = QColor());
+    // from `under`, the uniform colour the painter holds there (and is copied in), or, when
+    // that is not known, from transparent (and is blended in).
+    void Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under = QColor(),
+                QSize area = QSize());
     // Below this many display objects one thread draws the frame: a second one costs more
     // to start than it saves.
     static constexpr std::size_t kSplitRenderObjects = 300;

@@ -166,7 +166,7 @@ void MoviePlayer::DrawFrame(QPainter& painter, QSize size)
     painter.fillRect(QRect(QPoint(0, 0), size), background);
     if (!m_stage.IsLoaded())
         return;
-    m_stage.Render(painter, QTransform::fromScale(0.05, 0.05) * StageToWidget(), background);
+    m_stage.Render(painter, QTransform::fromScale(0.05, 0.05) * StageToWidget(), background, size);
 }
 
 void MoviePlayer::paintEvent(QPaintEvent*)

@@ -335,7 +335,7 @@ QImage DrawStage(MovieStage& stage, QSize size, int ratio, QColor under, bool on
     QPainter p(&image);
     if (oneThread)
         p.setClipRect(QRect(QPoint(0, 0), size));  // a clipped painter is drawn by one thread
-    stage.Render(p, QTransform::fromScale(0.05, 0.05), under);
+    stage.Render(p, QTransform::fromScale(0.05, 0.05), under, size);
     p.end();
     return image;
 }
@@ -374,5 +374,26 @@ TEST(SwfRenderer, FrameSplitBetweenThreadsMatchesOneThread)
                 EXPECT_NE(split.pixel(12 * ratio, 10 * ratio), QColor(Qt::white).rgb());
             }
         }
+    }
+}
+
+// The player widget's own frame, drawn by two threads: every quarter of the heavy scene is
+// there, at whatever density the screen has (ctest runs this once more at 2×, where widget
+// painters count in logical pixels and pictures in device pixels).
+TEST(MoviePlayerWidget, SplitFrameFillsTheWidget)
+{
+    EnsureApp();
+    MoviePlayer player;
+    player.resize(400, 300);
+    player.LoadMovie(0, HeavyScene());
+    ASSERT_GE(player.Stage().DisplayObjectCount(), MovieStage::kSplitRenderObjects);
+    const QImage shot = player.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    // Nothing is drawn in the bottom-right corner: the player's background.
+    const QColor background = shot.pixelColor((QPointF(398, 298) * ratio).toPoint());
+    // Discs of the first and the last rows, left and right, and the band across the middle.
+    for (QPointF p : {QPointF(10, 8), QPointF(384, 8), QPointF(10, 275), QPointF(384, 275), QPointF(200, 150)}) {
+        const QColor c = shot.pixelColor((p * ratio).toPoint());
+        EXPECT_NE(c, background) << "at " << p.x() << "," << p.y() << " on a " << ratio << "x screen";
     }
 }
