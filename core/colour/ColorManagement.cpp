@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdlib>
+
 #include <lcms2.h>
+#include <lcms2_plugin.h>
 
 #include <algorithm>
 #include <memory>
@@ -32,6 +35,39 @@ quint32 DeclaredSize(const QByteArray& data)
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
+// Little CMS sizes some tables by counts the file states before it reads a byte of them: a
+// 329-byte profile whose text tag claims sixteen million records had it allocate and clear
+// 200 MB. Profiles are read in a context whose allocations are capped, so such a tag fails
+// to read instead; the largest tables of real printer profiles take a few megabytes.
+constexpr cmsUInt32Number kMaxProfileAllocation = 64u * 1024 * 1024;
+
+void* CappedMalloc(cmsContext, cmsUInt32Number size)
+{
+    return size > kMaxProfileAllocation ? nullptr : std::malloc(size);
+}
+
+void CappedFree(cmsContext, void* block) { std::free(block); }
+
+void* CappedRealloc(cmsContext, void* block, cmsUInt32Number size)
+{
+    return size > kMaxProfileAllocation ? nullptr : std::realloc(block, size);
+}
+
+cmsContext ProfileContext()
+{
+    static const cmsContext context = [] {
+        static cmsPluginMemHandler memory {};
+        memory.base.Magic = cmsPluginMagicNumber;
+        memory.base.ExpectedVersion = LCMS_VERSION;
+        memory.base.Type = cmsPluginMemHandlerSig;
+        memory.MallocPtr = CappedMalloc;
+        memory.FreePtr = CappedFree;
+        memory.ReallocPtr = CappedRealloc;
+        return cmsCreateContext(&memory, nullptr);  // lives as long as the program
+    }();
+    return context;
+}
+
 ProfileHandle OpenProfile(const QByteArray& data)
 {
     if (data.size() < kMinProfileSize || data.size() > kMaxProfileSize)
@@ -42,7 +78,8 @@ ProfileHandle OpenProfile(const QByteArray& data)
     if (declared < kMinProfileSize || declared > static_cast<quint32>(data.size()))
         return nullptr;
     // Little CMS copies the block, so Data need not outlive the handle.
-    return ProfileHandle(cmsOpenProfileFromMem(data.constData(), static_cast<cmsUInt32Number>(data.size())));
+    return ProfileHandle(
+        cmsOpenProfileFromMemTHR(ProfileContext(), data.constData(), static_cast<cmsUInt32Number>(data.size())));
 }
 
 QString Description(cmsHPROFILE profile)

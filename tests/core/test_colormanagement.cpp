@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,3 +252,23 @@ TEST(ColorManagement, AgreesWithTransiccWithinOneUnit)
 }
 
 } // namespace
+
+// Found by fuzzing: a 329-byte profile whose description tag claims sixteen million
+// records. Little CMS sized its table by the claim and cleared 200 MB before reading one;
+// now the allocation is refused and the tag fails to read. The peak memory of this test's
+// own process shows it (each test runs alone).
+TEST(ColorManagement, ATagClaimingMillionsOfRecordsIsNotAllocated)
+{
+    QFile file(QStringLiteral(KORVEL_TEST_DATA_DIR "/fuzz/icc-text-tag-claims-16-million-records.icc"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 329);
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    (void)ReadProfileInfo(bytes);
+    ColorTransform transform;
+    EXPECT_FALSE(transform.UpdateFromData(bytes, bytes, 0, false));
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+}
