@@ -350,11 +350,14 @@ TEST_F(MainWindowTest, AtTheMinimumSizeEveryPropertiesControlStaysReachable)
     auto* advanced = page->findChild<QToolButton*>(QStringLiteral("btnAdvancedMode"));
     ASSERT_NE(advanced, nullptr);
     EXPECT_LE(advanced->geometry().right(), page->width());
-    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (control->isVisible())
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
             EXPECT_LE(control->geometry().right(), page->width()) << control->objectName().toStdString();
-    if (scroller->viewport()->width() < page->RequiredWidth())
+        }
+    }
+    if (scroller->viewport()->width() < page->RequiredWidth()) {
         EXPECT_GT(scroller->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, ShowPageKeepsExactlyOnePage)

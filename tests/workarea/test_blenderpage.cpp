@@ -195,9 +195,11 @@ TEST_F(BlenderPageTest, NoiseIsTheSameForTheSameSeed)
     // The ends keep their colours; the hues in between stay (noise is on S and B only).
     EXPECT_EQ(a.Colors(0)->Color(), from);
     EXPECT_EQ(a.Colors(19)->Color(), to);
-    for (int i = 1; i < 19; ++i)
-        if (a.Colors(i)->HsbS() > 0.05 && plain.Colors(i)->HsbS() > 0.05)
+    for (int i = 1; i < 19; ++i) {
+        if (a.Colors(i)->HsbS() > 0.05 && plain.Colors(i)->HsbS() > 0.05) {
             EXPECT_NEAR(a.Colors(i)->HsbH(), plain.Colors(i)->HsbH(), 2.5) << i;
+        }
+    }
     Blend(b, from, to, 20, bpDirect, 30, 78, false);
     EXPECT_NE(Colors(a), Colors(b));
     // The generator itself.
