@@ -72,7 +72,7 @@ MovieStage::~MovieStage()
         if (level)
             Destroy(std::move(level));
     m_levels.clear();
-    m_graveyard.clear();
+    m_graveyard.clear(), m_buried = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -120,7 +120,7 @@ void MovieStage::SetLevel(int level, std::shared_ptr<const MovieData> movie)
             if (l)
                 Destroy(std::move(l));
         m_levels.clear();
-        m_graveyard.clear();
+        m_graveyard.clear(), m_buried = 0;
         m_queue.clear();
         m_pendingLoads.clear();
         m_vm.Reset();
@@ -216,7 +216,7 @@ std::unique_ptr<DisplayObject> MovieStage::Instantiate(DisplayObject* parent, st
         Refuse(QStringLiteral("clips nest more than %1 deep; the deeper ones are left out").arg(kMaxNesting));
         return nullptr;
     }
-    if (m_live.size() >= m_objectLimit) {
+    if (m_live.size() + m_buried >= m_objectLimit) {
         Refuse(QStringLiteral("the movie makes more than %1 display objects; the rest are left out").arg(m_objectLimit));
         return nullptr;
     }
@@ -363,7 +363,8 @@ void MovieStage::Forget(DisplayObject* object)
     for (const auto& child : object->children)
         Forget(child.get());
     m_vm.ClipRemoved(object);
-    m_live.erase(object);
+    if (m_live.erase(object))
+        ++m_buried;
     if (m_hover == object)
         m_hover = nullptr;
     if (m_pressed == object)
@@ -378,7 +379,7 @@ void MovieStage::Destroy(std::unique_ptr<DisplayObject> object)
     // Scripts on the stack may still point at it; it goes once the event is over.
     m_graveyard.push_back(std::move(object));
     if (m_busy == 0)
-        m_graveyard.clear();
+        m_graveyard.clear(), m_buried = 0;
 }
 
 bool MovieStage::Alive(DisplayObject* object, std::uint64_t serial) const
@@ -944,7 +945,7 @@ void MovieStage::FinishEvent()
 {
     if (m_busy != 0)
         return;
-    m_graveyard.clear();
+    m_graveyard.clear(), m_buried = 0;
     // Movies scripts asked for arrive now that no script runs.
     while (!m_pendingLoads.empty()) {
         std::vector<PendingLoad> loads;
@@ -958,7 +959,7 @@ void MovieStage::FinishEvent()
             RunQueue();
         }
         --m_busy;
-        m_graveyard.clear();
+        m_graveyard.clear(), m_buried = 0;
     }
     while (!m_commands.empty()) {
         const Command c = m_commands.front();

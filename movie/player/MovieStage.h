@@ -179,6 +179,10 @@ private:
     std::vector<std::unique_ptr<DisplayObject>> m_levels;
     std::unordered_map<const DisplayObject*, std::uint64_t> m_live;  // object -> serial
     std::size_t m_objectLimit = kMaxDisplayObjects;
+    // Objects removed during the running event, kept in m_graveyard until it ends: they
+    // count against the limit, or a script that places and removes clips in a loop would
+    // pile up millions of them within one event.
+    std::size_t m_buried = 0;
     std::uint64_t m_nextSerial = 1;
     // The clips with mouse clip events, in display-list order, as of a renderer epoch.
     std::vector<DisplayObject*> m_mouseListeners;
