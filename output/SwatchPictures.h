@@ -1,7 +1,7 @@
 #pragma once
 // Swatch pictures: a grid of colour boxes with optional value labels, drawn for the
 // export dialog's preview, the clipboard and picture files (GIF, BMP, JPEG, PNG), and
-// the one-colour pictures of the HTML specification sheet.
+// the one-colour pictures of the HTML colour sheet.
 
 #include "colour/ColorTypes.h"
 #include "palette/PaletteFiles.h"

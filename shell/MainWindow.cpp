@@ -30,7 +30,7 @@
 #include "shell/base/PageSettings.h"
 #include "shell/base/SettingsStore.h"
 #include "shell/base/WindowPlacement.h"
-#include "output/CopySpecialDialog.h"
+#include "output/CopyExportDialog.h"
 #include "workarea/SaveImage.h"
 #include "workarea/Scene.h"
 #include "workarea/pages/BlenderPage.h"
@@ -951,7 +951,7 @@ void MainWindow::CopyBaseSwatch()
 
 void MainWindow::ShowCopySpecial(bool exportMode)
 {
-    CopySpecialDialog dialog(this);
+    CopyExportDialog dialog(this);
     dialog.onGetSourceColors = [this](const SourceInfo& source, Palette& target) {
         Palette fresh;
         switch (source.kind) {
@@ -970,7 +970,7 @@ void MainWindow::ShowCopySpecial(bool exportMode)
         }
         target.Assign(fresh);
     };
-    dialog.SetMode(exportMode ? CopySpecialDialog::Mode::Export : CopySpecialDialog::Mode::Copy);
+    dialog.SetMode(exportMode ? CopyExportDialog::Mode::Export : CopyExportDialog::Mode::Copy);
     if (exportMode) {
         dialog.SetTemplateFolder(m_settings.folders.configFolder);
         dialog.SetLastFolder(m_settings.folders.exportFolder);

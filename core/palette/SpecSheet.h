@@ -1,5 +1,5 @@
 #pragma once
-// The HTML colour specification sheet: a template page whose tags ("<#Name param=value>")
+// The HTML colour sheet: a template page whose tags ("<#Name param=value>")
 // are replaced by generated HTML, one coloured box (a CSS class or a picture) per colour
 // with its name and values.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Text forms of a list of colours: the text colour specification sheet, the CSS class
+// Text forms of a list of colours: the text colour sheet, the CSS class
 // sheet, CSS custom properties, SCSS and LESS variables, a design-token file (the W3C
 // design tokens draft format), a Tailwind-style colour map and an SVG swatch sheet;
 // and the escaping that keeps user text (captions, titles, class names) inert in each.
@@ -38,7 +38,7 @@ AutoCaptionEvent ExportCaptionHandler();
 // in Target is skipped (the first one wins).
 void AppendExportColors(Palette& target, const Palette& source, bool removeDuplicates);
 
-// --- Text colour specification sheet ---------------------------------------------------
+// --- Text colour sheet ----------------------------------------------------------------
 
 struct TextSpecOptions {
     enum RgbFormat { RgbFraction = 0, RgbPercent = 1, RgbBytes = 2 };

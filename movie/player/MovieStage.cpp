@@ -72,7 +72,7 @@ MovieStage::~MovieStage()
         if (level)
             Destroy(std::move(level));
     m_levels.clear();
-    m_graveyard.clear(), m_buried = 0;
+    ClearGraveyard();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -120,7 +120,7 @@ void MovieStage::SetLevel(int level, std::shared_ptr<const MovieData> movie)
             if (l)
                 Destroy(std::move(l));
         m_levels.clear();
-        m_graveyard.clear(), m_buried = 0;
+        ClearGraveyard();
         m_queue.clear();
         m_pendingLoads.clear();
         m_vm.Reset();
@@ -379,7 +379,13 @@ void MovieStage::Destroy(std::unique_ptr<DisplayObject> object)
     // Scripts on the stack may still point at it; it goes once the event is over.
     m_graveyard.push_back(std::move(object));
     if (m_busy == 0)
-        m_graveyard.clear(), m_buried = 0;
+        ClearGraveyard();
+}
+
+void MovieStage::ClearGraveyard()
+{
+    m_graveyard.clear();
+    m_buried = 0;
 }
 
 bool MovieStage::Alive(DisplayObject* object, std::uint64_t serial) const
@@ -945,7 +951,7 @@ void MovieStage::FinishEvent()
 {
     if (m_busy != 0)
         return;
-    m_graveyard.clear(), m_buried = 0;
+    ClearGraveyard();
     // Movies scripts asked for arrive now that no script runs.
     while (!m_pendingLoads.empty()) {
         std::vector<PendingLoad> loads;
@@ -959,7 +965,7 @@ void MovieStage::FinishEvent()
             RunQueue();
         }
         --m_busy;
-        m_graveyard.clear(), m_buried = 0;
+        ClearGraveyard();
     }
     while (!m_commands.empty()) {
         const Command c = m_commands.front();
@@ -1121,8 +1127,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     const QPaintDevice* device = painter.device();
     const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
     const int ratioInt = static_cast<int>(std::lround(ratio));
-    const QSize logical = area;
-    const int split = logical.height() / 2;
+    const int split = area.height() / 2;
     if (m_live.size() < kSplitRenderObjects || !device || !area.isValid() || painter.hasClipping() ||
         ratio != ratioInt || split < 32 || QThread::idealThreadCount() < 2) {
         drawLevels(painter, stageToDevice);
@@ -1132,7 +1137,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
         if (level)
             m_renderer.CacheShapes(*level);
     const bool opaque = under.isValid() && under.alpha() == 255;
-    QImage lower(QSize(logical.width(), logical.height() - split) * ratioInt, QImage::Format_ARGB32_Premultiplied);
+    QImage lower(QSize(area.width(), area.height() - split) * ratioInt, QImage::Format_ARGB32_Premultiplied);
     lower.setDevicePixelRatio(ratio);
     lower.fill(opaque ? under : QColor(Qt::transparent));
     std::promise<void> lowerDone;
@@ -1149,7 +1154,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
         }
     });
     painter.save();
-    painter.setClipRect(QRect(0, 0, logical.width(), split));
+    painter.setClipRect(QRect(0, 0, area.width(), split));
     drawLevels(painter, stageToDevice);
     painter.restore();
     lowerHalf.get();

@@ -11,7 +11,6 @@
 //
 // Coordinates: "stage pixels" are the movie's own pixels (twips / 20). Frames are 1-based.
 
-#include <algorithm>
 #include <QByteArray>
 #include <QColor>
 #include <QPointF>
@@ -19,6 +18,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -150,6 +150,8 @@ private:
     void ApplyPlace(DisplayObject* clip, const PlaceObject& place, int frame);
     void ApplyRemove(DisplayObject* clip, int depth);
     void Destroy(std::unique_ptr<DisplayObject> object);
+    // Frees what Destroy kept while an event ran, once no script can point at it.
+    void ClearGraveyard();
     void Forget(DisplayObject* object);
     void Rewind(DisplayObject* clip, int frame);
     void GotoInternal(DisplayObject* clip, int frame, bool play);

@@ -308,12 +308,19 @@ QPainterPath RunsPath(const ShapeItem& item)
     return path;
 }
 
+// A stroke wider than a pixel as an outline to fill.
+QPainterPath StrokeOutline(const ShapeItem& item)
+{
+    QPainterPathStroker stroker(LinePen(*item.line, Qt::black, std::max<double>(item.line->width, 1)));
+    QPainterPath outline = stroker.createStroke(RunsPath(item));
+    outline.setFillRule(Qt::WindingFill);
+    return outline;
+}
+
 const QPainterPath& WideOutline(const ShapeItem& item, double scale)
 {
     if (item.wideOutlineScale != scale) {
-        QPainterPathStroker stroker(LinePen(*item.line, Qt::black, std::max<double>(item.line->width, 1)));
-        item.wideOutline = stroker.createStroke(RunsPath(item));
-        item.wideOutline.setFillRule(Qt::WindingFill);
+        item.wideOutline = StrokeOutline(item);
         item.wideOutlineScale = scale;
     }
     return item.wideOutline;
@@ -680,16 +687,9 @@ void SwfRenderer::DrawShape(Context& ctx, const CachedShape& shape, const QTrans
             // stroking anew every frame.
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
-            if (item.wideOutlineScale == shape.flatScale) {
-                p.drawPath(item.wideOutline);
-            } else {
-                // Made coarser than this scale asks by the other thread's drawing: this once
-                // the outline is made here and not kept.
-                QPainterPathStroker stroker(LinePen(line, Qt::black, std::max<double>(line.width, 1)));
-                QPainterPath outline = stroker.createStroke(RunsPath(item));
-                outline.setFillRule(Qt::WindingFill);
-                p.drawPath(outline);
-            }
+            // Made coarser than this scale asks by the other thread's drawing, the outline is
+            // made here this once and not kept.
+            p.drawPath(item.wideOutlineScale == shape.flatScale ? item.wideOutline : StrokeOutline(item));
             continue;
         }
         // A pixel wide at most, and never thinner: the raster engine's fast hairline.

@@ -90,7 +90,6 @@ public:
 
     // Forgets cached paths (their shapes belong to a movie being unloaded).
     void Clear();
-    using ShapeCacheMap = std::unordered_map<const void*, std::unique_ptr<CachedShape>>;
 
     // Draws `root` and everything below it; `toDevice` maps the root's parent twips to device
     // pixels. Anti-aliasing is switched on here.
@@ -148,7 +147,7 @@ private:
     // Two threads may draw one frame, each its own part, and share the cached shapes: this
     // guards the map, each shape's own lock its polygons.
     std::shared_mutex m_cacheLock;
-    ShapeCacheMap m_shapes;
+    std::unordered_map<const void*, std::unique_ptr<CachedShape>> m_shapes;
     std::uint64_t m_epoch = 1;
 };
 

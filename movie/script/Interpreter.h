@@ -133,7 +133,6 @@ public:
     // Lowers the memory budget below kMaxMemory (never raises it): a host that runs many
     // small movies, such as a fuzzer, reaches the limit's paths without filling 64 MB first.
     void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = std::min(bytes, kMaxMemory); }
-    std::size_t MemoryLimit() const { return m_memoryLimit; }
     // Stops the running script with an error in the log (a limit of the host's).
     void Stop(const QString& message);
 

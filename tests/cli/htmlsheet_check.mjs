@@ -1,4 +1,4 @@
-// Loads an HTML specification sheet in headless Chromium and fails when any script ran,
+// Loads an HTML colour sheet in headless Chromium and fails when any script ran,
 // any dialog opened, any script element or event attribute exists, or a caption is not
 // shown as the literal text it is.
 //   node htmlsheet_check.mjs CHECKER_DIR PAGE.htm CAPTION...

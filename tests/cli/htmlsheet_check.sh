@@ -1,5 +1,5 @@
 #!/bin/sh
-# The HTML specification sheet with hostile captions, exported by korvel-cli with CSS
+# The HTML colour sheet with hostile captions, exported by korvel-cli with CSS
 # swatches and with GIF pictures, rendered in headless Chromium: no script may run and
 # every caption must read as the text it is.
 # Usage: htmlsheet_check.sh KORVEL_CLI CHECKER_DIR WORK_DIR

@@ -159,7 +159,7 @@ TEST(TextExports, SvgSheetEscapesCaptionsAndTitle)
     EXPECT_TRUE(svg.contains(">Color 2<"));
 }
 
-// --- HTML specification sheet ------------------------------------------------------------
+// --- HTML colour sheet -------------------------------------------------------------------
 
 TEST(SpecSheet, HtmlTableRendering)
 {

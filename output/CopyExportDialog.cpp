@@ -1,4 +1,4 @@
-#include "output/CopySpecialDialog.h"
+#include "output/CopyExportDialog.h"
 
 #include "colour/Colors.h"
 #include "palette/ExchangeFiles.h"
@@ -51,23 +51,23 @@ struct FormatInfo {
 // The format list in its order. The first nine are the classic formats with their
 // texts; the rest are the formats designers use today, each named by its extension.
 const FormatInfo kFormats[] = {
-    {CopySpecialDialog::fmtSwatches, "Swatches", true, "", ""},
-    {CopySpecialDialog::fmtTextSpecSheet, "Text Spec Sheet", true, "txt", "Text Documents (*.txt)|*.txt|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtHtmlSpecSheet, "HTML Spec Sheet", false, "htm", "HTML Documents (*.htm, *.html)|*.htm;*.html|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtCss, "Cascading Style Sheet", true, "css", "Style Sheets (*.css)|*.css|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtAct, "ACT Color Table", false, "act", "Color Table (*.act)|*.act|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtPal, "Paint Shop Pro Palette", false, "pal", "Color Table (*.pal)|*.pal|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtAco, "Photoshop Color Palette", false, "aco", "Photoshop Swatches (*.aco)|*.aco|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtAi, "Illustrator Color Palette", false, "ai", "Illustrator Documents (*.ai)|*.ai|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtAcf, "FreeHand ACF Palette", false, "acf", "Freehand Swatches (*.acf)|*.acf|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtGpl, "GIMP / Inkscape / Krita Palette (.gpl)", false, "gpl", "GIMP Palettes (*.gpl)|*.gpl|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtAse, "Adobe Swatch Exchange (.ase)", false, "ase", "Adobe Swatch Exchange (*.ase)|*.ase|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtSvg, "SVG Swatch Sheet (.svg)", false, "svg", "SVG Pictures (*.svg)|*.svg|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtCssVariables, "CSS Custom Properties (.css)", false, "css", "Style Sheets (*.css)|*.css|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtScss, "SCSS Variables (.scss)", false, "scss", "SCSS Files (*.scss)|*.scss|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtLess, "LESS Variables (.less)", false, "less", "LESS Files (*.less)|*.less|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtTokens, "Design Tokens (.json)", false, "json", "Design Tokens (*.json)|*.json|All Files (*.*)|*.*"},
-    {CopySpecialDialog::fmtTailwind, "Tailwind Colors (.js)", false, "js", "JavaScript Files (*.js)|*.js|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtSwatches, "Swatches", true, "", ""},
+    {CopyExportDialog::fmtTextSpecSheet, "Text Spec Sheet", true, "txt", "Text Documents (*.txt)|*.txt|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtHtmlSpecSheet, "HTML Spec Sheet", false, "htm", "HTML Documents (*.htm, *.html)|*.htm;*.html|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtCss, "Cascading Style Sheet", true, "css", "Style Sheets (*.css)|*.css|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtAct, "ACT Color Table", false, "act", "Color Table (*.act)|*.act|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtPal, "Paint Shop Pro Palette", false, "pal", "Color Table (*.pal)|*.pal|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtAco, "Photoshop Color Palette", false, "aco", "Photoshop Swatches (*.aco)|*.aco|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtAi, "Illustrator Color Palette", false, "ai", "Illustrator Documents (*.ai)|*.ai|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtAcf, "FreeHand ACF Palette", false, "acf", "Freehand Swatches (*.acf)|*.acf|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtGpl, "GIMP / Inkscape / Krita Palette (.gpl)", false, "gpl", "GIMP Palettes (*.gpl)|*.gpl|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtAse, "Adobe Swatch Exchange (.ase)", false, "ase", "Adobe Swatch Exchange (*.ase)|*.ase|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtSvg, "SVG Swatch Sheet (.svg)", false, "svg", "SVG Pictures (*.svg)|*.svg|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtCssVariables, "CSS Custom Properties (.css)", false, "css", "Style Sheets (*.css)|*.css|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtScss, "SCSS Variables (.scss)", false, "scss", "SCSS Files (*.scss)|*.scss|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtLess, "LESS Variables (.less)", false, "less", "LESS Files (*.less)|*.less|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtTokens, "Design Tokens (.json)", false, "json", "Design Tokens (*.json)|*.json|All Files (*.*)|*.*"},
+    {CopyExportDialog::fmtTailwind, "Tailwind Colors (.js)", false, "js", "JavaScript Files (*.js)|*.js|All Files (*.*)|*.*"},
 };
 
 const FormatInfo* FindFormat(int code)
@@ -117,11 +117,11 @@ struct Geometry {
 Geometry FixedGeometry(int code)
 {
     switch (code) {
-    case CopySpecialDialog::fmtAct:
-    case CopySpecialDialog::fmtPal: return {12, 0, 21};
-    case CopySpecialDialog::fmtAco:
-    case CopySpecialDialog::fmtGpl:
-    case CopySpecialDialog::fmtAse: return {12, 0, 16};
+    case CopyExportDialog::fmtAct:
+    case CopyExportDialog::fmtPal: return {12, 0, 21};
+    case CopyExportDialog::fmtAco:
+    case CopyExportDialog::fmtGpl:
+    case CopyExportDialog::fmtAse: return {12, 0, 16};
     default: return {12, 0, 12};
     }
 }
@@ -166,7 +166,7 @@ void FillGeneratedColors(int set, ::Palette& target)
     target.EndUpdate();
 }
 
-CopySpecialDialog::CopySpecialDialog(QWidget* parent) : QDialog(parent)
+CopyExportDialog::CopyExportDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCopySpecial"));
     m_colors.SetOnAutoCaption(ExportCaptionHandler());
@@ -191,13 +191,13 @@ CopySpecialDialog::CopySpecialDialog(QWidget* parent) : QDialog(parent)
         m_tempFolder.clear();
 }
 
-CopySpecialDialog::~CopySpecialDialog()
+CopyExportDialog::~CopyExportDialog()
 {
     if (!m_previewFile.isEmpty())
         QFile::remove(m_previewFile);
 }
 
-void CopySpecialDialog::BuildUi()
+void CopyExportDialog::BuildUi()
 {
     auto* sourceBox = new QGroupBox(QStringLiteral("Source"));
     auto* sourceLayout = new QVBoxLayout(sourceBox);
@@ -307,7 +307,7 @@ void CopySpecialDialog::BuildUi()
     resize(860, 600);
 }
 
-QWidget* CopySpecialDialog::BuildSwatchOptions()
+QWidget* CopyExportDialog::BuildSwatchOptions()
 {
     auto* page = new QGroupBox(QStringLiteral("Swatch Options"));
     auto* form = new QFormLayout(page);
@@ -345,7 +345,7 @@ QWidget* CopySpecialDialog::BuildSwatchOptions()
     return page;
 }
 
-QWidget* CopySpecialDialog::BuildTextSpecOptions()
+QWidget* CopyExportDialog::BuildTextSpecOptions()
 {
     auto* page = new QGroupBox(QStringLiteral("Text Spec Sheet Options"));
     auto* grid = new QGridLayout(page);
@@ -374,7 +374,7 @@ QWidget* CopySpecialDialog::BuildTextSpecOptions()
     return page;
 }
 
-QWidget* CopySpecialDialog::BuildHtmlOptions()
+QWidget* CopyExportDialog::BuildHtmlOptions()
 {
     auto* page = new QGroupBox(QStringLiteral("HTML Spec Sheet Options"));
     auto* layout = new QVBoxLayout(page);
@@ -408,7 +408,7 @@ QWidget* CopySpecialDialog::BuildHtmlOptions()
     return page;
 }
 
-QWidget* CopySpecialDialog::BuildCssOptions()
+QWidget* CopyExportDialog::BuildCssOptions()
 {
     auto* page = new QGroupBox(QStringLiteral("Create CSS Classes:"));
     auto* layout = new QVBoxLayout(page);
@@ -423,7 +423,7 @@ QWidget* CopySpecialDialog::BuildCssOptions()
     return page;
 }
 
-QWidget* CopySpecialDialog::BuildForceOptions()
+QWidget* CopyExportDialog::BuildForceOptions()
 {
     auto* page = new QGroupBox(QStringLiteral("Palette Options"));
     auto* layout = new QVBoxLayout(page);
@@ -437,7 +437,7 @@ QWidget* CopySpecialDialog::BuildForceOptions()
     return page;
 }
 
-QWidget* CopySpecialDialog::BuildFreeHandOptions()
+QWidget* CopyExportDialog::BuildFreeHandOptions()
 {
     auto* page = new QGroupBox(QStringLiteral("FreeHand Options"));
     auto* form = new QFormLayout(page);
@@ -462,7 +462,7 @@ QWidget* CopySpecialDialog::BuildFreeHandOptions()
     return page;
 }
 
-void CopySpecialDialog::SetMode(Mode mode)
+void CopyExportDialog::SetMode(Mode mode)
 {
     m_mode = mode;
     const QString text = mode == Mode::Export ? QStringLiteral("Export") : QStringLiteral("Copy");
@@ -477,7 +477,7 @@ void CopySpecialDialog::SetMode(Mode mode)
         LoadSource();
 }
 
-void CopySpecialDialog::ClearSources()
+void CopyExportDialog::ClearSources()
 {
     m_updating = true;
     m_sources.clear();
@@ -485,7 +485,7 @@ void CopySpecialDialog::ClearSources()
     m_updating = false;
 }
 
-void CopySpecialDialog::AddSource(const QString& caption, int kind, int index)
+void CopyExportDialog::AddSource(const QString& caption, int kind, int index)
 {
     m_updating = true;
     m_sources.push_back({kind, index});
@@ -493,7 +493,7 @@ void CopySpecialDialog::AddSource(const QString& caption, int kind, int index)
     m_updating = false;
 }
 
-void CopySpecialDialog::SelectSource(int row)
+void CopyExportDialog::SelectSource(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_sources.size()))
         return;
@@ -503,7 +503,7 @@ void CopySpecialDialog::SelectSource(int row)
     LoadSource();
 }
 
-void CopySpecialDialog::SetSwatchSize(int pixels)
+void CopyExportDialog::SetSwatchSize(int pixels)
 {
     int position = 2;
     while (position < 16 && position * 5 < pixels)
@@ -511,26 +511,26 @@ void CopySpecialDialog::SetSwatchSize(int pixels)
     m_sizeSlider->setValue(position);
 }
 
-int CopySpecialDialog::SwatchSize() const { return m_sizeSlider->value() * 5; }
+int CopyExportDialog::SwatchSize() const { return m_sizeSlider->value() * 5; }
 
-void CopySpecialDialog::SetSwatchSpace(int pixels)
+void CopyExportDialog::SetSwatchSpace(int pixels)
 {
     if (m_spaceSlider->value() != pixels)
         m_spaceSlider->setValue(pixels);
 }
 
-int CopySpecialDialog::SwatchSpace() const { return m_spaceSlider->value(); }
+int CopyExportDialog::SwatchSpace() const { return m_spaceSlider->value(); }
 
-void CopySpecialDialog::SetColumnCount(int n)
+void CopyExportDialog::SetColumnCount(int n)
 {
     const int at = m_columnCombo->findText(QString::number(n));
     if (at >= 0)
         m_columnCombo->setCurrentIndex(at);
 }
 
-int CopySpecialDialog::ColumnCount() const { return m_columnCombo->currentText().toInt(); }
+int CopyExportDialog::ColumnCount() const { return m_columnCombo->currentText().toInt(); }
 
-void CopySpecialDialog::showEvent(QShowEvent* event)
+void CopyExportDialog::showEvent(QShowEvent* event)
 {
     if (m_tempFolder.isEmpty()) {
         QDialog::showEvent(event);
@@ -545,14 +545,14 @@ void CopySpecialDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CopySpecialDialog::resizeEvent(QResizeEvent* event)
+void CopyExportDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     if (isVisible() && m_preview->currentWidget() == m_pictureArea)
         RefreshPreview();
 }
 
-void CopySpecialDialog::LoadSource()
+void CopyExportDialog::LoadSource()
 {
     const int row = m_sourceList->currentRow();
     m_colors.Clear();
@@ -565,7 +565,7 @@ void CopySpecialDialog::LoadSource()
     RefreshPreview();
 }
 
-std::vector<int> CopySpecialDialog::FormatCodes() const
+std::vector<int> CopyExportDialog::FormatCodes() const
 {
     std::vector<int> codes;
     if (m_colors.Count() == 0)
@@ -576,7 +576,7 @@ std::vector<int> CopySpecialDialog::FormatCodes() const
     return codes;
 }
 
-void CopySpecialDialog::FillFormatList()
+void CopyExportDialog::FillFormatList()
 {
     m_updating = true;
     m_formatCombo->clear();
@@ -592,18 +592,18 @@ void CopySpecialDialog::FillFormatList()
     m_updating = false;
 }
 
-int CopySpecialDialog::CurrentFormat() const { return m_formatCombo->count() > 0 ? m_format : int(fmtNone); }
+int CopyExportDialog::CurrentFormat() const { return m_formatCombo->count() > 0 ? m_format : int(fmtNone); }
 
-void CopySpecialDialog::SelectFormat(int code)
+void CopyExportDialog::SelectFormat(int code)
 {
     const int at = m_formatCombo->findData(code);
     if (at >= 0)
         m_formatCombo->setCurrentIndex(at);
 }
 
-bool CopySpecialDialog::OutputEnabled() const { return m_okButton->isEnabled(); }
+bool CopyExportDialog::OutputEnabled() const { return m_okButton->isEnabled(); }
 
-SwatchLayout CopySpecialDialog::CurrentLayout() const
+SwatchLayout CopyExportDialog::CurrentLayout() const
 {
     SwatchLayout layout;
     layout.size = SwatchSize();
@@ -614,7 +614,7 @@ SwatchLayout CopySpecialDialog::CurrentLayout() const
     return layout;
 }
 
-TextSpecOptions CopySpecialDialog::CurrentTextSpecOptions() const
+TextSpecOptions CopyExportDialog::CurrentTextSpecOptions() const
 {
     TextSpecOptions options;
     options.descriptions = m_descriptions->isChecked();
@@ -628,19 +628,19 @@ TextSpecOptions CopySpecialDialog::CurrentTextSpecOptions() const
     return options;
 }
 
-bool CopySpecialDialog::IsTextFormat(int code) const
+bool CopyExportDialog::IsTextFormat(int code) const
 {
     return code == fmtTextSpecSheet || code == fmtCss || code == fmtSvg || code == fmtCssVariables || code == fmtScss
            || code == fmtLess || code == fmtTokens || code == fmtTailwind;
 }
 
-QString CopySpecialDialog::TitleForExport() const
+QString CopyExportDialog::TitleForExport() const
 {
     const int row = m_sourceList->currentRow();
     return row >= 0 && m_sourceList->item(row) ? m_sourceList->item(row)->text() : QString();
 }
 
-QStringList CopySpecialDialog::TextLines() const
+QStringList CopyExportDialog::TextLines() const
 {
     switch (m_format) {
     case fmtTextSpecSheet: return BuildTextSpecSheet(m_colors, CurrentTextSpecOptions());
@@ -655,9 +655,9 @@ QStringList CopySpecialDialog::TextLines() const
     }
 }
 
-QString CopySpecialDialog::PreviewText() const { return m_text->toPlainText(); }
+QString CopyExportDialog::PreviewText() const { return m_text->toPlainText(); }
 
-QByteArray CopySpecialDialog::OutputBytes() const
+QByteArray CopyExportDialog::OutputBytes() const
 {
     const bool force = m_force256->isChecked();
     switch (m_format) {
@@ -685,7 +685,7 @@ QByteArray CopySpecialDialog::OutputBytes() const
     }
 }
 
-QString CopySpecialDialog::DefaultExtension() const
+QString CopyExportDialog::DefaultExtension() const
 {
     if (m_format == fmtSwatches)
         return GraphicExtension(m_graphicType >= 1 ? static_cast<GraphicType>(m_graphicType) : GraphicType::Gif);
@@ -693,7 +693,7 @@ QString CopySpecialDialog::DefaultExtension() const
     return f ? QString::fromLatin1(f->extension) : QString();
 }
 
-QString CopySpecialDialog::SaveFilter() const
+QString CopyExportDialog::SaveFilter() const
 {
     if (m_format == fmtSwatches) {
         for (const GraphicInfo& g : kGraphics)
@@ -705,7 +705,7 @@ QString CopySpecialDialog::SaveFilter() const
     return f ? QString::fromLatin1(f->filter) : QString();
 }
 
-void CopySpecialDialog::UpdateOptionStates()
+void CopyExportDialog::UpdateOptionStates()
 {
     const QPalette::ColorRole enabledRole = QPalette::Base;
     for (auto [box, combo] : {std::pair{m_textRgb, m_textRgbFormat}, std::pair{m_textHsb, m_textHsbFormat},
@@ -718,7 +718,7 @@ void CopySpecialDialog::UpdateOptionStates()
     m_htmlSubfolder->setEnabled(m_htmlGif->isChecked());
 }
 
-void CopySpecialDialog::ShowPicturePreview(const ::Palette& colors, const SwatchLayout& layout)
+void CopyExportDialog::ShowPicturePreview(const ::Palette& colors, const SwatchLayout& layout)
 {
     const QColor face = palette().color(QPalette::Button);
     // The area without scroll bars: a picture that fits needs none.
@@ -735,7 +735,7 @@ void CopySpecialDialog::ShowPicturePreview(const ::Palette& colors, const Swatch
     m_preview->setCurrentWidget(m_pictureArea);
 }
 
-void CopySpecialDialog::ShowHtmlPreview()
+void CopyExportDialog::ShowHtmlPreview()
 {
     if (!m_previewFile.isEmpty())
         QFile::remove(m_previewFile);
@@ -759,7 +759,7 @@ void CopySpecialDialog::ShowHtmlPreview()
     m_preview->setCurrentWidget(m_html);
 }
 
-void CopySpecialDialog::RefreshPreview()
+void CopyExportDialog::RefreshPreview()
 {
     if (m_updating)
         return;
@@ -824,7 +824,7 @@ void CopySpecialDialog::RefreshPreview()
     }
 }
 
-void CopySpecialDialog::LabelFormatChanged()
+void CopyExportDialog::LabelFormatChanged()
 {
     static const Rgb samples[] = {RGB(221, 221, 221), RGB(255, 255, 255), RGB(255, 0, 4), RGB(255, 0, 4)};
     const int format = m_labelFormat->currentIndex();
@@ -836,13 +836,13 @@ void CopySpecialDialog::LabelFormatChanged()
     RefreshPreview();
 }
 
-void CopySpecialDialog::Fail(const QString& text)
+void CopyExportDialog::Fail(const QString& text)
 {
     if (showError)
         showError(text);
 }
 
-bool CopySpecialDialog::RunOutput()
+bool CopyExportDialog::RunOutput()
 {
     if (m_colors.Count() == 0 || m_format == fmtNone)
         return false;
@@ -857,7 +857,7 @@ bool CopySpecialDialog::RunOutput()
     return true;
 }
 
-void CopySpecialDialog::CopyToClipboard()
+void CopyExportDialog::CopyToClipboard()
 {
     auto* data = new QMimeData;
     if (m_format == fmtSwatches) {
@@ -870,7 +870,7 @@ void CopySpecialDialog::CopyToClipboard()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-bool CopySpecialDialog::ExportToFile()
+bool CopyExportDialog::ExportToFile()
 {
     const QString fileName = chooseSaveFile ? chooseSaveFile(SaveFilter(), DefaultExtension(), m_lastFolder) : QString();
     if (fileName.isEmpty())

@@ -46,7 +46,7 @@ struct SourceInfo {
 // captioned with their "#" hex text), or 256 greys without captions.
 void FillGeneratedColors(int set, ::Palette& target);
 
-class CopySpecialDialog : public QDialog {
+class CopyExportDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -73,8 +73,8 @@ public:
         fmtTailwind = 17,
     };
 
-    explicit CopySpecialDialog(QWidget* parent = nullptr);
-    ~CopySpecialDialog() override;
+    explicit CopyExportDialog(QWidget* parent = nullptr);
+    ~CopyExportDialog() override;
 
     // The main window's answer: fills Target with the colours of Source.
     std::function<void(const SourceInfo& source, ::Palette& target)> onGetSourceColors;

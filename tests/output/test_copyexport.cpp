@@ -1,5 +1,5 @@
 // Swatch pictures, GIF encoding and the Copy Special / Export dialog.
-#include "output/CopySpecialDialog.h"
+#include "output/CopyExportDialog.h"
 #include "output/SwatchPictures.h"
 #include "output/Metafiles.h"
 
@@ -238,7 +238,7 @@ TEST(Metafiles, EmfHeaderCountsItsRecords)
 
 struct DialogFixture : ::testing::Test {
     QTemporaryDir dir;
-    std::unique_ptr<CopySpecialDialog> dialog;
+    std::unique_ptr<CopyExportDialog> dialog;
     PaletteCollection document;
     QString chosen; // what the save dialog answers
     QStringList errors;
@@ -251,7 +251,7 @@ struct DialogFixture : ::testing::Test {
             brand->Add()->SetColor(c);
         brand->Colors(1)->SetCaption(QStringLiteral("</style><script>alert(1)</script>"));
         document.Add(QStringLiteral("Empty"), false);
-        dialog = std::make_unique<CopySpecialDialog>();
+        dialog = std::make_unique<CopyExportDialog>();
         dialog->onGetSourceColors = [this](const SourceInfo& source, Palette& target) {
             Palette fresh;
             if (source.kind == SourceInfo::Palette) {
@@ -290,7 +290,7 @@ struct DialogFixture : ::testing::Test {
 
 TEST_F(DialogFixture, CopyModeOffersThreeFormatsAndHidesExportOptions)
 {
-    dialog->SetMode(CopySpecialDialog::Mode::Copy);
+    dialog->SetMode(CopyExportDialog::Mode::Copy);
     AddSources();
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "Copy");
@@ -305,16 +305,16 @@ TEST_F(DialogFixture, CopyModeOffersThreeFormatsAndHidesExportOptions)
 
 TEST_F(DialogFixture, ExportModeListsEveryFormatAndEmptySourcesNone)
 {
-    dialog->SetMode(CopySpecialDialog::Mode::Export);
+    dialog->SetMode(CopyExportDialog::Mode::Export);
     AddSources();
     dialog->SelectSource(0);
     EXPECT_EQ(dialog->windowTitle(), "Export");
     EXPECT_EQ(dialog->FormatCodes().size(), 17u);
     EXPECT_TRUE(dialog->OutputEnabled());
-    dialog->SelectFormat(CopySpecialDialog::fmtAco);
+    dialog->SelectFormat(CopyExportDialog::fmtAco);
     dialog->SelectSource(1);
     EXPECT_TRUE(dialog->FormatCodes().empty());
-    EXPECT_EQ(dialog->CurrentFormat(), CopySpecialDialog::fmtNone);
+    EXPECT_EQ(dialog->CurrentFormat(), CopyExportDialog::fmtNone);
     EXPECT_FALSE(dialog->OutputEnabled());
     auto* preview = dialog->findChild<QStackedWidget*>(QStringLiteral("preview"));
     EXPECT_EQ(preview->currentWidget()->objectName(), "lblEmpty");
@@ -324,7 +324,7 @@ TEST_F(DialogFixture, ExportModeListsEveryFormatAndEmptySourcesNone)
     EXPECT_TRUE(dialog->FormatCodes().empty());
     // Back on a source with colours, the format chosen before is chosen again.
     dialog->SelectSource(0);
-    EXPECT_EQ(dialog->CurrentFormat(), CopySpecialDialog::fmtAco);
+    EXPECT_EQ(dialog->CurrentFormat(), CopyExportDialog::fmtAco);
 }
 
 TEST_F(DialogFixture, RemoveDuplicatesAndGeneratedSources)
@@ -371,15 +371,15 @@ TEST_F(DialogFixture, SwatchOptionsAndLabelFit)
 
 TEST_F(DialogFixture, CopyPutsTextOrPicturesOnTheClipboard)
 {
-    dialog->SetMode(CopySpecialDialog::Mode::Copy);
+    dialog->SetMode(CopyExportDialog::Mode::Copy);
     AddSources();
     dialog->SelectSource(0);
-    dialog->SelectFormat(CopySpecialDialog::fmtCss);
+    dialog->SelectFormat(CopyExportDialog::fmtCss);
     ASSERT_TRUE(dialog->RunOutput());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), dialog->PreviewText());
     EXPECT_TRUE(dialog->PreviewText().startsWith(".Color01{ Color: #"));
 
-    dialog->SelectFormat(CopySpecialDialog::fmtSwatches);
+    dialog->SelectFormat(CopyExportDialog::fmtSwatches);
     ASSERT_TRUE(dialog->RunOutput());
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
@@ -389,13 +389,13 @@ TEST_F(DialogFixture, CopyPutsTextOrPicturesOnTheClipboard)
 
 TEST_F(DialogFixture, ExportWritesEachFormat)
 {
-    dialog->SetMode(CopySpecialDialog::Mode::Export);
+    dialog->SetMode(CopyExportDialog::Mode::Export);
     AddSources();
     dialog->SelectSource(0);
 
     // Cancelled save dialog: nothing written, the dialog stays.
     chosen.clear();
-    dialog->SelectFormat(CopySpecialDialog::fmtAct);
+    dialog->SelectFormat(CopyExportDialog::fmtAct);
     EXPECT_FALSE(dialog->RunOutput());
 
     chosen = dir.filePath(QStringLiteral("out.act"));
@@ -406,42 +406,42 @@ TEST_F(DialogFixture, ExportWritesEachFormat)
     EXPECT_EQ(dialog->DefaultExtension(), "act");
 
     chosen = dir.filePath(QStringLiteral("out.acf"));
-    dialog->SelectFormat(CopySpecialDialog::fmtAcf);
+    dialog->SelectFormat(CopyExportDialog::fmtAcf);
     ASSERT_TRUE(dialog->RunOutput());
     EXPECT_TRUE(ReadFile(chosen).startsWith("ACF 1.0\r\nKorvel Palette\r\n"));
 
     chosen = dir.filePath(QStringLiteral("out.txt"));
-    dialog->SelectFormat(CopySpecialDialog::fmtTextSpecSheet);
+    dialog->SelectFormat(CopyExportDialog::fmtTextSpecSheet);
     ASSERT_TRUE(dialog->RunOutput());
     EXPECT_TRUE(ReadFile(chosen).startsWith("COLOR SPEC SHEET\r\n\r\n"));
     EXPECT_EQ(launched, QStringList{chosen});
 
     chosen = dir.filePath(QStringLiteral("out.png"));
-    dialog->SelectFormat(CopySpecialDialog::fmtSwatches);
+    dialog->SelectFormat(CopyExportDialog::fmtSwatches);
     dialog->findChild<QComboBox*>(QStringLiteral("cbGraphicFormat"))->setCurrentIndex(3);
     EXPECT_EQ(dialog->DefaultExtension(), "png");
     ASSERT_TRUE(dialog->RunOutput());
     EXPECT_EQ(QImage(chosen).size(), SwatchImageExtent(2, 6, 4, 50));
 
     chosen = dir.filePath(QStringLiteral("out.gpl"));
-    dialog->SelectFormat(CopySpecialDialog::fmtGpl);
+    dialog->SelectFormat(CopyExportDialog::fmtGpl);
     ASSERT_TRUE(dialog->RunOutput());
     EXPECT_TRUE(ReadFile(chosen).startsWith("GIMP Palette\nName: Brand\n"));
 
     // A folder in the way: the failure is shown and the dialog stays open.
     QDir(dir.path()).mkdir(QStringLiteral("taken.ase"));
     chosen = dir.filePath(QStringLiteral("taken.ase"));
-    dialog->SelectFormat(CopySpecialDialog::fmtAse);
+    dialog->SelectFormat(CopyExportDialog::fmtAse);
     EXPECT_FALSE(dialog->RunOutput());
     ASSERT_EQ(errors.size(), 1);
 }
 
 TEST_F(DialogFixture, HtmlSheetPreviewAndExportWithPictures)
 {
-    dialog->SetMode(CopySpecialDialog::Mode::Export);
+    dialog->SetMode(CopyExportDialog::Mode::Export);
     AddSources();
     dialog->SelectSource(0);
-    dialog->SelectFormat(CopySpecialDialog::fmtHtmlSpecSheet);
+    dialog->SelectFormat(CopyExportDialog::fmtHtmlSpecSheet);
     auto* preview = dialog->findChild<QStackedWidget*>(QStringLiteral("preview"));
     EXPECT_EQ(preview->currentWidget()->objectName(), "htmlPreview");
     dialog->findChild<QCheckBox*>(QStringLiteral("ckHtmlHsb"))->setChecked(true);
@@ -456,11 +456,11 @@ TEST_F(DialogFixture, HtmlSheetPreviewAndExportWithPictures)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("images/sw0000FF.gif"))));
 }
 
-TEST(CopySpecialDialogTemp, WithoutItsTemporaryFolderTheDialogSaysSoAndCloses)
+TEST(CopyExportDialogTemp, WithoutItsTemporaryFolderTheDialogSaysSoAndCloses)
 {
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", "/proc/no-such-folder");
-    CopySpecialDialog dialog;
+    CopyExportDialog dialog;
     if (saved.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -479,14 +479,14 @@ TEST_F(DialogFixture, Screenshots)
     const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR not set";
-    dialog->SetMode(CopySpecialDialog::Mode::Export);
+    dialog->SetMode(CopyExportDialog::Mode::Export);
     AddSources();
     dialog->SelectSource(2);
     dialog->show();
     QApplication::processEvents();
-    const std::pair<int, const char*> shots[] = {{CopySpecialDialog::fmtSwatches, "swatches"},
-        {CopySpecialDialog::fmtTextSpecSheet, "text"}, {CopySpecialDialog::fmtHtmlSpecSheet, "html"},
-        {CopySpecialDialog::fmtAct, "act"}, {CopySpecialDialog::fmtTokens, "tokens"}};
+    const std::pair<int, const char*> shots[] = {{CopyExportDialog::fmtSwatches, "swatches"},
+        {CopyExportDialog::fmtTextSpecSheet, "text"}, {CopyExportDialog::fmtHtmlSpecSheet, "html"},
+        {CopyExportDialog::fmtAct, "act"}, {CopyExportDialog::fmtTokens, "tokens"}};
     for (const auto& [code, name] : shots) {
         dialog->SelectFormat(code);
         QApplication::processEvents();

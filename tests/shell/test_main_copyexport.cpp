@@ -3,7 +3,7 @@
 // remembered between uses.
 #include "test_main_palette_util.h"
 
-#include "output/CopySpecialDialog.h"
+#include "output/CopyExportDialog.h"
 #include "shell/CommandSet.h"
 #include "shell/SwatchGrid.h"
 
@@ -30,16 +30,16 @@ protected:
     }
 
     // Runs the command; Inspect sees the modal dialog and closes it.
-    void RunWithDialog(CommandId id, const std::function<void(CopySpecialDialog&)>& inspect)
+    void RunWithDialog(CommandId id, const std::function<void(CopyExportDialog&)>& inspect)
     {
         RunWithDialogFrom([&] { m_window->Commands()->Run(id); }, inspect);
     }
 
-    void RunWithDialogFrom(const std::function<void()>& open, const std::function<void(CopySpecialDialog&)>& inspect)
+    void RunWithDialogFrom(const std::function<void()>& open, const std::function<void(CopyExportDialog&)>& inspect)
     {
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CopySpecialDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<CopyExportDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             seen = true;
             inspect(*dialog);
@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(seen);
     }
 
-    static QStringList Rows(CopySpecialDialog& dialog)
+    static QStringList Rows(CopyExportDialog& dialog)
     {
         QStringList rows;
         auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstSources"));
@@ -74,7 +74,7 @@ TEST_F(CopySpecialTest, ExportListsSourcesPreselectsTheCurrentPaletteAndKeepsThe
     brand->Add()->SetColor(RGB(0, 0, 255));
 
     QTemporaryDir dir;
-    RunWithDialog(C::atnFileExport, [&](CopySpecialDialog& dialog) {
+    RunWithDialog(C::atnFileExport, [&](CopyExportDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Export");
         EXPECT_EQ(Rows(dialog), QStringList({"First", "Brand", "Work Area Colors", "Web Safe Colors", "GrayScale"}));
         EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("lstSources"))->currentRow(), 1);
@@ -84,7 +84,7 @@ TEST_F(CopySpecialTest, ExportListsSourcesPreselectsTheCurrentPaletteAndKeepsThe
         if (const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !folder.isEmpty())
             dialog.grab().save(folder + QStringLiteral("/mainwindow_export.png"));
         dialog.SetSwatchSize(70);
-        dialog.SelectFormat(CopySpecialDialog::fmtAco);
+        dialog.SelectFormat(CopyExportDialog::fmtAco);
         dialog.chooseSaveFile = [&](const QString&, const QString&, const QString&) {
             return dir.filePath(QStringLiteral("brand.aco"));
         };
@@ -98,7 +98,7 @@ TEST_F(CopySpecialTest, ExportListsSourcesPreselectsTheCurrentPaletteAndKeepsThe
     EXPECT_EQ(brand->Count(), 2);
 
     // Copy Special: its own title, the first row when shown, the size of the last use.
-    RunWithDialog(C::atnEditCopySpecial, [&](CopySpecialDialog& dialog) {
+    RunWithDialog(C::atnEditCopySpecial, [&](CopyExportDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Copy");
         EXPECT_EQ(dialog.SwatchSize(), 70);
         EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("lstSources"))->currentRow(), 0);
@@ -115,8 +115,8 @@ TEST_F(CopySpecialTest, ThePlayersMenuEndsWithBothCommands)
     EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
     EXPECT_EQ(actions[actions.size() - 2]->text(), "Copy Special...");
     EXPECT_EQ(actions.last()->text(), "Export...");
-    RunWithDialogFrom([&] { actions.last()->trigger(); }, [](CopySpecialDialog& dialog) {
-        EXPECT_EQ(dialog.DialogMode(), CopySpecialDialog::Mode::Export);
+    RunWithDialogFrom([&] { actions.last()->trigger(); }, [](CopyExportDialog& dialog) {
+        EXPECT_EQ(dialog.DialogMode(), CopyExportDialog::Mode::Export);
     });
 }
 
