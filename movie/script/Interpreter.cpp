@@ -4,6 +4,8 @@
 #include "movie/display/DisplayObject.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 namespace avm1 {
 
@@ -27,8 +29,14 @@ void Interpreter::Reset()
     m_strings.clear();
     m_stringIndex.clear();
     m_freeAtoms.clear();
-    if (!m_stackMem)
-        m_stackMem = std::make_unique<ScriptValue[]>(kMaxStack);
+    if (!m_stackMem) {
+        // All-zero bytes are an undefined value, and a value needs no destructor.
+        static_assert(std::is_trivially_copyable_v<ScriptValue> && std::is_trivially_destructible_v<ScriptValue>);
+        static_assert(static_cast<int>(ValueType::Undefined) == 0);
+        m_stackMem.reset(static_cast<ScriptValue*>(std::calloc(kMaxStack, sizeof(ScriptValue))));
+        if (!m_stackMem)
+            throw std::bad_alloc();
+    }
     m_sp = m_stackMem.get();
     m_stackEnd = m_stackMem.get() + kMaxStack;
     m_log.clear();

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -253,8 +254,13 @@ private:
     ScriptObject* m_clipProto = nullptr;
     ScriptObject* m_stringProto = nullptr;
     // The operand stack of every frame, one block for the interpreter's life: frames use
-    // it from their base upwards, callees above their callers' values.
-    std::unique_ptr<ScriptValue[]> m_stackMem;
+    // it from their base upwards, callees above their callers' values. It comes zeroed
+    // from calloc, so its megabyte is only touched as deep as scripts push: constructing
+    // every slot cost each new stage a megabyte of page faults.
+    struct FreeStack {
+        void operator()(ScriptValue* stack) const { std::free(stack); }
+    };
+    std::unique_ptr<ScriptValue[], FreeStack> m_stackMem;
     ScriptValue* m_sp = nullptr;
     ScriptValue* m_stackEnd = nullptr;
     std::vector<ScriptValue*> m_extraRoots;
