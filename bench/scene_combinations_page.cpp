@@ -34,13 +34,15 @@ void Rebuild(benchmark::State& state, const QStringList& settings)
     MoviePlayer player;
     player.resize(800, 600);
     const QSize scene(1000, 1000);
+    // Painted into one picture, as repaints go into the window's backing store.
+    QImage frame;
     double hue = 0;
     for (auto _ : state) {
         // A base-colour drag: the first colour changes at every step.
         hue = hue + 7.3 >= 360 ? hue + 7.3 - 360 : hue + 7.3;
         matching.Colors(0)->SetColor(HSBToColor(hue, 0.8, 0.7));
         page.BuildScene(&player, scene, QString(), &transfer, &matching);
-        QImage frame = player.FrameImage();
+        player.PaintFrame(frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }

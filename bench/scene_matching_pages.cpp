@@ -37,12 +37,14 @@ void BaseColorDrag(benchmark::State& state, const QStringList& settings, QSize s
     ArtisticWheel transfer;
     MoviePlayer player;
     player.resize(800, 600);
+    // Painted into one picture, as repaints go into the window's backing store.
+    QImage frame;
     double hue = 0;
     for (auto _ : state) {
         hue = hue + 7.3 >= 360 ? hue + 7.3 - 360 : hue + 7.3;
         page.SetBaseHSB(HSB {hue, 0.85, 0.9});
         page.BuildScene(&player, sceneSize, QString(), &transfer, &matching);
-        QImage frame = player.FrameImage();
+        player.PaintFrame(frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }

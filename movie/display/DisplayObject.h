@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "movie/display/ColorXform.h"
@@ -46,7 +47,8 @@ struct DisplayObject {
     bool placedByTimeline = true;
     int placedOnFrame = 0;
     std::uint64_t createdTick = 0;  // the frame-clock tick it was placed on
-    std::vector<ClipActionRecord> clipActions;
+    // The clip actions of the placement that made it, in the movie it holds.
+    std::span<const ClipActionRecord> clipActions;
     std::uint32_t clipEvents = 0;  // union of the clip actions' event flags
 
     // Buttons.

@@ -49,6 +49,135 @@ const char* HandlerFor(std::uint32_t event)
 // A queue of scripts that keeps re-filling itself is a movie in a loop; stop it.
 constexpr int kMaxQueuedRuns = 100000;
 
+// Colour-blind comparisons: whether two styles, shapes or tag lists differ at most in
+// colours. Every field but the colours counts, so a field added to the model must be added
+// here too.
+bool SameButColour(const FillStyle& a, const FillStyle& b)
+{
+    if (a.type != b.type || !(a.matrix == b.matrix) || a.bitmapId != b.bitmapId)
+        return false;
+    const Gradient& ga = a.gradient;
+    const Gradient& gb = b.gradient;
+    if (ga.spreadMode != gb.spreadMode || ga.interpolationMode != gb.interpolationMode ||
+        ga.focalPoint != gb.focalPoint || ga.records.size() != gb.records.size())
+        return false;
+    for (std::size_t i = 0; i < ga.records.size(); ++i)
+        if (ga.records[i].ratio != gb.records[i].ratio)
+            return false;
+    return true;
+}
+
+bool SameButColour(const LineStyle& a, const LineStyle& b)
+{
+    return a.width == b.width && a.startCap == b.startCap && a.endCap == b.endCap && a.join == b.join &&
+           a.noHScale == b.noHScale && a.noVScale == b.noVScale && a.pixelHinting == b.pixelHinting &&
+           a.noClose == b.noClose && a.miterLimit == b.miterLimit && a.fill.has_value() == b.fill.has_value() &&
+           (!a.fill || SameButColour(*a.fill, *b.fill));
+}
+
+template <class Style>
+bool SameButColours(const std::vector<Style>& a, const std::vector<Style>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameButColour(a[i], b[i]))
+            return false;
+    return true;
+}
+
+bool SameButColours(const ShapeDef& a, const ShapeDef& b)
+{
+    if (a.id != b.id || a.shapeVersion != b.shapeVersion || !(a.bounds == b.bounds) || !(a.edgeBounds == b.edgeBounds) ||
+        a.usesFillWindingRule != b.usesFillWindingRule || a.usesNonScalingStrokes != b.usesNonScalingStrokes ||
+        a.usesScalingStrokes != b.usesScalingStrokes || a.records.size() != b.records.size() ||
+        !SameButColours(a.fillStyles, b.fillStyles) || !SameButColours(a.lineStyles, b.lineStyles))
+        return false;
+    for (std::size_t i = 0; i < a.records.size(); ++i) {
+        const ShapeRecord& x = a.records[i];
+        const ShapeRecord& y = b.records[i];
+        if (x.kind != y.kind || x.hasMove != y.hasMove || x.moveX != y.moveX || x.moveY != y.moveY ||
+            x.hasFill0 != y.hasFill0 || x.hasFill1 != y.hasFill1 || x.hasLine != y.hasLine || x.fill0 != y.fill0 ||
+            x.fill1 != y.fill1 || x.line != y.line || x.hasNewStyles != y.hasNewStyles || x.dx != y.dx ||
+            x.dy != y.dy || x.anchorDx != y.anchorDx || x.anchorDy != y.anchorDy ||
+            !SameButColours(x.newFillStyles, y.newFillStyles) || !SameButColours(x.newLineStyles, y.newLineStyles))
+            return false;
+    }
+    return true;
+}
+
+// Placements that differ at most in the clip's name and its clip actions: the scenes of
+// the work area name their clips after the colours they show.
+bool SameButNames(const PlaceObject& a, const PlaceObject& b)
+{
+    return a.placeVersion == b.placeVersion && a.depth == b.depth && a.move == b.move &&
+           a.characterId == b.characterId && a.matrix == b.matrix && a.colorTransform == b.colorTransform &&
+           a.ratio == b.ratio && a.name.has_value() == b.name.has_value() && a.clipDepth == b.clipDepth &&
+           a.className == b.className && a.hasImage == b.hasImage && a.filters == b.filters &&
+           a.blendMode == b.blendMode && a.bitmapCache == b.bitmapCache && a.visible == b.visible &&
+           a.backgroundColor == b.backgroundColor;
+}
+
+// What moves from one movie to its recoloured copy: shapes and fonts, each with its copy.
+struct CopiedCharacters {
+    std::vector<std::pair<const ShapeDef*, const ShapeDef*>> shapes;
+    std::vector<std::pair<const FontDef*, const FontDef*>> fonts;
+};
+
+// Tag lists that differ at most in colours, the background and the names and clip actions
+// of placements.
+bool SameButColours(const std::vector<Tag>& a, const std::vector<Tag>& b, CopiedCharacters& copied)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Tag& x = a[i];
+        const Tag& y = b[i];
+        if (x.code != y.code || x.body.index() != y.body.index())
+            return false;
+        if (const ShapeDef* shape = x.As<ShapeDef>()) {
+            if (!SameButColours(*shape, *y.As<ShapeDef>()))
+                return false;
+            copied.shapes.emplace_back(shape, y.As<ShapeDef>());
+        } else if (const PlaceObject* place = x.As<PlaceObject>()) {
+            if (!SameButNames(*place, *y.As<PlaceObject>()))
+                return false;
+        } else if (const SpriteDef* sprite = x.As<SpriteDef>()) {
+            const SpriteDef* copy = y.As<SpriteDef>();
+            if (sprite->id != copy->id || sprite->frameCount != copy->frameCount ||
+                !SameButColours(sprite->tags, copy->tags, copied))
+                return false;
+        } else if (!x.As<SetBackgroundColor>()) {
+            if (!(x == y))
+                return false;
+            if (const FontDef* font = x.As<FontDef>())
+                copied.fonts.emplace_back(font, y.As<FontDef>());
+        }
+    }
+    return true;
+}
+
+// Whether the first frame of a timeline only places new characters, each at a depth of its
+// own: then the display list a load leaves is the frame's placements, one for one.
+bool PlainFirstFrame(const ClipTimeline& timeline)
+{
+    if (timeline.FrameCount() < 1)
+        return true;
+    const std::vector<Tag>& tags = *timeline.tags;
+    std::vector<int> depths;
+    for (std::uint32_t i = 0; i < timeline.frameEnd[0] && i < tags.size(); ++i) {
+        if (tags[i].As<RemoveObject>())
+            return false;
+        if (const PlaceObject* place = tags[i].As<PlaceObject>()) {
+            if (place->move || !place->characterId)
+                return false;
+            depths.push_back(place->depth);
+        }
+    }
+    std::sort(depths.begin(), depths.end());
+    return std::adjacent_find(depths.begin(), depths.end()) == depths.end();
+}
+
 }  // namespace
 
 // What the timeline says stands at a depth on a given frame.
@@ -93,11 +222,113 @@ bool MovieStage::Load(const QByteArray& bytes, int level, QString* error)
 
 void MovieStage::Load(Movie movie, int level)
 {
+    auto data = std::make_shared<const MovieData>(std::move(movie));
     ++m_busy;
-    SetLevel(level, std::make_shared<const MovieData>(std::move(movie)));
+    if (level != 0 || !Recolour(data))
+        SetLevel(level, data);
+    // Whatever changes the display list from here on (scripts, frames, the mouse) means
+    // it is no longer what the movie's first frame placed.
+    m_touchesAtLoad = m_touches;
     RunQueue();
     --m_busy;
     FinishEvent();
+}
+
+bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
+{
+    DisplayObject* root = Level(0);
+    if (!root || m_touches != m_touchesAtLoad || !m_refusal.isEmpty() || !m_queue.empty() ||
+        !m_pendingLoads.empty() || !m_graveyard.empty())
+        return false;
+    for (std::size_t l = 1; l < m_levels.size(); ++l)
+        if (m_levels[l])
+            return false;
+    const std::shared_ptr<const MovieData> old = root->movie;
+    const Movie& was = old->Data();
+    const Movie& now = movie->Data();
+    if (!(was.header == now.header))
+        return false;
+    CopiedCharacters copied;
+    if (!SameButColours(was.tags, now.tags, copied))
+        return false;
+    // Every object must come from this movie, still on its first frame, and every
+    // timeline's first frame must be plain placements, so that each object's placement,
+    // and the scripts a load runs, can be found again below.
+    bool plain = PlainFirstFrame(old->MainTimeline());
+    const std::function<void(const DisplayObject*)> check = [&](const DisplayObject* o) {
+        if (!plain)
+            return;
+        plain = o->movie == old && (!o->timeline || o->currentFrame == 1) &&
+                (o->kind != DisplayKind::Sprite || o->level >= 0 || (o->timeline && PlainFirstFrame(*o->timeline)));
+        for (const auto& child : o->children)
+            check(child.get());
+    };
+    check(root);
+    if (!plain)
+        return false;
+
+    const std::function<void(DisplayObject*)> move = [&](DisplayObject* o) {
+        o->movie = movie;
+        if (o->level >= 0) {
+            o->timeline = &movie->MainTimeline();
+        } else {
+            o->definition = movie->Character(o->characterId);
+            if (o->timeline)
+                o->timeline = movie->SpriteTimeline(o->Sprite());
+            o->playing = true;
+        }
+        if (o->timeline && o->timeline->FrameCount() >= 1) {
+            const std::vector<Tag>& tags = *o->timeline->tags;
+            for (std::uint32_t i = 0; i < o->timeline->frameEnd[0] && i < tags.size(); ++i) {
+                const PlaceObject* place = tags[i].As<PlaceObject>();
+                DisplayObject* child = place ? o->ChildAtDepth(place->depth) : nullptr;
+                if (!child)
+                    continue;
+                if (place->name && child->name != *place->name) {
+                    child->name = *place->name;
+                    ++o->childVersion;
+                }
+                child->clipActions = place->clipActions;
+                child->clipEvents = 0;
+                for (const ClipActionRecord& r : place->clipActions)
+                    child->clipEvents |= r.events;
+            }
+        }
+        for (const auto& child : o->children)
+            move(child.get());
+    };
+    move(root);
+    m_renderer.MoveCaches(copied.shapes, copied.fonts);
+    // Names and clip events may have changed: what was looked up or listed goes.
+    m_renderer.GeometryChanged();
+    m_vm.DisplayListChanged();
+    // The scripts start again as on a load: the same ones, on the same objects.
+    if (m_vm.Used()) {
+        m_vm.Reset();
+        RequeueFirstFrame(root);
+    }
+    // As after a load, the clip under a resting pointer rolls over on its next move: its
+    // name, and what the page shows for it, may be new.
+    m_hover = m_pressed = nullptr;
+    m_dirty = true;
+    return true;
+}
+
+void MovieStage::RequeueFirstFrame(DisplayObject* clip)
+{
+    const ClipTimeline* tl = clip->timeline;
+    if (!tl || tl->FrameCount() < 1)
+        return;
+    const std::vector<Tag>& tags = *tl->tags;
+    for (std::uint32_t i = 0; i < tl->frameEnd[0] && i < tags.size(); ++i) {
+        if (const PlaceObject* place = tags[i].As<PlaceObject>()) {
+            if (DisplayObject* child = clip->ChildAtDepth(place->depth))
+                RequeueFirstFrame(child);
+        } else if (const DoAction* action = tags[i].As<DoAction>()) {
+            QueueActions(clip, &action->actions);
+        }
+    }
+    ClipEvent(clip, ceLoad);
 }
 
 void MovieStage::Unload(int level)
@@ -1076,6 +1307,7 @@ void MovieStage::Invalidate() { Touch(); }
 
 void MovieStage::Touch()
 {
+    ++m_touches;
     m_dirty = true;
     m_renderer.GeometryChanged();
     m_vm.DisplayListChanged();
@@ -1137,7 +1369,10 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
         if (level)
             m_renderer.CacheShapes(*level);
     const bool opaque = under.isValid() && under.alpha() == 255;
-    QImage lower(QSize(area.width(), area.height() - split) * ratioInt, QImage::Format_ARGB32_Premultiplied);
+    const QSize lowerSize = QSize(area.width(), area.height() - split) * ratioInt;
+    if (m_lowerHalf.size() != lowerSize)
+        m_lowerHalf = QImage(lowerSize, QImage::Format_ARGB32_Premultiplied);
+    QImage& lower = m_lowerHalf;
     lower.setDevicePixelRatio(ratio);
     lower.fill(opaque ? under : QColor(Qt::transparent));
     std::promise<void> lowerDone;

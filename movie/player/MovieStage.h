@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -174,8 +175,18 @@ private:
     void Touch();
     void LoadInto(DisplayObject* clip, std::shared_ptr<const MovieData> movie);
     void SetLevel(int level, std::shared_ptr<const MovieData> movie);
+    // Takes a movie that differs from the one on level 0 only in colours (and background)
+    // into the display list as it stands, keeping the objects and the shapes' outlines, when
+    // nothing has changed that list since it was loaded; false when a load must do it. A
+    // page sends such a movie at every step of a base-colour drag, and building the list
+    // and outlines afresh would cost most of the frame.
+    bool Recolour(const std::shared_ptr<const MovieData>& movie);
+    // Queues the scripts a load of the clip's first frame runs, as InitClip does.
+    void RequeueFirstFrame(DisplayObject* clip);
 
     SwfRenderer m_renderer;
+    // The lower half of a split frame, kept from frame to frame like a backing store.
+    QImage m_lowerHalf;
     avm1::Interpreter m_vm;
     QString m_refusal;
     std::vector<std::unique_ptr<DisplayObject>> m_levels;
@@ -214,6 +225,8 @@ private:
     bool m_delivering = false;
     bool m_loop = true;
     bool m_dirty = true;
+    std::uint64_t m_touches = 0;         // Touch calls so far
+    std::uint64_t m_touchesAtLoad = 0;   // ... when level 0 was last loaded
     QPointF m_mouse{-1e6, -1e6};
     bool m_mouseInside = false;
     bool m_mouseDown = false;

@@ -8,8 +8,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <unordered_map>
 
@@ -489,6 +489,62 @@ void SwfRenderer::Clear()
 {
     std::unique_lock write(m_cacheLock);
     m_shapes.clear();
+}
+
+namespace {
+
+// Where a style of `from` (one of its own, or one a style change of its records brings in)
+// sits in `to`, which has the same styles in the same places. Null when it is none of them.
+template <class Style>
+const Style* MovedStyle(const Style* style, const ShapeDef& from, const ShapeDef& to,
+                        const std::vector<Style> ShapeDef::*styles, const std::vector<Style> ShapeRecord::*newStyles)
+{
+    const auto indexIn = [style](const std::vector<Style>& list) -> std::ptrdiff_t {
+        const std::less<const Style*> before;
+        if (list.empty() || before(style, list.data()) || !before(style, list.data() + list.size()))
+            return -1;
+        return style - list.data();
+    };
+    if (const std::ptrdiff_t i = indexIn(from.*styles); i >= 0)
+        return &(to.*styles)[static_cast<std::size_t>(i)];
+    for (std::size_t r = 0; r < from.records.size() && r < to.records.size(); ++r)
+        if (const std::ptrdiff_t i = indexIn(from.records[r].*newStyles); i >= 0)
+            return &(to.records[r].*newStyles)[static_cast<std::size_t>(i)];
+    return nullptr;
+}
+
+}  // namespace
+
+void SwfRenderer::MoveCaches(std::span<const std::pair<const ShapeDef*, const ShapeDef*>> shapes,
+                             std::span<const std::pair<const FontDef*, const FontDef*>> fonts)
+{
+    std::unique_lock write(m_cacheLock);
+    std::unordered_map<const void*, std::unique_ptr<CachedShape>> moved;
+    moved.reserve(m_shapes.size());
+    for (const auto& [from, to] : shapes) {
+        auto it = m_shapes.find(from);
+        if (it == m_shapes.end())
+            continue;
+        bool found = true;
+        for (ShapeItem& item : it->second->items) {
+            if (item.fill) {
+                item.fill = MovedStyle(item.fill, *from, *to, &ShapeDef::fillStyles, &ShapeRecord::newFillStyles);
+                found = found && item.fill;
+            }
+            if (item.line) {
+                item.line = MovedStyle(item.line, *from, *to, &ShapeDef::lineStyles, &ShapeRecord::newLineStyles);
+                found = found && item.line;
+            }
+        }
+        if (found)
+            moved.emplace(to, std::move(it->second));
+    }
+    // Glyph outlines carry no colour of their own.
+    for (const auto& [from, to] : fonts)
+        for (std::size_t g = 0; g < from->glyphs.size() && g < to->glyphs.size(); ++g)
+            if (auto it = m_shapes.find(&from->glyphs[g]); it != m_shapes.end())
+                moved.emplace(&to->glyphs[g], std::move(it->second));
+    m_shapes.swap(moved);
 }
 
 std::shared_lock<std::shared_mutex> SwfRenderer::ReadyToDraw(const CachedShape& shape, double scale)

@@ -19,7 +19,9 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "movie/display/DisplayObject.h"
@@ -90,6 +92,11 @@ public:
 
     // Forgets cached paths (their shapes belong to a movie being unloaded).
     void Clear();
+    // The movie's shapes and fonts moved to a copy that differs from it only in colours:
+    // each pair is a shape (font) and its copy. Their cached outlines stay and take their
+    // colours from the copy; the caches of everything else are forgotten.
+    void MoveCaches(std::span<const std::pair<const ShapeDef*, const ShapeDef*>> shapes,
+                    std::span<const std::pair<const FontDef*, const FontDef*>> fonts);
 
     // Draws `root` and everything below it; `toDevice` maps the root's parent twips to device
     // pixels. Anti-aliasing is switched on here.

@@ -22,7 +22,12 @@ std::int32_t Interpreter::PinnedAtom(const char* s)
 
 void Interpreter::Reset()
 {
+    // Clips that outlive the reset (a stage keeping its display list) must not point at
+    // the objects going now.
+    for (auto& [clip, object] : m_clipObjects)
+        clip->scriptObject = nullptr;
     m_clipObjects.clear();
+    m_runs = 0;
     m_objects.clear();
     m_codeCache.clear();
     m_callbacks.clear();

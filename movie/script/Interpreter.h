@@ -101,6 +101,9 @@ public:
     int Version() const { return m_version; }
     // Script output of trace() and errors, newest last, for diagnostics and tests.
     const QStringList& Log() const { return m_log; }
+    // Whether any script ran, or a clip got its script object, since the last Reset: if
+    // not, resetting would change nothing.
+    bool Used() const { return m_runs != 0 || !m_clipObjects.empty(); }
     std::size_t ObjectCount() const { return m_objects.size(); }
     // Mark-and-sweep of objects and strings, when enough were made since the last one;
     // only between top-level runs. `roots`: values held outside the interpreter that
@@ -265,6 +268,7 @@ private:
     ScriptValue* m_stackEnd = nullptr;
     std::vector<ScriptValue*> m_extraRoots;
     int m_depth = 0;
+    std::uint64_t m_runs = 0;  // script runs since Reset
     std::uint64_t m_displayEpoch = 1;
     std::uint64_t m_operations = 0;
     QElapsedTimer m_runTimer;

@@ -206,6 +206,7 @@ void Interpreter::RunActions(const QByteArray& actions, swf::DisplayObject* this
 {
     if (actions.isEmpty() || !thisClip)
         return;
+    ++m_runs;
     const bool topLevel = m_depth == 0;
     if (topLevel) {
         Collect();
@@ -243,6 +244,7 @@ bool Interpreter::CallClipHandler(swf::DisplayObject* clip, const QString& name)
 {
     if (!HasClipHandler(clip, name))
         return false;
+    ++m_runs;
     const bool topLevel = m_depth == 0;
     if (topLevel) {
         Collect();
@@ -266,6 +268,7 @@ bool Interpreter::CallExternal(const QString& name, const std::vector<ScriptValu
     if (it == m_callbacks.constEnd())
         return false;
     const Callback cb = it.value();
+    ++m_runs;
     const bool topLevel = m_depth == 0;
     if (topLevel) {
         // A host may call many times between two frames or events (a page asks for the

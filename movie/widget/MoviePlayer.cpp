@@ -185,6 +185,15 @@ QImage MoviePlayer::FrameImage()
     return image;
 }
 
+void MoviePlayer::PaintFrame(QImage& target)
+{
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (target.size() != wanted || target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    DrawFrame(painter, target.size());
+}
+
 void MoviePlayer::UpdateCursor()
 {
     if (m_stage.Hovered())

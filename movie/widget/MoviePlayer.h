@@ -83,6 +83,10 @@ public:
 
     // The current frame as the player shows it, at the widget's size (logical pixels).
     QImage FrameImage();
+    // Draws the current frame into target, which is made the widget's size if it is not:
+    // what a repaint does to the window's backing store, for callers that draw frame after
+    // frame into one picture.
+    void PaintFrame(QImage& target);
     void Repaint() { repaint(); }
 
     // Starts a drag from the player: at once, or (when !immediate) once the pointer, with a

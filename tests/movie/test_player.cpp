@@ -363,6 +363,63 @@ TEST(MoviePlayer, CommandHandlerMayReplaceTheMovie)
     EXPECT_EQ(stage.CallFunction(Invoke("GetClipName")), "<string>#SW_0002_#0000FF</string>");
 }
 
+// A page sends a movie that differs only in colours and clip names at every step of a
+// base-colour drag: the stage keeps its objects and the shapes' outlines, and what it shows,
+// names and sends is the new movie's, as if loaded afresh.
+TEST(MoviePlayer, ARecolouredMovieKeepsTheDisplayListAndShowsTheNewOne)
+{
+    EnsureApp();
+    const std::vector<TestSwatch> recoloured = {
+        {QStringLiteral("#SW_0001_#00C000"), kTwoSwatches[0].rect, false, {}, 0, {0, 192, 0, 255}},
+        {QStringLiteral("#SW_0002_#E0C000"), {}, true, {200, 100}, 50, {224, 192, 0, 255}},
+    };
+    MovieStage stage;
+    ASSERT_TRUE(stage.Load(SwatchMovie(kTwoSwatches, true)));
+    stage.Advance();  // the frame clock ticks on a one-frame movie
+    const DisplayObject* first = stage.Level(0)->children.front().get();
+    const std::size_t shapes = (Render(stage, {300, 200}), stage.Renderer().CachedShapes());
+    stage.MouseMove({50, 50});  // over the first swatch: its roll-over runs a script
+    CommandLog log;
+    log.Attach(stage);
+
+    ASSERT_TRUE(stage.Load(SwatchMovie(recoloured, true)));
+    EXPECT_EQ(stage.Level(0)->children.front().get(), first);
+    EXPECT_EQ(stage.Renderer().CachedShapes(), shapes);  // a load forgets them all
+    const QImage image = Render(stage, {300, 200});
+    EXPECT_TRUE(Near(image.pixel(50, 50), QColor(0, 192, 0))) << Hex(image.pixel(50, 50)).toStdString();
+    EXPECT_TRUE(Near(image.pixel(200, 100), QColor(224, 192, 0))) << Hex(image.pixel(200, 100)).toStdString();
+    EXPECT_EQ(stage.Renderer().CachedShapes(), shapes);
+    // The pointer rests where it was: the next move rolls over the new clip, as after a load.
+    stage.MouseMove({51, 50});
+    EXPECT_EQ(log.Take(), "CM_01 #SW_0001_#00C000");
+    EXPECT_EQ(stage.CallFunction(Invoke("GetClipName")), "<string>#SW_0001_#00C000_51_50</string>");
+    stage.MouseMove({200, 100});
+    stage.MouseDown({200, 100});
+    stage.MouseUp({200, 100});
+    EXPECT_EQ(log.Take(), "CM_02 #SW_0001_#00C000, CM_01 #SW_0002_#E0C000, CM_03 #SW_0002_#E0C000, CM_04 #SW_0002_#E0C000");
+
+    // Other shapes, or a stage that moved on since its load, take a whole load.
+    std::vector<TestSwatch> moved = recoloured;
+    moved[0].rect.translate(5, 0);
+    ASSERT_TRUE(stage.Load(SwatchMovie(moved, true)));
+    EXPECT_EQ(stage.Renderer().CachedShapes(), 0u);
+    EXPECT_TRUE(Near(Render(stage, {300, 200}).pixel(22, 50), Qt::white));
+
+    MovieBuilder b;
+    b.CreateMovie(100, 100, 12, 8);
+    b.Place(b.AddRectangle(QRectF(0, 0, 10, 10), ShapeStyle::Filled({0, 0, 0, 255})));
+    b.ShowFrame();
+    b.Place(b.AddRectangle(QRectF(50, 50, 10, 10), ShapeStyle::Filled({0, 0, 0, 255})));
+    b.ShowFrame();
+    const Movie twoFrames = b.Finish();
+    stage.Load(twoFrames);
+    stage.Advance();
+    ASSERT_EQ(stage.Level(0)->children.size(), 2u);
+    stage.Load(twoFrames);
+    EXPECT_EQ(stage.CurrentFrame(), 1);
+    EXPECT_EQ(stage.Level(0)->children.size(), 1u);
+}
+
 TEST(MoviePlayer, MalformedMovieLoadsNothing)
 {
     MovieStage stage;
