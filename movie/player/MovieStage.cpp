@@ -230,6 +230,7 @@ void MovieStage::Load(Movie movie, int level)
     // it is no longer what the movie's first frame placed.
     m_touchesAtLoad = m_touches;
     RunQueue();
+    m_runsAtLoad = m_vm.Runs();
     --m_busy;
     FinishEvent();
 }
@@ -267,6 +268,7 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     if (!plain)
         return false;
 
+    bool loadEvents = false;
     const std::function<void(DisplayObject*)> move = [&](DisplayObject* o) {
         o->movie = movie;
         if (o->level >= 0) {
@@ -292,6 +294,7 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
                 child->clipEvents = 0;
                 for (const ClipActionRecord& r : place->clipActions)
                     child->clipEvents |= r.events;
+                loadEvents = loadEvents || (child->clipEvents & ceLoad);
             }
         }
         for (const auto& child : o->children)
@@ -302,8 +305,11 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     // Names and clip events may have changed: what was looked up or listed goes.
     m_renderer.GeometryChanged();
     m_vm.DisplayListChanged();
-    // The scripts start again as on a load: the same ones, on the same objects.
-    if (m_vm.Used()) {
+    // When no script ran since the load's own, the scripts' state is what loading the new
+    // movie would make: its first frame's scripts are the same bytes. Otherwise they start
+    // again as on a load, the same ones on the same objects; so do clips' load events,
+    // whose actions may have changed with the names.
+    if (m_vm.Runs() != m_runsAtLoad || loadEvents) {
         m_vm.Reset();
         RequeueFirstFrame(root);
     }

@@ -227,6 +227,7 @@ private:
     bool m_dirty = true;
     std::uint64_t m_touches = 0;         // Touch calls so far
     std::uint64_t m_touchesAtLoad = 0;   // ... when level 0 was last loaded
+    std::uint64_t m_runsAtLoad = 0;      // script runs when its load's scripts had run
     QPointF m_mouse{-1e6, -1e6};
     bool m_mouseInside = false;
     bool m_mouseDown = false;

@@ -104,6 +104,8 @@ public:
     // Whether any script ran, or a clip got its script object, since the last Reset: if
     // not, resetting would change nothing.
     bool Used() const { return m_runs != 0 || !m_clipObjects.empty(); }
+    // Script runs since the last Reset.
+    std::uint64_t Runs() const { return m_runs; }
     std::size_t ObjectCount() const { return m_objects.size(); }
     // Mark-and-sweep of objects and strings, when enough were made since the last one;
     // only between top-level runs. `roots`: values held outside the interpreter that

@@ -404,6 +404,17 @@ TEST(MoviePlayer, ARecolouredMovieKeepsTheDisplayListAndShowsTheNewOne)
     ASSERT_TRUE(stage.Load(SwatchMovie(moved, true)));
     EXPECT_EQ(stage.Renderer().CachedShapes(), 0u);
     EXPECT_TRUE(Near(Render(stage, {300, 200}).pixel(22, 50), Qt::white));
+    // No script ran since that load: the scripts' state carries over, and answers with the
+    // new names.
+    std::vector<TestSwatch> movedAgain = moved;
+    movedAgain[0].name = QStringLiteral("#SW_0001_#102030");
+    movedAgain[0].colour = {16, 32, 48, 255};
+    const DisplayObject* movedFirst = stage.Level(0)->children.front().get();
+    ASSERT_TRUE(stage.Load(SwatchMovie(movedAgain, true)));
+    EXPECT_EQ(stage.Level(0)->children.front().get(), movedFirst);
+    stage.MouseMove({60, 50});
+    EXPECT_EQ(log.Take(), "CM_01 #SW_0001_#102030");
+    EXPECT_EQ(stage.CallFunction(Invoke("GetClipName")), "<string>#SW_0001_#102030_60_50</string>");
 
     MovieBuilder b;
     b.CreateMovie(100, 100, 12, 8);
