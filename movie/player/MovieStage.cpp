@@ -106,12 +106,15 @@ bool SameButColours(const ShapeDef& a, const ShapeDef& b)
     return true;
 }
 
-// Placements that differ at most in the clip's name and its clip actions: the scenes of
-// the work area name their clips after the colours they show.
+// Placements that differ at most in the clip's name, its clip actions and its character
+// (which must then be a shape in both movies, checked by the caller): the scenes of the
+// work area name their clips after the colours they show, and may show one shape or
+// another at a place, such as a mark on the cells that need one.
 bool SameButNames(const PlaceObject& a, const PlaceObject& b)
 {
     return a.placeVersion == b.placeVersion && a.depth == b.depth && a.move == b.move &&
-           a.characterId == b.characterId && a.matrix == b.matrix && a.colorTransform == b.colorTransform &&
+           a.characterId.has_value() == b.characterId.has_value() && a.matrix == b.matrix &&
+           a.colorTransform == b.colorTransform &&
            a.ratio == b.ratio && a.name.has_value() == b.name.has_value() && a.clipDepth == b.clipDepth &&
            a.className == b.className && a.hasImage == b.hasImage && a.filters == b.filters &&
            a.blendMode == b.blendMode && a.bitmapCache == b.bitmapCache && a.visible == b.visible &&
@@ -122,6 +125,8 @@ bool SameButNames(const PlaceObject& a, const PlaceObject& b)
 struct CopiedCharacters {
     std::vector<std::pair<const ShapeDef*, const ShapeDef*>> shapes;
     std::vector<std::pair<const FontDef*, const FontDef*>> fonts;
+    // Placements that show another character: its id in each movie.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> swapped;
 };
 
 // Tag lists that differ at most in colours, the background and the names and clip actions
@@ -140,8 +145,11 @@ bool SameButColours(const std::vector<Tag>& a, const std::vector<Tag>& b, Copied
                 return false;
             copied.shapes.emplace_back(shape, y.As<ShapeDef>());
         } else if (const PlaceObject* place = x.As<PlaceObject>()) {
-            if (!SameButNames(*place, *y.As<PlaceObject>()))
+            const PlaceObject* copy = y.As<PlaceObject>();
+            if (!SameButNames(*place, *copy))
                 return false;
+            if (place->characterId != copy->characterId)
+                copied.swapped.emplace_back(*place->characterId, *copy->characterId);
         } else if (const SpriteDef* sprite = x.As<SpriteDef>()) {
             const SpriteDef* copy = y.As<SpriteDef>();
             if (sprite->id != copy->id || sprite->frameCount != copy->frameCount ||
@@ -252,6 +260,12 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     CopiedCharacters copied;
     if (!SameButColours(was.tags, now.tags, copied))
         return false;
+    for (const auto& [from, to] : copied.swapped) {
+        const Tag* before = old->Character(from);
+        const Tag* after = movie->Character(to);
+        if (!before || !after || !before->As<ShapeDef>() || !after->As<ShapeDef>())
+            return false;
+    }
     // Every object must come from this movie, still on its first frame, and every
     // timeline's first frame must be plain placements, so that each object's placement,
     // and the scripts a load runs, can be found again below.
@@ -286,6 +300,7 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
                 DisplayObject* child = place ? o->ChildAtDepth(place->depth) : nullptr;
                 if (!child)
                     continue;
+                child->characterId = *place->characterId;
                 if (place->name && child->name != *place->name) {
                     child->name = *place->name;
                     ++o->childVersion;

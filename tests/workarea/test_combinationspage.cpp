@@ -263,6 +263,31 @@ TEST_F(CombinationsPageTest, MarkShowsOnPairsUnderAA)
     EXPECT_EQ(ClipAt(markPoint), ClipName(ckSwatch, 0, clWhite));
 }
 
+// A new colour in the table, marks that come and go with it included, reaches the player as
+// a recolouring: the shapes it had drawn stay made, and what it shows is the new table.
+TEST_F(CombinationsPageTest, ANewColourRecoloursTheTableInThePlayer)
+{
+    Check("ckMarkFailing")->setChecked(true);
+    SetPalette({clWhite, RGB(0x77, 0x77, 0x77), clBlack});
+    Build();
+    ASSERT_EQ(page->MarkedCells(), 1);
+    const std::size_t shapes = player.Stage().Renderer().CachedShapes();
+    ASSERT_GT(shapes, 0u);
+
+    // Dark grey in place of white: it fails with #777 (2.9) and with black (1.6).
+    matching.Colors(1)->SetColor(RGB(0x30, 0x30, 0x30));
+    ASSERT_TRUE(page->BuildScene(&player, QSize(kStage, kStage), QString(), &transfer, &matching));
+    EXPECT_EQ(player.Stage().Renderer().CachedShapes(), shapes);  // a whole load forgets them
+    image = player.FrameImage();
+    EXPECT_EQ(page->MarkedCells(), 2);
+    const Grid g = GridOf(12);
+    EXPECT_EQ(PixelAt(QPoint(g.margin + 2 * g.cell - 3, g.margin + 3)), clWhite);  // cell (0, 1)
+    EXPECT_EQ(PixelAt(QPoint(g.margin + 3 * g.cell - 3, g.margin + 3)), clWhite);  // cell (0, 2)
+    EXPECT_EQ(PixelAt(QPoint(g.margin + 3 * g.cell - 3, g.margin + g.cell + 3)), RGB(0x77, 0x77, 0x77));  // (1, 2) passes
+    EXPECT_EQ(PixelAt(CellCorner(0, 1)), RGB(0x30, 0x30, 0x30));
+    EXPECT_EQ(ClipAt(CellCorner(0, 2)), ClipName(ckSwatch, 0, RGB(0x30, 0x30, 0x30)));
+}
+
 TEST_F(CombinationsPageTest, ClipNamesCarryColoursBeforeSimulation)
 {
     SetPalette({kRed, kGreen});

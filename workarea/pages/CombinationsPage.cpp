@@ -294,6 +294,15 @@ bool CombinationsPage::BuildScene(
     const double markSize = Round(std::min(w, h) * kMarkShare);
     const swf::Path markPath = swf::Path::Polygon({QPointF(-markSize, 0), QPointF(0, 0), QPointF(0, markSize)});
     std::uint16_t marks[2] = {0, 0}; // black, white
+    // In the player every cell but the diagonal gets a mark, empty where the pair passes,
+    // so that the table keeps its shapes and places from one base colour to the next and
+    // the player takes a new one as a recolouring. The marks come first for the same reason.
+    std::uint16_t noMark = 0;
+    if (mark && forPlayer) {
+        marks[0] = define(markPath, swf::ShapeStyle::Filled(Scene::DrawnColor(clBlack, vision)), false);
+        marks[1] = define(markPath, swf::ShapeStyle::Filled(Scene::DrawnColor(clWhite, vision)), false);
+        noMark = builder.DefineShape(swf::ShapeBuilder());
+    }
     auto place = [&](std::uint16_t id, double x, double y, const QString& clipName,
                      const std::vector<swf::ClipActionRecord>* actions) {
         swf::Placement at;
@@ -340,6 +349,8 @@ bool CombinationsPage::BuildScene(
                         false);
                 place(markId, left + w, top, QString(), nullptr);
                 ++m_markedCells;
+            } else if (noMark) {
+                place(noMark, left + w, top, QString(), nullptr);
             }
         }
     }
