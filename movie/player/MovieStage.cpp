@@ -49,6 +49,8 @@ const char* HandlerFor(std::uint32_t event)
 // A queue of scripts that keeps re-filling itself is a movie in a loop; stop it.
 constexpr int kMaxQueuedRuns = 100000;
 
+QThreadPool& LowerHalfThread();
+
 // Colour-blind comparisons: whether two styles, shapes or tag lists differ at most in
 // colours. Every field but the colours counts, so a field added to the model must be added
 // here too.
@@ -173,15 +175,21 @@ bool PlainFirstFrame(const ClipTimeline& timeline)
         return true;
     const std::vector<Tag>& tags = *timeline.tags;
     std::vector<int> depths;
+    int last = -1;
+    bool rising = true;  // as builders place them: then no depth can repeat
     for (std::uint32_t i = 0; i < timeline.frameEnd[0] && i < tags.size(); ++i) {
         if (tags[i].As<RemoveObject>())
             return false;
         if (const PlaceObject* place = tags[i].As<PlaceObject>()) {
             if (place->move || !place->characterId)
                 return false;
+            rising = rising && place->depth > last;
+            last = place->depth;
             depths.push_back(place->depth);
         }
     }
+    if (rising)
+        return true;
     std::sort(depths.begin(), depths.end());
     return std::adjacent_find(depths.begin(), depths.end()) == depths.end();
 }
@@ -252,7 +260,7 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     for (std::size_t l = 1; l < m_levels.size(); ++l)
         if (m_levels[l])
             return false;
-    const std::shared_ptr<const MovieData> old = root->movie;
+    std::shared_ptr<const MovieData> old = root->movie;
     const Movie& was = old->Data();
     const Movie& now = movie->Data();
     if (!(was.header == now.header))
@@ -270,20 +278,21 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     // timeline's first frame must be plain placements, so that each object's placement,
     // and the scripts a load runs, can be found again below.
     bool plain = PlainFirstFrame(old->MainTimeline());
-    const std::function<void(const DisplayObject*)> check = [&](const DisplayObject* o) {
+    // (Clips nest kMaxNesting deep at most, so the walks below may recurse.)
+    const auto check = [&](const auto& self, const DisplayObject* o) -> void {
         if (!plain)
             return;
         plain = o->movie == old && (!o->timeline || o->currentFrame == 1) &&
                 (o->kind != DisplayKind::Sprite || o->level >= 0 || (o->timeline && PlainFirstFrame(*o->timeline)));
         for (const auto& child : o->children)
-            check(child.get());
+            self(self, child.get());
     };
-    check(root);
+    check(check, root);
     if (!plain)
         return false;
 
     bool loadEvents = false;
-    const std::function<void(DisplayObject*)> move = [&](DisplayObject* o) {
+    const auto move = [&](const auto& self, DisplayObject* o) -> void {
         o->movie = movie;
         if (o->level >= 0) {
             o->timeline = &movie->MainTimeline();
@@ -295,9 +304,16 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
         }
         if (o->timeline && o->timeline->FrameCount() >= 1) {
             const std::vector<Tag>& tags = *o->timeline->tags;
+            std::size_t next = 0;  // children are sorted by depth, and so are placements, mostly
             for (std::uint32_t i = 0; i < o->timeline->frameEnd[0] && i < tags.size(); ++i) {
                 const PlaceObject* place = tags[i].As<PlaceObject>();
-                DisplayObject* child = place ? o->ChildAtDepth(place->depth) : nullptr;
+                if (!place)
+                    continue;
+                DisplayObject* child = nullptr;
+                if (next < o->children.size() && o->children[next]->depth == place->depth)
+                    child = o->children[next++].get();
+                else
+                    child = o->ChildAtDepth(place->depth);
                 if (!child)
                     continue;
                 child->characterId = *place->characterId;
@@ -313,9 +329,9 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
             }
         }
         for (const auto& child : o->children)
-            move(child.get());
+            self(self, child.get());
     };
-    move(root);
+    move(move, root);
     m_renderer.MoveCaches(copied.shapes, copied.fonts);
     // Names and clip events may have changed: what was looked up or listed goes.
     m_renderer.GeometryChanged();
@@ -332,6 +348,10 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     // name, and what the page shows for it, may be new.
     m_hover = m_pressed = nullptr;
     m_dirty = true;
+    // The old movie's thousands of tags are freed on the drawing thread, idle until this
+    // frame is drawn, rather than in the middle of the rebuild.
+    if (old.use_count() == 1 && QThread::idealThreadCount() >= 2)
+        LowerHalfThread().start([gone = std::move(old)]() mutable { gone.reset(); });
     return true;
 }
 
