@@ -49,8 +49,6 @@ const char* HandlerFor(std::uint32_t event)
 // A queue of scripts that keeps re-filling itself is a movie in a loop; stop it.
 constexpr int kMaxQueuedRuns = 100000;
 
-QThreadPool& LowerHalfThread();
-
 // Colour-blind comparisons: whether two styles, shapes or tag lists differ at most in
 // colours. Every field but the colours counts, so a field added to the model must be added
 // here too.
@@ -260,7 +258,7 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     for (std::size_t l = 1; l < m_levels.size(); ++l)
         if (m_levels[l])
             return false;
-    std::shared_ptr<const MovieData> old = root->movie;
+    const std::shared_ptr<const MovieData> old = root->movie;
     const Movie& was = old->Data();
     const Movie& now = movie->Data();
     if (!(was.header == now.header))
@@ -348,10 +346,6 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     // name, and what the page shows for it, may be new.
     m_hover = m_pressed = nullptr;
     m_dirty = true;
-    // The old movie's thousands of tags are freed on the drawing thread, idle until this
-    // frame is drawn, rather than in the middle of the rebuild.
-    if (old.use_count() == 1 && QThread::idealThreadCount() >= 2)
-        LowerHalfThread().start([gone = std::move(old)]() mutable { gone.reset(); });
     return true;
 }
 
