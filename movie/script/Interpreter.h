@@ -101,9 +101,6 @@ public:
     int Version() const { return m_version; }
     // Script output of trace() and errors, newest last, for diagnostics and tests.
     const QStringList& Log() const { return m_log; }
-    // Whether any script ran, or a clip got its script object, since the last Reset: if
-    // not, resetting would change nothing.
-    bool Used() const { return m_runs != 0 || !m_clipObjects.empty(); }
     // Script runs since the last Reset.
     std::uint64_t Runs() const { return m_runs; }
     std::size_t ObjectCount() const { return m_objects.size(); }
