@@ -1389,6 +1389,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
             if (level)
                 m_renderer.Render(p, *level, toDevice);
     };
+    m_renderer.BeginFrame(stageToDevice);
     // Halves split on a whole device pixel, so each pixel is drawn by exactly one thread
     // from the same geometry: anti-aliased edges meet at the split without a seam.
     const QPaintDevice* device = painter.device();

@@ -3,11 +3,16 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -364,6 +369,261 @@ QBrush FillBrush(const FillStyle& fill, const ColorXform& cx)
     return QBrush(cx.Apply(fill.color));
 }
 
+// How one item is painted this time: a fill's brush, or a stroke's colour.
+struct ItemPaint {
+    bool visible = false;
+    QBrush brush;
+    QColor colour;
+};
+
+ItemPaint PaintOf(const ShapeItem& item, const ColorXform& cx)
+{
+    ItemPaint paint;
+    if (!item.stroke) {
+        paint.brush = FillBrush(*item.fill, cx);
+        paint.visible = paint.brush.style() != Qt::NoBrush &&
+                        !(paint.brush.style() == Qt::SolidPattern && paint.brush.color().alpha() == 0);
+        return paint;
+    }
+    const LineStyle& line = *item.line;
+    paint.colour = cx.Apply(line.color);
+    if (line.fill && !line.fill->IsBitmap()) {
+        const QBrush b = FillBrush(*line.fill, cx);
+        if (b.style() == Qt::SolidPattern)
+            paint.colour = b.color();
+    }
+    paint.visible = paint.colour.alpha() != 0;
+    return paint;
+}
+
+// Paints one item with the painter's transform; `scale` is device pixels per twip.
+void PaintItem(QPainter& p, const CachedShape& shape, const ShapeItem& item, double scale, const ItemPaint& paint)
+{
+    if (!item.stroke) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(paint.brush);
+        p.drawPolygon(item.polygon.data(), static_cast<int>(item.polygon.size()),
+                      item.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+        return;
+    }
+    if (item.line->width * scale > 1.0) {
+        // Wider than a pixel: the outline, made once per scale, fills faster than
+        // stroking anew every frame.
+        p.setPen(Qt::NoPen);
+        p.setBrush(paint.colour);
+        // Made coarser than this scale asks by the other thread's drawing, the outline is
+        // made here this once and not kept.
+        p.drawPath(item.wideOutlineScale == shape.flatScale ? item.wideOutline : StrokeOutline(item));
+        return;
+    }
+    // A pixel wide at most, and never thinner: the raster engine's fast hairline.
+    QPen pen = LinePen(*item.line, paint.colour, 1.0);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    std::uint32_t begin = 0;
+    for (std::size_t r = 0; r < item.runEnd.size(); ++r) {
+        const std::uint32_t end = item.runEnd[r];
+        const int count = static_cast<int>(end - begin);
+        if (count > 1) {
+            if (item.runClosed[r])
+                p.drawPolygon(item.polygon.data() + begin, count - 1);
+            else
+                p.drawPolyline(item.polygon.data() + begin, count);
+        }
+        begin = end;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Coverage masks
+
+// The painter's picture, when the raster engine draws straight into memory we may blend
+// into as well: a 32-bit premultiplied or opaque image at one pixel per logical pixel,
+// plain source-over, clipped by one rectangle at most.
+struct DirectTarget {
+    std::uint32_t* bits = nullptr;
+    qsizetype stride = 0;  // in pixels
+    QRect clip;            // device pixels
+};
+
+DirectTarget DirectTargetOf(QPainter& p)
+{
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return {};
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    const auto* image = static_cast<const QImage*>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        image->devicePixelRatio() != 1.0 || image->bytesPerLine() % 4 != 0)
+        return {};
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
+        return {};
+    QRect clip = image->rect();
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return {};
+        clip &= system.boundingRect();
+    }
+    if (p.hasClipping()) {
+        const QTransform& toDevice = p.deviceTransform();
+        const QRegion region = p.clipRegion();
+        if (region.rectCount() != 1 || toDevice.type() > QTransform::TxScale)
+            return {};
+        const QRectF mapped = toDevice.mapRect(QRectF(region.boundingRect()));
+        const QRect whole = mapped.toRect();
+        if (QRectF(whole) != mapped)
+            return {};
+        clip &= whole;
+    }
+    if (clip.isEmpty())
+        return {};
+    DirectTarget target;
+    // constBits: bits() would detach the picture from under the painter if it were shared.
+    target.bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
+    target.stride = image->bytesPerLine() / 4;
+    target.clip = clip;
+    return target;
+}
+
+struct MaskKey {
+    QTransform key;   // the device transform, translated by whole pixels to within (0,0)..(1,1)
+    int dx = 0, dy = 0;  // the whole pixels taken off
+};
+
+std::optional<MaskKey> KeyOf(const QTransform& device)
+{
+    constexpr double kFar = 1 << 24;
+    if (device.type() > QTransform::TxShear || !(std::abs(device.dx()) < kFar) || !(std::abs(device.dy()) < kFar))
+        return std::nullopt;
+    const double wholeX = std::floor(device.dx()), wholeY = std::floor(device.dy());
+    MaskKey k;
+    k.key = QTransform(device.m11(), device.m12(), device.m21(), device.m22(), device.dx() - wholeX,
+                       device.dy() - wholeY);
+    k.dx = static_cast<int>(wholeX);
+    k.dy = static_cast<int>(wholeY);
+    return k;
+}
+
+bool SameKey(const QTransform& a, const QTransform& b)
+{
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() &&
+           std::abs(a.dx() - b.dx()) < 1e-6 && std::abs(a.dy() - b.dy()) < 1e-6;
+}
+
+// Each byte of x times a / 255, rounded as the raster engine rounds it.
+inline std::uint32_t ScaleBytes(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t low = (x & 0x00ff00ffu) * a;
+    low = ((low + ((low >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    std::uint32_t high = ((x >> 8) & 0x00ff00ffu) * a;
+    high = (high + ((high >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return low | high;
+}
+
+// Source-over of a premultiplied colour through the runs, as the engine blends a solid
+// brush's spans.
+void BlendRuns(const DirectTarget& target, const std::vector<CoverageRun>& runs, int dx, int dy,
+               std::uint32_t colour)
+{
+    const QRect& clip = target.clip;
+    const bool opaque = (colour >> 24) == 0xff;
+    for (const CoverageRun& run : runs) {
+        const int y = run.y + dy;
+        if (y < clip.top() || y > clip.bottom())
+            continue;
+        const int x0 = std::max(run.x + dx, clip.left());
+        const int x1 = std::min(run.x + dx + static_cast<int>(run.length), clip.right() + 1);
+        if (x0 >= x1)
+            continue;
+        std::uint32_t* px = target.bits + static_cast<qsizetype>(y) * target.stride + x0;
+        std::uint32_t* const end = px + (x1 - x0);
+        if (run.coverage == 0xff && opaque) {
+            std::fill(px, end, colour);
+            continue;
+        }
+        const std::uint32_t c = run.coverage == 0xff ? colour : ScaleBytes(colour, run.coverage);
+        const std::uint32_t keep = 0xffu - (c >> 24);
+        for (; px != end; ++px)
+            *px = c + ScaleBytes(*px, keep);
+    }
+}
+
+// Coverage runs of the alpha channel, at an offset.
+void CollectRuns(const QImage& scratch, int offsetX, int offsetY, std::vector<CoverageRun>& out)
+{
+    const int w = scratch.width();
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        int x = 0;
+        while (x < w) {
+            const int a = qAlpha(row[x]);
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < w && qAlpha(row[end]) == a && end - x < 0xffff)
+                ++end;
+            out.push_back({x + offsetX, y + offsetY, static_cast<std::uint16_t>(end - x), static_cast<std::uint8_t>(a)});
+            x = end;
+        }
+    }
+}
+
+// Masks are made for shapes up to this many device pixels (their bounding box), and up to
+// this much memory in all between two loads.
+constexpr qint64 kMaxMaskPixels = 1024 * 1024;
+constexpr std::size_t kMaxMaskBytes = 64u << 20;
+// A shape placed at more fractions of a pixel than this goes through the engine there.
+constexpr std::size_t kMaxMaskKeys = 32;
+
+// Draws each item of the shape alone, in white, and keeps its coverage. Called holding the
+// shape for writing; `made` counts the bytes kept since the renderer's last Clear.
+std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransform& device, const MaskKey& key,
+                                         double scale, std::atomic<std::size_t>& made)
+{
+    auto masks = std::make_unique<CoverageMasks>();
+    masks->key = key.key;
+    masks->flatScale = shape.flatScale;
+    const QRect box = device.mapRect(shape.bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    const qint64 pixels = static_cast<qint64>(box.width()) * box.height();
+    if (box.isEmpty() || pixels > kMaxMaskPixels || made.load(std::memory_order_relaxed) > kMaxMaskBytes) {
+        return masks;
+    }
+    QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) {
+        return masks;
+    }
+    auto* bits = const_cast<uchar*>(scratch.constBits());
+    ItemPaint white;
+    white.visible = true;
+    white.brush = QBrush(Qt::white);
+    white.colour = Qt::white;
+    QPainter sp(&scratch);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    sp.setTransform(device * QTransform::fromTranslate(-box.left(), -box.top()));
+    masks->items.resize(shape.items.size());
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < shape.items.size(); ++i) {
+        const ShapeItem& item = shape.items[i];
+        if (item.polygon.empty())
+            continue;
+        std::memset(bits, 0, static_cast<std::size_t>(scratch.sizeInBytes()));
+        PaintItem(sp, shape, item, scale, white);
+        CollectRuns(scratch, box.left() - key.dx, box.top() - key.dy, masks->items[i]);
+        masks->items[i].shrink_to_fit();
+        bytes += masks->items[i].size() * sizeof(CoverageRun);
+    }
+    sp.end();
+    made.fetch_add(bytes, std::memory_order_relaxed);
+    masks->usable = true;
+    return masks;
+}
+
 }  // namespace
 
 CachedShape BuildShapeCache(const std::vector<ShapeRecord>& records, const std::vector<FillStyle>& fills,
@@ -480,6 +740,7 @@ struct SwfRenderer::Context {
     QRectF deviceRect;    // what can be seen, for culling
     double deviceScale = 1;  // device pixels per stage pixel, for filter sizes
     double pixelRatio = 1;   // the paint device's pixels per logical pixel
+    DirectTarget direct;     // no bits: every shape goes through the engine
 };
 
 SwfRenderer::SwfRenderer() = default;
@@ -489,6 +750,7 @@ void SwfRenderer::Clear()
 {
     std::unique_lock write(m_cacheLock);
     m_shapes.clear();
+    m_maskBytes = 0;
 }
 
 namespace {
@@ -616,6 +878,8 @@ void SwfRenderer::Render(QPainter& painter, const DisplayObject& root, const QTr
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (ctx.pixelRatio == 1.0)
+        ctx.direct = DirectTargetOf(painter);
     Draw(ctx, root, root.matrix * toDevice, root.cx);
     painter.restore();
 }
@@ -715,57 +979,86 @@ void SwfRenderer::DrawShape(Context& ctx, const CachedShape& shape, const QTrans
     p.setTransform(toDevice);
     // Device pixels per twip: on a high-density screen the painter scales once more.
     const double scale = std::sqrt(std::abs(toDevice.determinant())) * ctx.pixelRatio;
-    const auto read = ReadyToDraw(shape, scale);
+    auto read = ReadyToDraw(shape, scale);
+    if (ctx.direct.bits && BlendShape(ctx, shape, read, scale, cx))
+        return;
     for (const ShapeItem& item : shape.items) {
         if (item.polygon.empty())
             continue;
-        if (!item.stroke) {
-            const QBrush brush = FillBrush(*item.fill, cx);
-            if (brush.style() == Qt::NoBrush || (brush.style() == Qt::SolidPattern && brush.color().alpha() == 0))
-                continue;
-            p.setPen(Qt::NoPen);
-            p.setBrush(brush);
-            p.drawPolygon(item.polygon.data(), static_cast<int>(item.polygon.size()),
-                          item.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
-            continue;
-        }
-        const LineStyle& line = *item.line;
-        QColor colour = cx.Apply(line.color);
-        if (line.fill && !line.fill->IsBitmap()) {
-            const QBrush b = FillBrush(*line.fill, cx);
-            if (b.style() == Qt::SolidPattern)
-                colour = b.color();
-        }
-        if (colour.alpha() == 0)
-            continue;
-        if (line.width * scale > 1.0) {
-            // Wider than a pixel: the outline, made once per scale, fills faster than
-            // stroking anew every frame.
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            // Made coarser than this scale asks by the other thread's drawing, the outline is
-            // made here this once and not kept.
-            p.drawPath(item.wideOutlineScale == shape.flatScale ? item.wideOutline : StrokeOutline(item));
-            continue;
-        }
-        // A pixel wide at most, and never thinner: the raster engine's fast hairline.
-        QPen pen = LinePen(line, colour, 1.0);
-        pen.setCosmetic(true);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        std::uint32_t begin = 0;
-        for (std::size_t r = 0; r < item.runEnd.size(); ++r) {
-            const std::uint32_t end = item.runEnd[r];
-            const int count = static_cast<int>(end - begin);
-            if (count > 1) {
-                if (item.runClosed[r])
-                    p.drawPolygon(item.polygon.data() + begin, count - 1);
-                else
-                    p.drawPolyline(item.polygon.data() + begin, count);
-            }
-            begin = end;
-        }
+        const ItemPaint paint = PaintOf(item, cx);
+        if (paint.visible)
+            PaintItem(p, shape, item, scale, paint);
     }
+}
+
+bool SwfRenderer::BlendShape(Context& ctx, const CachedShape& shape, std::shared_lock<std::shared_mutex>& read,
+                             double scale, const ColorXform& cx)
+{
+    // Masks pay when a shape is drawn again in place: not on the frame that brings it, nor
+    // while the view changes (a window being resized).
+    std::atomic_ref<std::uint64_t> first(shape.firstFrame);
+    std::uint64_t firstFrame = first.load(std::memory_order_relaxed);
+    if (firstFrame == 0) {
+        first.compare_exchange_strong(firstFrame, m_frame, std::memory_order_relaxed);
+        return false;
+    }
+    const QTransform device = ctx.painter->deviceTransform();
+    const std::optional<MaskKey> key = KeyOf(device);
+    if (!key)
+        return false;
+    // Only solid colours blend; the premultiplied colour of each item, 0 for none.
+    thread_local std::vector<std::uint32_t> colours;
+    colours.clear();
+    for (const ShapeItem& item : shape.items) {
+        const ItemPaint paint = PaintOf(item, cx);
+        if (!paint.visible || item.polygon.empty()) {
+            colours.push_back(0);
+            continue;
+        }
+        if (!item.stroke && paint.brush.style() != Qt::SolidPattern)
+            return false;
+        colours.push_back(qPremultiply((item.stroke ? paint.colour : paint.brush.color()).rgba64()).toArgb32());
+    }
+    const auto find = [&]() -> const CoverageMasks* {
+        for (const auto& m : shape.masks)
+            if (m->flatScale == shape.flatScale && SameKey(m->key, key->key))
+                return m.get();
+        return nullptr;
+    };
+    const CoverageMasks* masks = find();
+    if (!masks) {
+        if (firstFrame >= m_frame || !m_stableView || shape.masks.size() >= kMaxMaskKeys)
+            return false;
+        read.unlock();
+        {
+            std::unique_lock write(*shape.lock);
+            if (!find() && shape.ReadyFor(scale)) {
+                std::erase_if(shape.masks, [&](const auto& m) { return m->flatScale != shape.flatScale; });
+                if (shape.masks.size() < kMaxMaskKeys)
+                    shape.masks.push_back(MakeMasks(shape, device, *key, scale, m_maskBytes));
+            }
+        }
+        read.lock();
+        masks = find();
+        if (!masks)
+            return false;
+    }
+    if (!masks->usable)
+        return false;
+    for (std::size_t i = 0; i < shape.items.size(); ++i)
+        if (colours[i])
+            BlendRuns(ctx.direct, masks->items[i], key->dx, key->dy, colours[i]);
+    m_maskedDraws.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void SwfRenderer::BeginFrame(const QTransform& view)
+{
+    ++m_frame;
+    m_stableView = m_frame > 1 && view.m11() == m_lastView.m11() && view.m12() == m_lastView.m12() &&
+                   view.m21() == m_lastView.m21() && view.m22() == m_lastView.m22() &&
+                   view.dx() == m_lastView.dx() && view.dy() == m_lastView.dy();
+    m_lastView = view;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -64,6 +65,24 @@ struct ShapeItem {
     bool Contains(QPointF p) const;
 };
 
+// What the raster engine blends for one item of a shape at one device transform: runs of
+// equal coverage (0..255), in device pixels from the transform's whole-pixel translation.
+struct CoverageRun {
+    std::int32_t x = 0, y = 0;
+    std::uint16_t length = 0;
+    std::uint8_t coverage = 0;
+};
+
+// A shape's items drawn once into coverage at `key`: a device transform whose translation
+// keeps only its fraction of a pixel, so that the same shape moved by whole pixels (the
+// lower half of a split frame, another cell of a table) finds them too.
+struct CoverageMasks {
+    QTransform key;
+    double flatScale = 0;            // of the polygons they were made from
+    bool usable = false;             // false: too large to keep, drawn by the engine
+    std::vector<std::vector<CoverageRun>> items;  // one per item, in order
+};
+
 struct CachedShape {
     std::vector<ShapeItem> items;
     QRectF bounds;      // of the outlines, strokes included
@@ -79,6 +98,13 @@ struct CachedShape {
     // Held for reading while a thread draws from the polygons above, for writing while one
     // makes them anew.
     std::unique_ptr<std::shared_mutex> lock = std::make_unique<std::shared_mutex>();
+    // One set per place the shape is drawn at (by fraction of a pixel), made when it is
+    // drawn there again on a later frame: a scene redrawn in new colours blends them
+    // instead of rasterising its shapes anew.
+    mutable std::vector<std::unique_ptr<CoverageMasks>> masks;
+    // The renderer's frame that first drew the shape; the drawing threads write it through
+    // an atomic_ref.
+    mutable std::uint64_t firstFrame = 0;
 };
 
 // Converts shape records to paths (edges linked per fill style). Exposed for tests.
@@ -97,6 +123,11 @@ public:
     // colours from the copy; the caches of everything else are forgotten.
     void MoveCaches(std::span<const std::pair<const ShapeDef*, const ShapeDef*>> shapes,
                     std::span<const std::pair<const FontDef*, const FontDef*>> fonts);
+
+    // A frame begins: the shapes drawn from here on at a place they were drawn at before keep
+    // their coverage there, while `view` (the stage's transform) stays as it was last frame.
+    // Without frames, every shape goes through the raster engine each time.
+    void BeginFrame(const QTransform& view);
 
     // Draws `root` and everything below it; `toDevice` maps the root's parent twips to device
     // pixels. Anti-aliasing is switched on here.
@@ -134,6 +165,8 @@ public:
 
     // Figures for tests and benchmarks.
     std::size_t CachedShapes() const { return m_shapes.size(); }
+    // Shapes drawn from their coverage masks since the renderer was made.
+    std::uint64_t MaskedDraws() const { return m_maskedDraws.load(std::memory_order_relaxed); }
 
 private:
     struct Context;
@@ -142,6 +175,10 @@ private:
     void DrawChildren(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
     void DrawFiltered(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
     void DrawShape(Context& ctx, const CachedShape& shape, const QTransform& toDevice, const ColorXform& cx);
+    // Draws the shape by blending its coverage masks straight into the painter's picture;
+    // false when it has to go through the engine this time.
+    bool BlendShape(Context& ctx, const CachedShape& shape, std::shared_lock<std::shared_mutex>& read,
+                    double scale, const ColorXform& cx);
     void DrawEditText(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
     void DrawText(Context& ctx, const DisplayObject& object, const QTransform& toDevice, const ColorXform& cx);
     const CachedShape& GlyphCache(const Glyph& glyph);
@@ -156,6 +193,11 @@ private:
     std::shared_mutex m_cacheLock;
     std::unordered_map<const void*, std::unique_ptr<CachedShape>> m_shapes;
     std::uint64_t m_epoch = 1;
+    std::atomic<std::uint64_t> m_maskedDraws{0};
+    std::atomic<std::size_t> m_maskBytes{0};  // made since the last Clear
+    std::uint64_t m_frame = 0;
+    QTransform m_lastView;
+    bool m_stableView = false;
 };
 
 // A box blur of the alpha channel, `passes` times, the way the movie's blur filters

@@ -5,7 +5,9 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include <numbers>
 
@@ -42,6 +44,100 @@ const std::vector<TestSwatch> kTwoSwatches = {
     {QStringLiteral("#SW_0001_#FF0000"), QRectF(20, 20, 60, 60), false, {}, 0, {255, 0, 0, 255}},
     {QStringLiteral("#SW_0002_#0000FF"), {}, true, {200, 100}, 50, {0, 0, 255, 255}},
 };
+
+// Many small shapes, enough for two threads to draw a frame: outlined with hairlines, with
+// wide half-transparent outlines, plain; one shape placed at three fractions of a pixel.
+// `shade` changes every colour and nothing else.
+Movie CoverageScene(std::uint8_t shade)
+{
+    MovieBuilder b;
+    b.CreateMovie(400, 300, 12, 8);
+    for (int i = 0; i < 400; ++i) {
+        const double x = (i % 25) * 16 + 0.3 * (i % 3), y = (i / 25) * 18 + 0.45 * (i % 2);
+        Path path;
+        path.MoveTo({x + 2.3, y + 1.7});
+        path.CurveTo({x + 14.1, y + 3.2}, {x + 12.6, y + 15.4});
+        path.LineTo({x + 3.1, y + 13.9});
+        path.Close();
+        const auto c = static_cast<std::uint8_t>(shade + i);
+        const ShapeStyle style = i % 3 == 0   ? ShapeStyle::Outlined({c, 80, 200, 255}, 1, {0, 0, 0, 255})
+                                 : i % 3 == 1 ? ShapeStyle::Outlined({200, c, 40, 128}, 3, {20, 40, c, 200})
+                                              : ShapeStyle::Filled({c, c, 255, 255});
+        b.Place(b.AddPath(path, style));
+    }
+    const std::uint16_t disc =
+        b.AddCircle({0, 0}, 9.6, ShapeStyle::Outlined({shade, 0, 90, 220}, 1, {255, 255, 255, 255}));
+    for (double fraction : {0.25, 0.5, 0.75}) {
+        Placement at;
+        at.x = 480 * fraction + fraction;
+        at.y = 150.6;
+        b.Place(disc, at);
+    }
+    b.ShowFrame();
+    return b.TakeMovie();
+}
+
+// The largest difference of any channel, and how many pixels differ by more than one. Kept
+// coverage differs from the engine's drawing only where a hairline crosses itself: the
+// engine blends such a pixel twice, the coverage once.
+std::pair<int, int> Difference(const QImage& a, const QImage& b)
+{
+    int most = 0, count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            most = std::max(most, d);
+            count += d > 1;
+        }
+    return {most, count};
+}
+
+// What the raster engine draws of the movie on a frame of its own.
+QImage EngineFrame(const Movie& movie, QSize size)
+{
+    MovieStage fresh;
+    fresh.Load(movie);
+    const QImage image = Render(fresh, size);
+    EXPECT_EQ(fresh.Renderer().MaskedDraws(), 0u);
+    return image;
+}
+
+TEST(MoviePlayer, ShapesDrawnAgainInPlaceBlendTheirCoverage)
+{
+    EnsureApp();
+    const QSize size(400, 300);
+    MovieStage stage;
+    stage.Load(CoverageScene(10));
+    const QImage engine = Render(stage, size);
+    EXPECT_EQ(stage.Renderer().MaskedDraws(), 0u);  // a shape's first frame goes through the engine
+    Render(stage, size);
+    const QImage blended = Render(stage, size);
+    EXPECT_GE(stage.Renderer().MaskedDraws(), 2 * 403u);
+    auto [most, count] = Difference(engine, blended);
+    EXPECT_LE(most, 6);
+    EXPECT_LT(count, size.width() * size.height() / 200);
+
+    // New colours on the same shapes blend from the kept coverage.
+    const std::uint64_t before = stage.Renderer().MaskedDraws();
+    stage.Load(CoverageScene(140));
+    const QImage recoloured = Render(stage, size);
+    EXPECT_GE(stage.Renderer().MaskedDraws() - before, 403u);
+    std::tie(most, count) = Difference(EngineFrame(CoverageScene(140), size), recoloured);
+    EXPECT_LE(most, 6);
+    EXPECT_LT(count, size.width() * size.height() / 200);
+
+    // Another view draws through the engine until it has stayed for a frame.
+    const std::uint64_t steady = stage.Renderer().MaskedDraws();
+    QImage moved(size, QImage::Format_ARGB32_Premultiplied);
+    moved.fill(Qt::white);
+    {
+        QPainter p(&moved);
+        stage.Render(p, QTransform::fromScale(0.04, 0.04) * QTransform::fromTranslate(10.5, 3.25));
+    }
+    EXPECT_EQ(stage.Renderer().MaskedDraws(), steady);
+}
 
 TEST(MoviePlayer, ClipEventsSendTheirFSCommands)
 {
@@ -478,6 +574,34 @@ TEST(MoviePlayerWidget, ScaleModesAndAlignment)
         EXPECT_NEAR(m.m11(), c.k, 1e-9);
         EXPECT_EQ(player.WidgetToStage(m.map(QPointF(37, 21))), QPointF(37, 21));
     }
+}
+
+// A window repainted in place: the player blends kept coverage into the window's backing
+// store, at the player's place in the window, and draws what the engine draws.
+TEST(MoviePlayerWidget, ARepaintInPlaceBlendsIntoTheWindow)
+{
+    EnsureApp();
+    QWidget window;
+    window.resize(480, 360);
+    auto* player = new MoviePlayer(&window);
+    player->setGeometry(37, 23, 400, 300);
+    player->LoadMovie(0, CoverageScene(10));
+    window.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        player->repaint();
+    EXPECT_GE(player->Stage().Renderer().MaskedDraws(), 403u);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_EQ(shown.size(), QSize(480, 360));
+    MoviePlayer fresh;
+    fresh.resize(400, 300);
+    fresh.LoadMovie(0, CoverageScene(10));
+    const QImage engine = fresh.FrameImage();
+    EXPECT_EQ(fresh.Stage().Renderer().MaskedDraws(), 0u);
+    const auto [most, count] = Difference(engine.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                          shown.copy(37, 23, 400, 300).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_LE(most, 6);
+    EXPECT_LT(count, 400 * 300 / 200);
 }
 
 TEST(MoviePlayerWidget, PictureBackgroundAndMouse)

@@ -356,11 +356,12 @@ TEST(SwfRenderer, FrameSplitBetweenThreadsMatchesOneThread)
             stage.Load(HeavyScene());
             ASSERT_GE(stage.DisplayObjectCount(), MovieStage::kSplitRenderObjects);
             const QColor under = knownBackground ? QColor(Qt::white) : QColor();
-            // Twice each, so the second draw finds the caches the first one made.
-            for (int pass = 0; pass < 2; ++pass) {
+            // Three times each: the second draw finds the outlines the first one made, the
+            // third the coverage the second one kept.
+            MovieStage fresh;
+            fresh.Load(HeavyScene());
+            for (int pass = 0; pass < 3; ++pass) {
                 const QImage split = DrawStage(stage, size, ratio, under, false);
-                MovieStage fresh;
-                fresh.Load(HeavyScene());
                 const QImage single = DrawStage(fresh, size, ratio, under, true);
                 int worst = 0;
                 for (int y = 0; y < single.height(); ++y)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -138,7 +139,17 @@ TEST_F(LessonMovieTest, MainMenuLinkFramesLandInTheirSections)
         const QByteArray bits(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
         EXPECT_TRUE(pictures.insert(bits).second) << k;
         player.CallFunction(SelectPage(QString::fromLatin1(lesson::kSections[k - 1]), QString()));
-        EXPECT_EQ(player.FrameImage(), image) << "frame " << 10 * k << " shows section " << k;
+        // The same picture: drawn again in place, it may differ by rounding where an outline
+        // crosses itself.
+        const QImage again = player.FrameImage();
+        int worst = again.size() == image.size() ? 0 : 255;
+        for (int y = 0; y < image.height() && worst <= 6; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = again.pixel(x, y), b = image.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 6) << "frame " << 10 * k << " shows section " << k;
     }
 }
 
