@@ -59,6 +59,11 @@ std::uint16_t Scene::Place(std::uint16_t characterId, const swf::Placement& at)
     return Parent().Place(characterId, at);
 }
 
+std::uint16_t Scene::Place(std::uint16_t characterId, swf::Placement&& at)
+{
+    return Parent().Place(characterId, std::move(at));
+}
+
 std::uint16_t Scene::AddShape(const swf::ShapeBuilder& shape, const swf::Placement& at)
 {
     return Place(m_builder.DefineShape(shape), at);
@@ -99,7 +104,7 @@ std::uint16_t Scene::AddClip(const swf::ShapeBuilder& shapeValue, const QString&
     swf::Placement at;
     at.name = clipName;
     at.clipActions = ClipActions(clipName, Version());
-    return Place(m_builder.WrapInSprite(shape), at);
+    return Place(m_builder.WrapInSprite(shape), std::move(at));
 }
 
 std::uint16_t Scene::AddClip(const swf::Path& path, const swf::ShapeStyle& style, const QString& clipName)

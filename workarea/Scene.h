@@ -74,6 +74,7 @@ public:
     // Placements go to the current parent: the main timeline, or the sprite opened last
     // with BeginSprite. Each takes the parent's next depth (the first is 1) and returns it.
     std::uint16_t Place(std::uint16_t characterId, const swf::Placement& at = {});
+    std::uint16_t Place(std::uint16_t characterId, swf::Placement&& at);
     std::uint16_t AddShape(const swf::ShapeBuilder& shape, const swf::Placement& at = {});
     std::uint16_t AddShape(const swf::Path& path, const swf::ShapeStyle& style);
     // An interactive object: the shape in a one-frame sprite of its own, placed under the

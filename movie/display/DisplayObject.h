@@ -70,6 +70,13 @@ struct DisplayObject {
     mutable QRectF stageBounds, stageFileBounds;
     mutable std::uint64_t stageBoundsEpoch = 0;
 
+    // The renderer's cached outline of the shape, found before a frame's threads start
+    // drawing so that they need not look it up (and lock) for every object: valid while
+    // the shape and the renderer's cache generation are the ones noted.
+    mutable const void* drawCache = nullptr;
+    mutable const ShapeDef* drawCacheShape = nullptr;
+    mutable std::uint64_t drawCacheGeneration = 0;
+
     const ShapeDef* Shape() const { return definition ? definition->As<ShapeDef>() : nullptr; }
     const SpriteDef* Sprite() const { return definition ? definition->As<SpriteDef>() : nullptr; }
     const EditTextDef* EditText() const { return definition ? definition->As<EditTextDef>() : nullptr; }

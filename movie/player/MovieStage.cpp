@@ -346,6 +346,7 @@ bool MovieStage::Recolour(const std::shared_ptr<const MovieData>& movie)
     // name, and what the page shows for it, may be new.
     m_hover = m_pressed = nullptr;
     m_dirty = true;
+    m_retired = old;
     return true;
 }
 
@@ -392,6 +393,7 @@ void MovieStage::SetLevel(int level, std::shared_ptr<const MovieData> movie)
         m_vm.Reset();
         m_refusal.clear();
         m_renderer.Clear();
+        m_retired.reset();
         m_hover = m_pressed = nullptr;
     } else if (static_cast<std::size_t>(level) < m_levels.size() && m_levels[static_cast<std::size_t>(level)]) {
         Destroy(std::move(m_levels[static_cast<std::size_t>(level)]));
@@ -1399,6 +1401,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     if (m_live.size() < kSplitRenderObjects || !device || !area.isValid() || painter.hasClipping() ||
         ratio != ratioInt || split < 32 || QThread::idealThreadCount() < 2) {
         drawLevels(painter, stageToDevice);
+        m_retired.reset();
         return;
     }
     for (const auto& level : m_levels)
@@ -1428,6 +1431,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     painter.setClipRect(QRect(0, 0, area.width(), split));
     drawLevels(painter, stageToDevice);
     painter.restore();
+    m_retired.reset();
     lowerHalf.get();
     painter.save();
     painter.resetTransform();

@@ -201,6 +201,9 @@ private:
     std::vector<DisplayObject*> m_mouseListeners;
     std::uint64_t m_mouseListenersEpoch = 0;
     std::vector<std::unique_ptr<DisplayObject>> m_graveyard;  // removed while scripts ran
+    // The movie a recolouring replaced, freed by the next frame while the other thread draws
+    // its half rather than in the middle of a page's rebuild.
+    std::shared_ptr<const MovieData> m_retired;
     struct Queued {
         DisplayObject* clip;
         std::uint64_t serial;

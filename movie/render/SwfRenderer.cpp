@@ -514,48 +514,61 @@ bool SameKey(const QTransform& a, const QTransform& b)
            std::abs(a.dx() - b.dx()) < 1e-6 && std::abs(a.dy() - b.dy()) < 1e-6;
 }
 
-// Each byte of x times a / 255, rounded as the raster engine rounds it.
+// Each byte of x times a / 255, rounded as the raster engine rounds it: the four bytes
+// spread over a 64-bit word, 16 bits apart, take one multiplication.
 inline std::uint32_t ScaleBytes(std::uint32_t x, std::uint32_t a)
 {
-    std::uint32_t low = (x & 0x00ff00ffu) * a;
-    low = ((low + ((low >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
-    std::uint32_t high = ((x >> 8) & 0x00ff00ffu) * a;
-    high = (high + ((high >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
-    return low | high;
+    constexpr std::uint64_t kBytes = 0x00ff00ff00ff00ffull;
+    std::uint64_t t = (((static_cast<std::uint64_t>(x) << 24) | x) & kBytes) * a;
+    t = ((t + ((t >> 8) & kBytes) + 0x0080008000800080ull) >> 8) & kBytes;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
 }
 
-// Source-over of a premultiplied colour through the runs, as the engine blends a solid
-// brush's spans.
-void BlendRuns(const DirectTarget& target, const std::vector<CoverageRun>& runs, int dx, int dy,
-               std::uint32_t colour)
+// Source-over of a premultiplied colour through the coverage, as the engine blends a
+// solid brush's spans.
+void BlendCoverage(const DirectTarget& target, const ItemCoverage& item, int dx, int dy, std::uint32_t colour)
 {
     const QRect& clip = target.clip;
+    const QRect placed = item.bounds.translated(dx, dy);
+    if (!placed.intersects(clip))
+        return;
+    const bool inside = clip.contains(placed);
     const bool opaque = (colour >> 24) == 0xff;
-    for (const CoverageRun& run : runs) {
+    const std::uint32_t keepUnder = 0xffu - (colour >> 24);
+    for (const CoverageRun& run : item.runs) {
         const int y = run.y + dy;
-        if (y < clip.top() || y > clip.bottom())
-            continue;
-        const int x0 = std::max(run.x + dx, clip.left());
-        const int x1 = std::min(run.x + dx + static_cast<int>(run.length), clip.right() + 1);
-        if (x0 >= x1)
-            continue;
+        int x0 = run.x + dx, x1 = x0 + static_cast<int>(run.length);
+        if (!inside) {
+            if (y < clip.top() || y > clip.bottom())
+                continue;
+            x0 = std::max(x0, clip.left());
+            x1 = std::min(x1, clip.right() + 1);
+            if (x0 >= x1)
+                continue;
+        }
         std::uint32_t* px = target.bits + static_cast<qsizetype>(y) * target.stride + x0;
         std::uint32_t* const end = px + (x1 - x0);
-        if (run.coverage == 0xff && opaque) {
-            std::fill(px, end, colour);
+        if (run.coverage == CoverageRun::kFull) {
+            if (opaque)
+                std::fill(px, end, colour);
+            else
+                for (; px != end; ++px)
+                    *px = colour + ScaleBytes(*px, keepUnder);
             continue;
         }
-        const std::uint32_t c = run.coverage == 0xff ? colour : ScaleBytes(colour, run.coverage);
-        const std::uint32_t keep = 0xffu - (c >> 24);
-        for (; px != end; ++px)
-            *px = c + ScaleBytes(*px, keep);
+        const std::uint8_t* cover = item.partial.data() + run.coverage + (x0 - (run.x + dx));
+        for (; px != end; ++px, ++cover) {
+            const std::uint32_t c = ScaleBytes(colour, *cover);
+            *px = c + ScaleBytes(*px, 0xffu - (c >> 24));
+        }
     }
 }
 
-// Coverage runs of the alpha channel, at an offset.
-void CollectRuns(const QImage& scratch, int offsetX, int offsetY, std::vector<CoverageRun>& out)
+// The coverage of the scratch picture's alpha channel, at an offset.
+void CollectCoverage(const QImage& scratch, int offsetX, int offsetY, ItemCoverage& out)
 {
     const int w = scratch.width();
+    int left = w, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < scratch.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
         int x = 0;
@@ -565,13 +578,33 @@ void CollectRuns(const QImage& scratch, int offsetX, int offsetY, std::vector<Co
                 ++x;
                 continue;
             }
+            CoverageRun run;
+            run.x = x + offsetX;
+            run.y = y + offsetY;
             int end = x + 1;
-            while (end < w && qAlpha(row[end]) == a && end - x < 0xffff)
-                ++end;
-            out.push_back({x + offsetX, y + offsetY, static_cast<std::uint16_t>(end - x), static_cast<std::uint8_t>(a)});
+            if (a == 0xff) {
+                while (end < w && qAlpha(row[end]) == 0xff)
+                    ++end;
+            } else {
+                run.coverage = static_cast<std::uint32_t>(out.partial.size());
+                out.partial.push_back(static_cast<std::uint8_t>(a));
+                for (; end < w && qAlpha(row[end]) != 0 && qAlpha(row[end]) != 0xff; ++end)
+                    out.partial.push_back(static_cast<std::uint8_t>(qAlpha(row[end])));
+            }
+            run.length = static_cast<std::uint32_t>(end - x);
+            out.runs.push_back(run);
+            left = std::min(left, x);
+            right = std::max(right, end - 1);
+            if (top < 0)
+                top = y;
+            bottom = y;
             x = end;
         }
     }
+    if (right >= 0)
+        out.bounds = QRect(QPoint(left + offsetX, top + offsetY), QPoint(right + offsetX, bottom + offsetY));
+    out.runs.shrink_to_fit();
+    out.partial.shrink_to_fit();
 }
 
 // Masks are made for shapes up to this many device pixels (their bounding box), and up to
@@ -589,15 +622,18 @@ std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransf
     auto masks = std::make_unique<CoverageMasks>();
     masks->key = key.key;
     masks->flatScale = shape.flatScale;
-    const QRect box = device.mapRect(shape.bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    // Checked in floating point first: a shape scaled far beyond the screen has no box in ints.
+    const QRectF drawn = device.mapRect(shape.bounds);
+    if (!(drawn.width() * drawn.height() <= kMaxMaskPixels) || !(std::abs(drawn.left()) < 1e7) ||
+        !(std::abs(drawn.top()) < 1e7))
+        return masks;
+    const QRect box = drawn.toAlignedRect().adjusted(-2, -2, 2, 2);
     const qint64 pixels = static_cast<qint64>(box.width()) * box.height();
-    if (box.isEmpty() || pixels > kMaxMaskPixels || made.load(std::memory_order_relaxed) > kMaxMaskBytes) {
+    if (box.isEmpty() || pixels > kMaxMaskPixels || made.load(std::memory_order_relaxed) > kMaxMaskBytes)
         return masks;
-    }
     QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
-    if (scratch.isNull()) {
+    if (scratch.isNull())
         return masks;
-    }
     auto* bits = const_cast<uchar*>(scratch.constBits());
     ItemPaint white;
     white.visible = true;
@@ -614,9 +650,9 @@ std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransf
             continue;
         std::memset(bits, 0, static_cast<std::size_t>(scratch.sizeInBytes()));
         PaintItem(sp, shape, item, scale, white);
-        CollectRuns(scratch, box.left() - key.dx, box.top() - key.dy, masks->items[i]);
-        masks->items[i].shrink_to_fit();
-        bytes += masks->items[i].size() * sizeof(CoverageRun);
+        ItemCoverage& coverage = masks->items[i];
+        CollectCoverage(scratch, box.left() - key.dx, box.top() - key.dy, coverage);
+        bytes += coverage.runs.size() * sizeof(CoverageRun) + coverage.partial.size();
     }
     sp.end();
     made.fetch_add(bytes, std::memory_order_relaxed);
@@ -751,6 +787,7 @@ void SwfRenderer::Clear()
     std::unique_lock write(m_cacheLock);
     m_shapes.clear();
     m_maskBytes = 0;
+    ++m_cacheGeneration;
 }
 
 namespace {
@@ -807,6 +844,7 @@ void SwfRenderer::MoveCaches(std::span<const std::pair<const ShapeDef*, const Sh
             if (auto it = m_shapes.find(&from->glyphs[g]); it != m_shapes.end())
                 moved.emplace(&to->glyphs[g], std::move(it->second));
     m_shapes.swap(moved);
+    ++m_cacheGeneration;
 }
 
 std::shared_lock<std::shared_mutex> SwfRenderer::ReadyToDraw(const CachedShape& shape, double scale)
@@ -841,8 +879,11 @@ const CachedShape& SwfRenderer::ShapeCache(const ShapeDef& shape)
 
 void SwfRenderer::CacheShapes(const DisplayObject& root)
 {
-    if (const ShapeDef* shape = root.Shape())
-        ShapeCache(*shape);
+    if (const ShapeDef* shape = root.Shape()) {
+        root.drawCache = &ShapeCache(*shape);
+        root.drawCacheShape = shape;
+        root.drawCacheGeneration = m_cacheGeneration;
+    }
     for (const auto& child : root.children)
         CacheShapes(*child);
 }
@@ -899,8 +940,12 @@ void SwfRenderer::DrawContent(Context& ctx, const DisplayObject& object, const Q
 {
     switch (object.kind) {
     case DisplayKind::Shape:
-        if (const ShapeDef* shape = object.Shape())
-            DrawShape(ctx, ShapeCache(*shape), toDevice, cx);
+        if (const ShapeDef* shape = object.Shape()) {
+            if (object.drawCacheShape == shape && object.drawCacheGeneration == m_cacheGeneration)
+                DrawShape(ctx, *static_cast<const CachedShape*>(object.drawCache), toDevice, cx);
+            else
+                DrawShape(ctx, ShapeCache(*shape), toDevice, cx);
+        }
         break;
     case DisplayKind::EditText:
         DrawEditText(ctx, object, toDevice, cx);
@@ -1006,18 +1051,23 @@ bool SwfRenderer::BlendShape(Context& ctx, const CachedShape& shape, std::shared
     const std::optional<MaskKey> key = KeyOf(device);
     if (!key)
         return false;
-    // Only solid colours blend; the premultiplied colour of each item, 0 for none.
+    // Only solid colours blend; the premultiplied colour of each item, 0 for none. The
+    // colours PaintOf would find, without making brushes.
     thread_local std::vector<std::uint32_t> colours;
     colours.clear();
     for (const ShapeItem& item : shape.items) {
-        const ItemPaint paint = PaintOf(item, cx);
-        if (!paint.visible || item.polygon.empty()) {
-            colours.push_back(0);
-            continue;
+        QColor colour;
+        if (!item.stroke) {
+            if (item.fill->IsGradient())
+                return false;
+            if (!item.fill->IsBitmap())
+                colour = cx.Apply(item.fill->color);
+        } else {
+            const LineStyle& line = *item.line;
+            colour = line.fill && !line.fill->IsBitmap() && !line.fill->IsGradient() ? cx.Apply(line.fill->color)
+                                                                                      : cx.Apply(line.color);
         }
-        if (!item.stroke && paint.brush.style() != Qt::SolidPattern)
-            return false;
-        colours.push_back(qPremultiply((item.stroke ? paint.colour : paint.brush.color()).rgba64()).toArgb32());
+        colours.push_back(colour.isValid() && !item.polygon.empty() ? qPremultiply(colour.rgba64()).toArgb32() : 0);
     }
     const auto find = [&]() -> const CoverageMasks* {
         for (const auto& m : shape.masks)
@@ -1047,7 +1097,7 @@ bool SwfRenderer::BlendShape(Context& ctx, const CachedShape& shape, std::shared
         return false;
     for (std::size_t i = 0; i < shape.items.size(); ++i)
         if (colours[i])
-            BlendRuns(ctx.direct, masks->items[i], key->dx, key->dy, colours[i]);
+            BlendCoverage(ctx.direct, masks->items[i], key->dx, key->dy, colours[i]);
     m_maskedDraws.fetch_add(1, std::memory_order_relaxed);
     return true;
 }

@@ -65,12 +65,19 @@ struct ShapeItem {
     bool Contains(QPointF p) const;
 };
 
-// What the raster engine blends for one item of a shape at one device transform: runs of
-// equal coverage (0..255), in device pixels from the transform's whole-pixel translation.
+// What the raster engine blends for one item of a shape at one device transform, in device
+// pixels from the transform's whole-pixel translation: runs along rows, each either fully
+// covered or with a coverage (1..254) for each of its pixels.
 struct CoverageRun {
+    static constexpr std::uint32_t kFull = 0xffffffffu;
     std::int32_t x = 0, y = 0;
-    std::uint16_t length = 0;
-    std::uint8_t coverage = 0;
+    std::uint32_t coverage = kFull;  // else where its pixels' coverage starts in `partial`
+    std::uint32_t length = 0;
+};
+struct ItemCoverage {
+    std::vector<CoverageRun> runs;  // by row, left to right
+    std::vector<std::uint8_t> partial;
+    QRect bounds;                   // of the runs
 };
 
 // A shape's items drawn once into coverage at `key`: a device transform whose translation
@@ -80,7 +87,7 @@ struct CoverageMasks {
     QTransform key;
     double flatScale = 0;            // of the polygons they were made from
     bool usable = false;             // false: too large to keep, drawn by the engine
-    std::vector<std::vector<CoverageRun>> items;  // one per item, in order
+    std::vector<ItemCoverage> items; // one per item, in order
 };
 
 struct CachedShape {
@@ -145,8 +152,9 @@ public:
                       bool visibleOnly = false);
 
     const CachedShape& ShapeCache(const ShapeDef& shape);
-    // Makes the cached paths of every shape below `root` now, so that threads drawing parts
-    // of one frame find them made rather than each making them.
+    // Makes the cached paths of every shape below `root` now and notes them on the objects,
+    // so that threads drawing parts of one frame find them made rather than each making
+    // them, and without looking them up. Call it with no drawing under way.
     void CacheShapes(const DisplayObject& root);
 
     // Something on the stage moved, came or went: cached stage bounds are stale.
@@ -196,6 +204,7 @@ private:
     std::atomic<std::uint64_t> m_maskedDraws{0};
     std::atomic<std::size_t> m_maskBytes{0};  // made since the last Clear
     std::uint64_t m_frame = 0;
+    std::uint64_t m_cacheGeneration = 1;  // changes whenever cached shapes may have gone
     QTransform m_lastView;
     bool m_stableView = false;
 };

@@ -2,6 +2,7 @@
 
 #include "movie/swf/SwfStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace swf {
@@ -203,17 +204,18 @@ QByteArray FSCommandActionsEncoded(QByteArrayView asciiCommand, const QByteArray
     const qsizetype payload = kPrefix.size() + asciiCommand.size() + 1 + encodedArgument.size() + 1;
     if (payload > 0xFFFF)
         return QByteArray(1, '\0');  // more than one action record holds: no command at all
-    QByteArray out;
-    out.reserve(3 + payload + 1);
-    out.append(static_cast<char>(acGetURL));
-    out.append(static_cast<char>(payload & 0xFF));
-    out.append(static_cast<char>((payload >> 8) & 0xFF));
-    out.append(kPrefix);
-    out.append(asciiCommand);
-    out.append('\0');
-    out.append(encodedArgument);
-    out.append('\0');
-    out.append('\0');  // ActionEnd
+    // Written in place: pages make five of these for every swatch they draw.
+    QByteArray out(3 + payload + 1, Qt::Uninitialized);
+    char* d = out.data();
+    *d++ = static_cast<char>(acGetURL);
+    *d++ = static_cast<char>(payload & 0xFF);
+    *d++ = static_cast<char>((payload >> 8) & 0xFF);
+    d = std::copy(kPrefix.begin(), kPrefix.end(), d);
+    d = std::copy(asciiCommand.begin(), asciiCommand.end(), d);
+    *d++ = '\0';
+    d = std::copy(encodedArgument.begin(), encodedArgument.end(), d);
+    *d++ = '\0';
+    *d = '\0';  // ActionEnd
     return out;
 }
 

@@ -472,8 +472,7 @@ std::uint16_t Tag::WriteCode() const
 
 Tag Tag::Make(TagBody body)
 {
-    Tag t;
-    t.body = std::move(body);
+    Tag t{tcEnd, std::move(body)};
     t.code = t.WriteCode();
     return t;
 }

@@ -839,6 +839,11 @@ ClipActionRecord FSCommandClipAction(std::uint32_t events, const QString& comman
 
 std::uint16_t Timeline::Place(std::uint16_t characterId, const Placement& placement)
 {
+    return Place(characterId, Placement(placement));
+}
+
+std::uint16_t Timeline::Place(std::uint16_t characterId, Placement&& placement)
+{
     PlaceObject p;
     p.placeVersion = 2;
     p.depth = m_nextDepth++;
@@ -847,15 +852,16 @@ std::uint16_t Timeline::Place(std::uint16_t characterId, const Placement& placem
     if (placement.colorTransform)
         p.colorTransform = *placement.colorTransform;
     if (!placement.name.isEmpty())
-        p.name = placement.name;
-    p.clipActions = placement.clipActions;
+        p.name = std::move(placement.name);
+    p.clipActions = std::move(placement.clipActions);
     if (!placement.filters.empty() && m_version >= 8) {
         p.placeVersion = 3;
-        p.filters = placement.filters;
+        p.filters = std::move(placement.filters);
     }
-    m_tags.push_back(Tag::Make(p));
+    const std::uint16_t depth = p.depth;
+    m_tags.push_back(Tag::Make(std::move(p)));
     m_frameOpen = true;
-    return p.depth;
+    return depth;
 }
 
 void Timeline::Remove(std::uint16_t depth)
@@ -985,12 +991,16 @@ void AppendPathRecords(std::vector<ShapeRecord>& out, const Path& path, double s
         std::vector<std::pair<std::int32_t, std::int32_t>> corners;
     };
     std::vector<Sub> subs;
+    const std::size_t items = path.Items().size();
     std::int32_t penX = 0, penY = 0;
     auto unit = [&](double v) { return Round(v * scale); };
     for (const Path::Item& item : path.Items()) {
         const std::int32_t x = unit(item.point.x()), y = unit(item.point.y());
         if (item.kind == Path::Item::Move || subs.empty()) {
+            // Most paths are one outline: room for all of it.
             subs.emplace_back();
+            subs.back().records.reserve(subs.size() == 1 ? items : 4);
+            subs.back().corners.reserve(subs.size() == 1 ? 2 * items : 8);
             subs.back().records.push_back(ShapeRecord::MoveTo(x, y));
         } else if (item.kind == Path::Item::Line) {
             subs.back().records.push_back(ShapeRecord::Line(x - penX, y - penY));
@@ -1015,6 +1025,8 @@ void AppendPathRecords(std::vector<ShapeRecord>& out, const Path& path, double s
         }
         rightSide = largest >= 0.0;
     }
+    if (out.capacity() < out.size() + items)
+        out.reserve(std::max(out.size() + items, 2 * out.capacity()));
     for (size_t i = 0; i < subs.size(); ++i) {
         ShapeRecord& move = subs[i].records.front();
         if (side == FillSide::PerSubpath)
@@ -1080,7 +1092,7 @@ std::uint16_t MovieBuilder::DefineShape(const ShapeBuilder& shape)
     }
     // Only DefineShape4 stores edge bounds; the reader gives other shapes their bounds.
     def.edgeBounds = def.bounds;
-    return Define(def);
+    return Define(std::move(def));
 }
 
 std::uint16_t MovieBuilder::AddPath(const Path& path, const ShapeStyle& style)
@@ -1164,12 +1176,13 @@ std::uint16_t MovieBuilder::DefineSprite(Timeline sprite)
     s.frameCount = sprite.m_frames;
     s.tags = std::move(sprite.m_tags);
     s.tags.push_back(Tag::Make(End{}));
-    return Define(s);
+    return Define(std::move(s));
 }
 
 std::uint16_t MovieBuilder::WrapInSprite(std::uint16_t characterId)
 {
     Timeline t = NewSprite();
+    t.m_tags.reserve(3);  // the placement, ShowFrame and End
     t.Place(characterId);
     return DefineSprite(std::move(t));
 }

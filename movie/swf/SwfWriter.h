@@ -155,6 +155,8 @@ public:
 
     // Places a character at the next depth and returns that depth.
     std::uint16_t Place(std::uint16_t characterId, const Placement& placement = {});
+    // The same, taking the placement's name, clip actions and filters over.
+    std::uint16_t Place(std::uint16_t characterId, Placement&& placement);
     void Remove(std::uint16_t depth);
     void AddActions(const QByteArray& actions);
     void AddLabel(const QString& label);
