@@ -439,16 +439,20 @@ void PaintItem(QPainter& p, const CachedShape& shape, const ShapeItem& item, dou
 // Coverage masks
 
 // The painter's picture, when the raster engine draws straight into memory we may blend
-// into as well: a 32-bit premultiplied or opaque image at one pixel per logical pixel,
-// plain source-over, clipped by one rectangle at most.
+// into as well: a 32-bit premultiplied or opaque image at a whole number of pixels per
+// logical pixel (`ratio`, the painter's own), plain source-over, clipped by one rectangle
+// at most.
 struct DirectTarget {
     std::uint32_t* bits = nullptr;
     qsizetype stride = 0;  // in pixels
     QRect clip;            // device pixels
+    int ratio = 1;
 };
 
-DirectTarget DirectTargetOf(QPainter& p)
+DirectTarget DirectTargetOf(QPainter& p, double ratio)
 {
+    if (ratio != 1.0 && ratio != 2.0 && ratio != 3.0)
+        return {};
     QPaintEngine* engine = p.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
         return {};
@@ -457,7 +461,7 @@ DirectTarget DirectTargetOf(QPainter& p)
         return {};
     const auto* image = static_cast<const QImage*>(device);
     if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
-        image->devicePixelRatio() != 1.0 || image->bytesPerLine() % 4 != 0)
+        image->devicePixelRatio() != ratio || image->bytesPerLine() % 4 != 0)
         return {};
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
         return {};
@@ -486,6 +490,7 @@ DirectTarget DirectTargetOf(QPainter& p)
     target.bits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
     target.stride = image->bytesPerLine() / 4;
     target.clip = clip;
+    target.ratio = static_cast<int>(ratio);
     return target;
 }
 
@@ -535,9 +540,15 @@ void BlendCoverage(const DirectTarget& target, const ItemCoverage& item, int dx,
     const bool inside = clip.contains(placed);
     const bool opaque = (colour >> 24) == 0xff;
     const std::uint32_t keepUnder = 0xffu - (colour >> 24);
+    const int originX = item.origin.x() + dx, originY = item.origin.y() + dy;
+    const std::uint8_t* cover = item.partial.data();
     for (const CoverageRun& run : item.runs) {
-        const int y = run.y + dy;
-        int x0 = run.x + dx, x1 = x0 + static_cast<int>(run.length);
+        const int y = originY + run.y;
+        const int start = originX + run.x;
+        int x0 = start, x1 = start + run.length;
+        const std::uint8_t* runCover = cover;
+        if (!run.full)
+            cover += run.length;
         if (!inside) {
             if (y < clip.top() || y > clip.bottom())
                 continue;
@@ -548,7 +559,7 @@ void BlendCoverage(const DirectTarget& target, const ItemCoverage& item, int dx,
         }
         std::uint32_t* px = target.bits + static_cast<qsizetype>(y) * target.stride + x0;
         std::uint32_t* const end = px + (x1 - x0);
-        if (run.coverage == CoverageRun::kFull) {
+        if (run.full) {
             if (opaque)
                 std::fill(px, end, colour);
             else
@@ -556,16 +567,16 @@ void BlendCoverage(const DirectTarget& target, const ItemCoverage& item, int dx,
                     *px = colour + ScaleBytes(*px, keepUnder);
             continue;
         }
-        const std::uint8_t* cover = item.partial.data() + run.coverage + (x0 - (run.x + dx));
-        for (; px != end; ++px, ++cover) {
-            const std::uint32_t c = ScaleBytes(colour, *cover);
+        for (runCover += x0 - start; px != end; ++px, ++runCover) {
+            const std::uint32_t c = ScaleBytes(colour, *runCover);
             *px = c + ScaleBytes(*px, 0xffu - (c >> 24));
         }
     }
 }
 
-// The coverage of the scratch picture's alpha channel, at an offset.
-void CollectCoverage(const QImage& scratch, int offsetX, int offsetY, ItemCoverage& out)
+// The coverage of the scratch picture's alpha channel; the picture's top left is at
+// `origin`.
+void CollectCoverage(const QImage& scratch, QPoint origin, ItemCoverage& out)
 {
     const int w = scratch.width();
     int left = w, right = -1, top = -1, bottom = -1;
@@ -579,19 +590,19 @@ void CollectCoverage(const QImage& scratch, int offsetX, int offsetY, ItemCovera
                 continue;
             }
             CoverageRun run;
-            run.x = x + offsetX;
-            run.y = y + offsetY;
+            run.x = static_cast<std::int16_t>(x);
+            run.y = static_cast<std::int16_t>(y);
+            run.full = a == 0xff;
             int end = x + 1;
-            if (a == 0xff) {
+            if (run.full) {
                 while (end < w && qAlpha(row[end]) == 0xff)
                     ++end;
             } else {
-                run.coverage = static_cast<std::uint32_t>(out.partial.size());
                 out.partial.push_back(static_cast<std::uint8_t>(a));
                 for (; end < w && qAlpha(row[end]) != 0 && qAlpha(row[end]) != 0xff; ++end)
                     out.partial.push_back(static_cast<std::uint8_t>(qAlpha(row[end])));
             }
-            run.length = static_cast<std::uint32_t>(end - x);
+            run.length = static_cast<std::uint16_t>(end - x);
             out.runs.push_back(run);
             left = std::min(left, x);
             right = std::max(right, end - 1);
@@ -601,8 +612,9 @@ void CollectCoverage(const QImage& scratch, int offsetX, int offsetY, ItemCovera
             x = end;
         }
     }
+    out.origin = origin;
     if (right >= 0)
-        out.bounds = QRect(QPoint(left + offsetX, top + offsetY), QPoint(right + offsetX, bottom + offsetY));
+        out.bounds = QRect(QPoint(left, top), QPoint(right, bottom)).translated(origin);
     out.runs.shrink_to_fit();
     out.partial.shrink_to_fit();
 }
@@ -617,7 +629,7 @@ constexpr std::size_t kMaxMaskKeys = 32;
 // Draws each item of the shape alone, in white, and keeps its coverage. Called holding the
 // shape for writing; `made` counts the bytes kept since the renderer's last Clear.
 std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransform& device, const MaskKey& key,
-                                         double scale, std::atomic<std::size_t>& made)
+                                         double scale, int ratio, std::atomic<std::size_t>& made)
 {
     auto masks = std::make_unique<CoverageMasks>();
     masks->key = key.key;
@@ -629,7 +641,8 @@ std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransf
         return masks;
     const QRect box = drawn.toAlignedRect().adjusted(-2, -2, 2, 2);
     const qint64 pixels = static_cast<qint64>(box.width()) * box.height();
-    if (box.isEmpty() || pixels > kMaxMaskPixels || made.load(std::memory_order_relaxed) > kMaxMaskBytes)
+    if (box.isEmpty() || pixels > kMaxMaskPixels || box.width() > 0x7fff || box.height() > 0x7fff ||
+        made.load(std::memory_order_relaxed) > kMaxMaskBytes)
         return masks;
     QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull())
@@ -639,9 +652,13 @@ std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransf
     white.visible = true;
     white.brush = QBrush(Qt::white);
     white.colour = Qt::white;
+    // At the painter's density, so that the engine draws here what it draws there (hairlines
+    // above all); the painter's own scaling then lands on the picture's pixels.
+    scratch.setDevicePixelRatio(ratio);
     QPainter sp(&scratch);
     sp.setRenderHint(QPainter::Antialiasing, true);
-    sp.setTransform(device * QTransform::fromTranslate(-box.left(), -box.top()));
+    sp.setTransform(device * QTransform::fromTranslate(-box.left(), -box.top()) *
+                    QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     masks->items.resize(shape.items.size());
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < shape.items.size(); ++i) {
@@ -651,7 +668,7 @@ std::unique_ptr<CoverageMasks> MakeMasks(const CachedShape& shape, const QTransf
         std::memset(bits, 0, static_cast<std::size_t>(scratch.sizeInBytes()));
         PaintItem(sp, shape, item, scale, white);
         ItemCoverage& coverage = masks->items[i];
-        CollectCoverage(scratch, box.left() - key.dx, box.top() - key.dy, coverage);
+        CollectCoverage(scratch, box.topLeft() - QPoint(key.dx, key.dy), coverage);
         bytes += coverage.runs.size() * sizeof(CoverageRun) + coverage.partial.size();
     }
     sp.end();
@@ -919,8 +936,7 @@ void SwfRenderer::Render(QPainter& painter, const DisplayObject& root, const QTr
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (ctx.pixelRatio == 1.0)
-        ctx.direct = DirectTargetOf(painter);
+    ctx.direct = DirectTargetOf(painter, ctx.pixelRatio);
     Draw(ctx, root, root.matrix * toDevice, root.cx);
     painter.restore();
 }
@@ -1085,7 +1101,7 @@ bool SwfRenderer::BlendShape(Context& ctx, const CachedShape& shape, std::shared
             if (!find() && shape.ReadyFor(scale)) {
                 std::erase_if(shape.masks, [&](const auto& m) { return m->flatScale != shape.flatScale; });
                 if (shape.masks.size() < kMaxMaskKeys)
-                    shape.masks.push_back(MakeMasks(shape, device, *key, scale, m_maskBytes));
+                    shape.masks.push_back(MakeMasks(shape, device, *key, scale, ctx.direct.ratio, m_maskBytes));
             }
         }
         read.lock();

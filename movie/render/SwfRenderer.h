@@ -65,19 +65,20 @@ struct ShapeItem {
     bool Contains(QPointF p) const;
 };
 
-// What the raster engine blends for one item of a shape at one device transform, in device
-// pixels from the transform's whole-pixel translation: runs along rows, each either fully
-// covered or with a coverage (1..254) for each of its pixels.
+// What the raster engine blends for one item of a shape at one device transform: runs along
+// rows, each either fully covered or with a coverage (1..254) for each of its pixels, those
+// one after another in `partial`. Small, as a frame reads them all: positions from `origin`,
+// itself in device pixels from the transform's whole-pixel translation.
 struct CoverageRun {
-    static constexpr std::uint32_t kFull = 0xffffffffu;
-    std::int32_t x = 0, y = 0;
-    std::uint32_t coverage = kFull;  // else where its pixels' coverage starts in `partial`
-    std::uint32_t length = 0;
+    std::int16_t x = 0, y = 0;
+    std::uint16_t length = 0;
+    bool full = true;
 };
 struct ItemCoverage {
     std::vector<CoverageRun> runs;  // by row, left to right
     std::vector<std::uint8_t> partial;
-    QRect bounds;                   // of the runs
+    QPoint origin;
+    QRect bounds;                   // of the runs, from the whole-pixel translation
 };
 
 // A shape's items drawn once into coverage at `key`: a device transform whose translation

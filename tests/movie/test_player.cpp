@@ -94,49 +94,67 @@ std::pair<int, int> Difference(const QImage& a, const QImage& b)
     return {most, count};
 }
 
+// A frame of the stage at `ratio` device pixels per pixel; with `area`, two threads draw it.
+QImage Frame(MovieStage& stage, QSize size, int ratio, bool split)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    stage.Render(p, QTransform::fromScale(0.05, 0.05), QColor(), split ? size : QSize());
+    return image;
+}
+
 // What the raster engine draws of the movie on a frame of its own.
-QImage EngineFrame(const Movie& movie, QSize size)
+QImage EngineFrame(const Movie& movie, QSize size, int ratio = 1, bool split = false)
 {
     MovieStage fresh;
     fresh.Load(movie);
-    const QImage image = Render(fresh, size);
+    const QImage image = Frame(fresh, size, ratio, split);
     EXPECT_EQ(fresh.Renderer().MaskedDraws(), 0u);
     return image;
 }
 
+// By one thread and by two, at 1× and 2×.
 TEST(MoviePlayer, ShapesDrawnAgainInPlaceBlendTheirCoverage)
 {
     EnsureApp();
     const QSize size(400, 300);
-    MovieStage stage;
-    stage.Load(CoverageScene(10));
-    const QImage engine = Render(stage, size);
-    EXPECT_EQ(stage.Renderer().MaskedDraws(), 0u);  // a shape's first frame goes through the engine
-    Render(stage, size);
-    const QImage blended = Render(stage, size);
-    EXPECT_GE(stage.Renderer().MaskedDraws(), 2 * 403u);
-    auto [most, count] = Difference(engine, blended);
-    EXPECT_LE(most, 6);
-    EXPECT_LT(count, size.width() * size.height() / 200);
+    for (int ratio : {1, 2}) {
+        for (bool split : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << (split ? ", two threads" : ""));
+            const int pixels = size.width() * size.height() * ratio * ratio;
+            MovieStage stage;
+            stage.Load(CoverageScene(10));
+            const QImage engine = Frame(stage, size, ratio, split);
+            EXPECT_EQ(stage.Renderer().MaskedDraws(), 0u);  // a shape's first frame goes through the engine
+            Frame(stage, size, ratio, split);
+            const QImage blended = Frame(stage, size, ratio, split);
+            EXPECT_GE(stage.Renderer().MaskedDraws(), 2 * 403u);
+            auto [most, count] = Difference(engine, blended);
+            EXPECT_LE(most, 6);
+            EXPECT_LT(count, pixels / 200);
 
-    // New colours on the same shapes blend from the kept coverage.
-    const std::uint64_t before = stage.Renderer().MaskedDraws();
-    stage.Load(CoverageScene(140));
-    const QImage recoloured = Render(stage, size);
-    EXPECT_GE(stage.Renderer().MaskedDraws() - before, 403u);
-    std::tie(most, count) = Difference(EngineFrame(CoverageScene(140), size), recoloured);
-    EXPECT_LE(most, 6);
-    EXPECT_LT(count, size.width() * size.height() / 200);
+            // New colours on the same shapes blend from the kept coverage.
+            const std::uint64_t before = stage.Renderer().MaskedDraws();
+            stage.Load(CoverageScene(140));
+            const QImage recoloured = Frame(stage, size, ratio, split);
+            EXPECT_GE(stage.Renderer().MaskedDraws() - before, 403u);
+            std::tie(most, count) = Difference(EngineFrame(CoverageScene(140), size, ratio, split), recoloured);
+            EXPECT_LE(most, 6);
+            EXPECT_LT(count, pixels / 200);
 
-    // Another view draws through the engine until it has stayed for a frame.
-    const std::uint64_t steady = stage.Renderer().MaskedDraws();
-    QImage moved(size, QImage::Format_ARGB32_Premultiplied);
-    moved.fill(Qt::white);
-    {
-        QPainter p(&moved);
-        stage.Render(p, QTransform::fromScale(0.04, 0.04) * QTransform::fromTranslate(10.5, 3.25));
+            // Another view draws through the engine until it has stayed for a frame.
+            const std::uint64_t steady = stage.Renderer().MaskedDraws();
+            QImage moved(size, QImage::Format_ARGB32_Premultiplied);
+            moved.fill(Qt::white);
+            {
+                QPainter p(&moved);
+                stage.Render(p, QTransform::fromScale(0.04, 0.04) * QTransform::fromTranslate(10.5, 3.25));
+            }
+            EXPECT_EQ(stage.Renderer().MaskedDraws(), steady);
+        }
     }
-    EXPECT_EQ(stage.Renderer().MaskedDraws(), steady);
 }
 
 TEST(MoviePlayer, ClipEventsSendTheirFSCommands)
