@@ -11,7 +11,7 @@ build=${1:?build folder}
 seconds=${2:-120}
 shift 2 || shift $#
 here=$(cd "$(dirname "$0")" && pwd)
-targets=${*:-"collection xml_collection legacy colorschemer formula xml_document movie_reader movie_player import testpattern picture icc_profile update_manifest"}
+targets=${*:-"collection xml_collection legacy colorschemer formula xml_document movie_reader movie_player movie_render import testpattern picture icc_profile update_manifest"}
 out="$build/fuzz"
 mkdir -p "$out/artifacts" "$out/logs"
 
