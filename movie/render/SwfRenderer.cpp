@@ -267,7 +267,9 @@ constexpr double kFlatnessPixels = 0.15;
 QPen LinePen(const LineStyle& line, const QColor& colour, double width)
 {
     QPen pen(colour);
-    pen.setWidthF(width);
+    // QPen refuses widths from 32768 on and keeps its width of 1 instead; a line that wide
+    // (over 1,600 pixels at 1:1) is drawn at the widest width it accepts.
+    pen.setWidthF(std::min(width, 32767.0));
     // Shapes before DefineShape4 always draw round caps and joins.
     switch (line.startCap) {
     case 1:

@@ -108,6 +108,20 @@ TEST(SwfRenderer, CurvesAlphaAndStrokes)
     EXPECT_GE(dark, 1);
 }
 
+// QPen takes no width from 32768 on: a line of 2,000 pixels (40,000 twips) must not come
+// out as a hairline.
+TEST(SwfRenderer, ALineWiderThanThePenAllowsStillCovers)
+{
+    MovieBuilder b;
+    b.CreateMovie(100, 100, 12, 8);
+    b.Place(b.AddPolygon({{-50, 50}, {150, 50}}, ShapeStyle{std::nullopt, 2000.0, {0, 0, 255, 255}}));
+    MovieStage stage;
+    stage.Load(b.Finish());
+    const QImage img = Render(stage, {100, 100});
+    EXPECT_TRUE(Near(img.pixel(50, 5), Qt::blue)) << Hex(img.pixel(50, 5)).toStdString();
+    EXPECT_TRUE(Near(img.pixel(50, 95), Qt::blue)) << Hex(img.pixel(50, 95)).toStdString();
+}
+
 TEST(SwfRenderer, ColourTransformsComposeDownTheTree)
 {
     MovieBuilder b;
