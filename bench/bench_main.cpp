@@ -18,9 +18,11 @@ public:
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
             // CPU time: the figure should not depend on what else the machine is doing.
-            // Benchmarks that time another process report wall time of their own instead.
-            const bool manual = run.run_name.time_type.find("manual") != std::string::npos;
-            const double value = manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            // Benchmarks that time another process, or whose work is shared with another
+            // thread the timed one waits for, report wall time instead.
+            const std::string& timeType = run.run_name.time_type;
+            const bool wall = timeType.find("manual") != std::string::npos || timeType.find("real") != std::string::npos;
+            const double value = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             std::printf("%s: %.3f %s\n", run.run_name.function_name.c_str(), value,
                         benchmark::GetTimeUnitString(run.time_unit));
             for (const auto& [name, counter] : run.counters)

@@ -95,7 +95,7 @@ void MovieLoadAndRender(benchmark::State& state)
     }
     state.counters["clips"] = static_cast<double>(player.Stage().Level(0)->children.size());
 }
-BENCHMARK(MovieLoadAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(MovieLoadAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MovieRender(benchmark::State& state)
 {
@@ -109,7 +109,7 @@ void MovieRender(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(MovieRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(MovieRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MovieGetClipName(benchmark::State& state)
 {

@@ -53,12 +53,12 @@ void combinations_24_rebuild(benchmark::State& state)
         {QStringLiteral("Combinations_MaxItems=24"), QStringLiteral("Combinations_Reversed=1"),
             QStringLiteral("Combinations_IncludeBaseColor=1"), QStringLiteral("Combinations_MarkFailingAA=1")});
 }
-BENCHMARK(combinations_24_rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(combinations_24_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void combinations_12_rebuild(benchmark::State& state)
 {
     Rebuild(state, {QStringLiteral("Combinations_IncludeBaseColor=1")});
 }
-BENCHMARK(combinations_12_rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(combinations_12_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

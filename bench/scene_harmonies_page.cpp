@@ -49,7 +49,7 @@ void harmonies_base_color_change(benchmark::State& state)
 {
     BaseColorChange(state, {});
 }
-BENCHMARK(harmonies_base_color_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(harmonies_base_color_change)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void harmonies_base_color_change_circles2_grays(benchmark::State& state)
 {
@@ -57,6 +57,6 @@ void harmonies_base_color_change_circles2_grays(benchmark::State& state)
         {QStringLiteral("Harmonies_ColorWheelStyle=1"), QStringLiteral("Harmonies_ShowContrastingColors=1"),
             QStringLiteral("ShowMarker=1")});
 }
-BENCHMARK(harmonies_base_color_change_circles2_grays)->Unit(benchmark::kMillisecond);
+BENCHMARK(harmonies_base_color_change_circles2_grays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

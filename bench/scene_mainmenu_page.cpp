@@ -39,12 +39,12 @@ void mainmenu_base_color_change(benchmark::State& state)
 {
     BaseColorChange(state, QSize(800, 600));
 }
-BENCHMARK(mainmenu_base_color_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(mainmenu_base_color_change)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void mainmenu_base_color_change_compact(benchmark::State& state)
 {
     BaseColorChange(state, QSize(600, 400));
 }
-BENCHMARK(mainmenu_base_color_change_compact)->Unit(benchmark::kMillisecond);
+BENCHMARK(mainmenu_base_color_change_compact)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

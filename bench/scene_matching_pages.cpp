@@ -55,19 +55,19 @@ void advanced_wheel_864_base_color_change(benchmark::State& state)
         {QStringLiteral("AdvancedWheel_Segments=72"), QStringLiteral("AdvancedWheel_VariationRings=12")},
         QSize(1000, 1000));
 }
-BENCHMARK(advanced_wheel_864_base_color_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(advanced_wheel_864_base_color_change)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void blender_256_stripes_base_color_change(benchmark::State& state)
 {
     BaseColorDrag<BlenderPage>(state,
         {QStringLiteral("Blender_BlendSteps=256"), QStringLiteral("Blender_BlendStyle=1")}, QSize(800, 600));
 }
-BENCHMARK(blender_256_stripes_base_color_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(blender_256_stripes_base_color_change)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void variations_10_sources_rebuild(benchmark::State& state)
 {
     BaseColorDrag<VariationsPage>(state, {}, QSize(800, 600), 10);
 }
-BENCHMARK(variations_10_sources_rebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(variations_10_sources_rebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -82,7 +82,7 @@ void SceneRings864(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(SceneRings864)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneRings864)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SceneRings864_Build(benchmark::State& state)
 {
@@ -128,7 +128,7 @@ void SceneRings864_Draw(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(SceneRings864_Draw)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneRings864_Draw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The Harmonies page's wheel on its 1000 × 1000 logical stage, shown whole in the player.
 void SceneHarmonies(benchmark::State& state)
@@ -154,7 +154,7 @@ void SceneHarmonies(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(SceneHarmonies)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneHarmonies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SceneGetClipName(benchmark::State& state)
 {

@@ -66,6 +66,6 @@ void testpattern_base_color_change(benchmark::State& state)
 {
     BaseColorChange(state, "Dashboard");
 }
-BENCHMARK(testpattern_base_color_change)->Unit(benchmark::kMillisecond);
+BENCHMARK(testpattern_base_color_change)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -128,6 +128,6 @@ void BM_StartupToShownWindow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MainWindowBaseColorChange)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_MainWindowBaseColorChange)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 BENCHMARK(BM_PaletteAddColor30k)->Name("palette_add_color_30k")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
