@@ -13,6 +13,8 @@ shift 2 || shift $#
 here=$(cd "$(dirname "$0")" && pwd)
 targets=${*:-"collection xml_collection legacy colorschemer formula xml_document movie_reader movie_player movie_render import testpattern picture icc_profile update_manifest"}
 out="$build/fuzz"
+# Leaks in system libraries we cannot mend (see the file) are not findings.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$out/artifacts" "$out/logs"
 
 status=0
