@@ -5,6 +5,9 @@
 #include "workarea/Scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -16,9 +19,35 @@ constexpr Rgb kBeyondPalette = 0xCCCCCC;
 // An outline colour of -1 means "no outline".
 constexpr Rgb kNoOutline = static_cast<Rgb>(-1);
 
+// Cosine and sine of an angle in degrees. A wheel of 864 sectors asks for the same few
+// hundred angles thousands of times at every step of a drag (each ring repeats the
+// segments' angles, each sector shares its edges with its neighbours), so the answers
+// are kept in a small table per thread, looked up by the angle's exact value.
+struct CosSin {
+    double c, s;
+};
+
+CosSin CosSinDegrees(double deg)
+{
+    struct Entry {
+        double deg;
+        CosSin value;
+        bool set;
+    };
+    constexpr std::size_t kEntries = 1024;
+    thread_local std::array<Entry, kEntries> table {};
+    std::uint64_t bits;
+    std::memcpy(&bits, &deg, sizeof bits);
+    Entry& e = table[((bits * 0x9E3779B97F4A7C15ull) >> 54) & (kEntries - 1)];
+    if (!e.set || std::memcmp(&e.deg, &deg, sizeof deg) != 0)
+        e = {deg, {std::cos(deg * kDeg), std::sin(deg * kDeg)}, true};
+    return e.value;
+}
+
 QPointF OnCircle(QPointF c, double r, double deg)
 {
-    return {c.x() + r * std::cos(deg * kDeg), c.y() + r * std::sin(deg * kDeg)};
+    const CosSin t = CosSinDegrees(deg);
+    return {c.x() + r * t.c, c.y() + r * t.s};
 }
 
 double SectorSpan(double start, double end)
@@ -34,7 +63,7 @@ double SectorSpan(double start, double end)
 void Arc(swf::Path& path, QPointF c, double r, double a0, double span, int pieces)
 {
     const double piece = span / pieces;
-    const double controlRadius = r / std::cos(std::abs(piece) / 2 * kDeg);
+    const double controlRadius = r / CosSinDegrees(std::abs(piece) / 2).c;
     for (int k = 1; k <= pieces; ++k) {
         const double a = a0 + piece * k;
         path.CurveTo(OnCircle(c, controlRadius, a - piece / 2), OnCircle(c, r, a));
@@ -50,6 +79,7 @@ void RingSector(swf::Path& path, QPointF c, double start, double end, double out
     const int pieces = RingSectorPieces(start, end);
     const double from = reversed ? start + span : start;
     const double sweep = reversed ? -span : span;
+    path.Reserve(path.Items().size() + 2 * pieces + 3);
     path.MoveTo(OnCircle(c, outer, from));
     Arc(path, c, outer, from, sweep, pieces);
     if (inner > 0.0) {

@@ -46,6 +46,7 @@ public:
     // Closes the current subpath with a straight line to its start when needed.
     void Close();
     bool IsEmpty() const { return m_items.empty(); }
+    void Reserve(std::size_t items) { m_items.reserve(items); }
 
     static Path Rectangle(const QRectF& r);
     // Eight 45° quadratic pieces.
