@@ -10,7 +10,8 @@ set -eu
 build=${1:-build-bench}
 cli="$build/bin/korvel-cli"
 [ -x "$cli" ] || { echo "image_vs_imagemagick: $cli is not built" >&2; exit 1; }
-if ! command -v convert >/dev/null 2>&1; then
+# Asked for its version: a command of that name may be something else standing in for it.
+if ! convert -version 2>/dev/null | grep -q ImageMagick; then
     echo "image_vs_imagemagick: installing imagemagick" >&2
     if [ "$(id -u)" = 0 ]; then apt-get install -y imagemagick >/dev/null; else sudo apt-get install -y imagemagick >/dev/null; fi
 fi
