@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <map>
@@ -1397,31 +1398,38 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     const QPaintDevice* device = painter.device();
     const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
     const int ratioInt = static_cast<int>(std::lround(ratio));
-    const int split = area.height() / 2;
+    const int height = area.height();
     if (m_live.size() < kSplitRenderObjects || !device || !area.isValid() || painter.hasClipping() ||
-        ratio != ratioInt || split < 32 || QThread::idealThreadCount() < 2) {
+        ratio != ratioInt || height / 2 < 32 || QThread::idealThreadCount() < 2) {
         drawLevels(painter, stageToDevice);
         m_retired.reset();
         return;
     }
+    const int split = std::clamp(static_cast<int>(std::lround(height * m_upperShare)), height / 4, height - height / 4);
     for (const auto& level : m_levels)
         if (level)
             m_renderer.CacheShapes(*level);
     const bool opaque = under.isValid() && under.alpha() == 255;
-    const QSize lowerSize = QSize(area.width(), area.height() - split) * ratioInt;
-    if (m_lowerHalf.size() != lowerSize)
-        m_lowerHalf = QImage(lowerSize, QImage::Format_ARGB32_Premultiplied);
-    QImage& lower = m_lowerHalf;
+    // The picture has room for the largest lower part, so that a moving split does not
+    // make a new one (and page faults) at every frame; the part drawn is a view into it.
+    const QSize largest = QSize(area.width(), height - height / 4) * ratioInt;
+    if (m_lowerHalf.size() != largest)
+        m_lowerHalf = QImage(largest, QImage::Format_ARGB32_Premultiplied);
+    QImage lower(m_lowerHalf.bits(), largest.width(), (height - split) * ratioInt, m_lowerHalf.bytesPerLine(),
+                 QImage::Format_ARGB32_Premultiplied);
     lower.setDevicePixelRatio(ratio);
-    lower.fill(opaque ? under : QColor(Qt::transparent));
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration lowerTime{};
     std::promise<void> lowerDone;
     std::future<void> lowerHalf = lowerDone.get_future();
     LowerHalfThread().start([&] {
         try {
+            lower.fill(opaque ? under : QColor(Qt::transparent));
             {
                 QPainter p(&lower);
                 drawLevels(p, stageToDevice * QTransform::fromTranslate(0, -split));
             }
+            lowerTime = std::chrono::steady_clock::now() - started;
             lowerDone.set_value();
         } catch (...) {
             lowerDone.set_exception(std::current_exception());
@@ -1432,7 +1440,20 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     drawLevels(painter, stageToDevice);
     painter.restore();
     m_retired.reset();
+    const auto upperTime = std::chrono::steady_clock::now() - started;
     lowerHalf.get();
+    // Both threads should end together. This one has more to do than its rows (it frees
+    // the movie a rebuild replaced, and comes to drawing with caches the rebuild filled),
+    // and rows differ in cost, so the split moves by what the last frame's difference
+    // would take, in rows of average cost: half of that, as a thread woken late makes one
+    // frame's figures lopsided.
+    const double upperSeconds = std::chrono::duration<double>(upperTime).count();
+    const double lowerSeconds = std::chrono::duration<double>(lowerTime).count();
+    if (upperSeconds > 0 && lowerSeconds > 0) {
+        const double rowSeconds = (upperSeconds + lowerSeconds) / height;
+        const double rows = (upperSeconds - lowerSeconds) / rowSeconds / 2;
+        m_upperShare = std::clamp(m_upperShare - 0.5 * rows / height, 0.25, 0.75);
+    }
     painter.save();
     painter.resetTransform();
     if (opaque)

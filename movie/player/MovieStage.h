@@ -185,8 +185,9 @@ private:
     void RequeueFirstFrame(DisplayObject* clip);
 
     SwfRenderer m_renderer;
-    // The lower half of a split frame, kept from frame to frame like a backing store.
+    // The lower part of a split frame, kept from frame to frame like a backing store.
     QImage m_lowerHalf;
+    double m_upperShare = 0.5;  // of a split frame's rows, drawn by the calling thread
     avm1::Interpreter m_vm;
     QString m_refusal;
     std::vector<std::unique_ptr<DisplayObject>> m_levels;

@@ -356,9 +356,11 @@ QImage DrawStage(MovieStage& stage, QSize size, int ratio, QColor under, bool on
 
 }  // namespace
 
-// A frame drawn by two threads is the frame one thread draws, within a unit of rounding
-// (the lower half is rasterised moved up by whole pixels; over an unknown background it is
-// blended in as well); at 1× and 2×.
+// A frame drawn by two threads is the frame one thread draws, within rounding: the lower
+// part is rasterised moved up by whole pixels, by an amount that follows the threads'
+// timings, and coordinates moved that way may round the other way in the rasteriser's fixed
+// point, by up to two levels where glyph edges meet (a seam at the split would be far
+// more); over an unknown background the lower part is blended in as well. At 1× and 2×.
 TEST(SwfRenderer, FrameSplitBetweenThreadsMatchesOneThread)
 {
     EnsureApp();
@@ -384,7 +386,7 @@ TEST(SwfRenderer, FrameSplitBetweenThreadsMatchesOneThread)
                         worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                           std::abs(qBlue(a) - qBlue(b))});
                     }
-                EXPECT_LE(worst, knownBackground ? 1 : 2);
+                EXPECT_LE(worst, knownBackground ? 2 : 3);
                 // Not blank: the scene was drawn at all.
                 EXPECT_NE(split.pixel(12 * ratio, 10 * ratio), QColor(Qt::white).rgb());
             }
