@@ -1,5 +1,7 @@
 #include "output/PrintDialog.h"
 
+#include "output/CopyExportDialog.h"
+
 #include "colour/Colors.h"
 #include "palette/Palette.h"
 
@@ -223,19 +225,7 @@ void PrintDialog::LoadSource()
 
 void PrintDialog::FillGeneratedColors(int index, Palette& target)
 {
-    if (index == 3) {
-        for (int i = 0; i < 256; ++i)
-            target.Add()->SetColor(RGB(i, i, i));
-        return;
-    }
-    const int step = index == 2 ? 17 : 51;
-    for (int b = 0; b <= 255; b += step)
-        for (int g = 0; g <= 255; g += step)
-            for (int r = 0; r <= 255; r += step) {
-                Swatch* swatch = target.Add();
-                swatch->SetColor(RGB(r, g, b));
-                swatch->SetCaption(ColorToHex(r, g, b, true));
-            }
+    ::FillGeneratedColors(index, target);
 }
 
 // --- Options -------------------------------------------------------------------------------
