@@ -3,44 +3,15 @@
 // test and the GetClipName call pages make on every move. Scripts, display lists and the
 // external interface all run on the hostile bytes.
 
+#include "FuzzStage.h"
 #include "FuzzSupport.h"
-
-#include "movie/player/MovieStage.h"
-
-#include <QGuiApplication>
-
-namespace {
-
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_movie_player";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
-constexpr std::uint64_t kFuzzOperations = 20'000;
-// The same reasoning for the other two limits: a movie that fans out to tens of thousands
-// of clips or fills 64 MB of script memory costs seconds under ASan, yet reaches the
-// limit's code no differently at a few thousand clips or a few megabytes.
-constexpr std::size_t kFuzzDisplayObjects = 2'000;
-constexpr std::size_t kFuzzScriptMemory = 4 * 1024 * 1024;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    App();
+    FuzzGuiApplication();
     const QByteArray bytes = FuzzBytes(data, size);
     swf::MovieStage stage;
-    // Scripts that only spin until their budget ends teach the fuzzer nothing after the
-    // first thousands of operations; a small budget keeps every input quick, so the
-    // campaign reaches the code behind the loops millions of times instead of thousands.
-    stage.Vm().SetOperationBudget(kFuzzOperations);
-    stage.Vm().SetMemoryLimit(kFuzzScriptMemory);
-    stage.SetDisplayObjectLimit(kFuzzDisplayObjects);
+    SetFuzzLimits(stage);
     QString error;
     if (!stage.Load(bytes, 0, &error)) {
         FuzzCheck(!error.isEmpty(), "a refused movie without a reason");

@@ -3,25 +3,15 @@
 // first frame, then a frame at twice the density. Hostile outlines, styles and transforms
 // reach the rasteriser and the kept coverage alike.
 
+#include "FuzzStage.h"
 #include "FuzzSupport.h"
 
-#include "movie/player/MovieStage.h"
-
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-namespace {
+#include <algorithm>
 
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_movie_render";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
+namespace {
 
 // Small pictures keep every input quick; 72 rows are enough for a frame of many objects to
 // be split between two threads.
@@ -41,12 +31,10 @@ void Draw(swf::MovieStage& stage, QImage& image)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    App();
+    FuzzGuiApplication();
     const QByteArray bytes = FuzzBytes(data, size);
     swf::MovieStage stage;
-    stage.Vm().SetOperationBudget(20'000);
-    stage.Vm().SetMemoryLimit(4 * 1024 * 1024);
-    stage.SetDisplayObjectLimit(2'000);
+    SetFuzzLimits(stage);
     QString error;
     if (!stage.Load(bytes, 0, &error))
         return 0;

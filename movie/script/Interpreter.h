@@ -162,7 +162,6 @@ private:
     std::int32_t FoldedKey(std::int32_t atom);
     std::int32_t PinnedAtom(const char* s);
     ScriptValue GetVariable(CallFrame& frame, std::int32_t name);
-    struct AtomString;
     // Whether a name is a path, a level ("_level2") or a plain name; kept with the string.
     void ClassifyName(AtomString& s);
     void SetVariable(CallFrame& frame, std::int32_t name, ScriptValue value);
