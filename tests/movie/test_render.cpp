@@ -359,8 +359,8 @@ QImage DrawStage(MovieStage& stage, QSize size, int ratio, QColor under, bool on
 // A frame drawn by two threads is the frame one thread draws, within rounding: the lower
 // part is rasterised moved up by whole pixels, by an amount that follows the threads'
 // timings, and coordinates moved that way may round the other way in the rasteriser's fixed
-// point, by up to two levels where glyph edges meet (a seam at the split would be far
-// more); over an unknown background the lower part is blended in as well. At 1× and 2×.
+// point, by up to two levels at a few edge pixels (a seam at the split would be far more);
+// over an unknown background the lower part is blended in as well. At 1× and 2×.
 TEST(SwfRenderer, FrameSplitBetweenThreadsMatchesOneThread)
 {
     EnsureApp();
