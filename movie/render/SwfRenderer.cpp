@@ -109,6 +109,14 @@ public:
                     m_lines = &r.newLineStyles;
                     m_fillSegs.assign(m_fills->size(), {});
                     m_lineSegs.assign(m_lines->size(), {});
+                    // A style chosen before keeps its number, now in the new lists; one
+                    // they do not have is no style (a file may leave it chosen).
+                    if (m_fill0Style > m_fills->size())
+                        m_fill0Style = 0;
+                    if (m_fill1Style > m_fills->size())
+                        m_fill1Style = 0;
+                    if (m_lineStyle > m_lines->size())
+                        m_lineStyle = 0;
                 }
                 if (r.hasFill1) {
                     Flush(m_fill1, false, m_fill1Style);

@@ -57,6 +57,25 @@ TEST(SwfRenderer, FillStylesOnBothSidesOfEdges)
     }
 }
 
+// New style lists replace the old ones mid-shape; a fill chosen before that the new lists do
+// not have must not be looked up in them (found by fuzzing: a write past the lists' end).
+TEST(SwfRenderer, NewStylesWithoutTheFillChosenBeforeDrawNothingAfterThem)
+{
+    swf::ShapeRecord newStyles;
+    newStyles.kind = swf::ShapeRecordKind::StyleChange;
+    newStyles.hasNewStyles = true;
+    newStyles.newFillStyles = {FillStyle::Solid({0, 255, 0, 255})};
+    const std::vector<ShapeRecord> records = {
+        Style(20, 20, -1, 2), Line(60, 0), Line(0, 60),  // blue, closed by the fill: a triangle
+        newStyles,            Line(-60, 0), Line(0, -60),  // fill 2 no longer exists
+    };
+    MovieStage stage;
+    stage.Load(MovieOf({Shape(1, records, {FillStyle::Solid(kRed), FillStyle::Solid(kBlue)}), Place(1, 1)}));
+    const QImage img = Render(stage, {100, 100});
+    EXPECT_TRUE(Near(img.pixel(70, 30), Qt::blue)) << Hex(img.pixel(70, 30)).toStdString();
+    EXPECT_TRUE(Near(img.pixel(30, 70), Qt::white)) << Hex(img.pixel(30, 70)).toStdString();
+}
+
 // The case Flash drawings are made of: one edge between two areas, with a fill on each
 // side. Going down at x = 50, the right-hand side (fill 1) is the west: red; the left-hand
 // side (fill 0) is the east: blue. Each area gets its colour and there is no seam.
