@@ -1413,15 +1413,15 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     // The picture has room for the largest lower part, so that a moving split does not
     // make a new one (and page faults) at every frame; the part drawn is a view into it.
     const QSize largest = QSize(area.width(), height - height / 4) * ratioInt;
-    if (m_lowerHalf.size() != largest)
-        m_lowerHalf = QImage(largest, QImage::Format_ARGB32_Premultiplied);
-    QImage lower(m_lowerHalf.bits(), largest.width(), (height - split) * ratioInt, m_lowerHalf.bytesPerLine(),
+    if (m_lowerPart.size() != largest)
+        m_lowerPart = QImage(largest, QImage::Format_ARGB32_Premultiplied);
+    QImage lower(m_lowerPart.bits(), largest.width(), (height - split) * ratioInt, m_lowerPart.bytesPerLine(),
                  QImage::Format_ARGB32_Premultiplied);
     lower.setDevicePixelRatio(ratio);
     const auto started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration lowerTime{};
     std::promise<void> lowerDone;
-    std::future<void> lowerHalf = lowerDone.get_future();
+    std::future<void> lowerPart = lowerDone.get_future();
     LowerHalfThread().start([&] {
         try {
             lower.fill(opaque ? under : QColor(Qt::transparent));
@@ -1441,7 +1441,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     painter.restore();
     m_retired.reset();
     const auto upperTime = std::chrono::steady_clock::now() - started;
-    lowerHalf.get();
+    lowerPart.get();
     // Both threads should end together. This one has more to do than its rows (it frees
     // the movie a rebuild replaced, and comes to drawing with caches the rebuild filled),
     // and rows differ in cost, so the split moves by what the last frame's difference

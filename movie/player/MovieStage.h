@@ -186,7 +186,7 @@ private:
 
     SwfRenderer m_renderer;
     // The lower part of a split frame, kept from frame to frame like a backing store.
-    QImage m_lowerHalf;
+    QImage m_lowerPart;
     double m_upperShare = 0.5;  // of a split frame's rows, drawn by the calling thread
     avm1::Interpreter m_vm;
     QString m_refusal;

@@ -23,9 +23,12 @@ std::uint8_t ClampChannel(int v) { return static_cast<std::uint8_t>(std::clamp(v
 Matrix Matrix::Make(std::int32_t txTwips, std::int32_t tyTwips, double sx, double sy, double rotationDeg)
 {
     // Nearly every placement is unrotated; a scene of hundreds of clips makes one each.
-    const double rad = rotationDeg * std::numbers::pi / 180.0;
-    double cs = rotationDeg == 0.0 ? 1.0 : std::cos(rad);
-    double sn = rotationDeg == 0.0 ? 0.0 : std::sin(rad);
+    double cs = 1.0, sn = 0.0;
+    if (rotationDeg != 0.0) {
+        const double rad = rotationDeg * std::numbers::pi / 180.0;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     // Whole quarter turns should give exact zeros, not 1e-17.
     if (std::abs(cs) < 1e-12)
         cs = 0.0;
