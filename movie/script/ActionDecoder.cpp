@@ -133,7 +133,7 @@ std::shared_ptr<const Bytecode> Interpreter::Decode(const QByteArray& actions)
         opAt[pos] = static_cast<std::int32_t>(code->ops.size());
         Cursor in(actions.constData() + payloadStart, length);
         Op op;
-        op.code = actionCode >= fuFirst && actionCode <= fuLast ? opSkipped : actionCode;
+        op.code = actionCode >= fuFirst && actionCode <= fuLast ? std::uint8_t {opSkipped} : actionCode;
         const int v = m_version;
         auto pinned = [this](const QString& s) {
             const std::int32_t a = Intern(s);

@@ -218,8 +218,9 @@ TEST(PageOffers, RowsColumnsAndEnabledSwatches)
         EXPECT_EQ(ColorsOf(dest), expected) << c.what;
         EXPECT_LE(changes, 1) << c.what;
         for (int i = 1; i < dest.Count(); ++i)
-            if (dest.Colors(i)->Color() == RGB(4, 0, 0))
+            if (dest.Colors(i)->Color() == RGB(4, 0, 0)) {
                 EXPECT_EQ(dest.Colors(i)->Caption(), QStringLiteral("four")) << c.what;
+            }
     }
 }
 

@@ -124,8 +124,9 @@ TEST(PrintLayout, ColourListEntriesNeverPassTheBottomAndKeepTheirPitchWithoutVal
                 const QRect& r = entries[k].swatch;
                 EXPECT_LE(r.top() + layout.swatchEdge, area.top() + area.height());
                 EXPECT_LE(r.left() + layout.columnWidth, area.left() + area.width());
-                if (k > 0 && entries[k - 1].swatch.left() == r.left())
+                if (k > 0 && entries[k - 1].swatch.left() == r.left()) {
                     EXPECT_EQ(r.top() - entries[k - 1].swatch.top(), layout.swatchEdge + mm5);
+                }
             }
             total += static_cast<int>(entries.size());
         }

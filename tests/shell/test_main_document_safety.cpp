@@ -163,8 +163,9 @@ TEST_F(DocumentSafety, ClosingWithUnsavedChangesAsksWhenTheyWouldBeLost)
         EXPECT_EQ(RequestClose(*window), c.closes);
         const bool asked = !m_prompts.log.filter(PaletteCommands::kSaveChangesMessage).isEmpty();
         EXPECT_EQ(asked, c.asks) << m_prompts.log.join(QLatin1Char('|')).toStdString();
-        if (c.autosaveFails)
+        if (c.autosaveFails) {
             EXPECT_FALSE(m_prompts.log.filter(QStringLiteral("could not be kept")).isEmpty());
+        }
     }
 }
 

@@ -350,9 +350,10 @@ TEST_F(PaletteFiles, SaveBeforeDiscardingAsksOnlyForChangedColoursAndCanStopTheC
             EXPECT_EQ(DocumentBytes(window->Document()), changed);
             EXPECT_TRUE(window->PaletteGrid().Modified());
             // A save that was tried and failed says so in a box, not only in the status bar.
-            if (!c.saveAsFile.isEmpty())
+            if (!c.saveAsFile.isEmpty()) {
                 EXPECT_TRUE(m_prompts.log.last().startsWith(QStringLiteral("message:")))
                     << m_prompts.log.join(u'|').toStdString();
+            }
         }
         const QString written = c.ownFile ? docFile : c.saveAsFile;
         if (c.fileWritten) {
