@@ -41,6 +41,12 @@ for t in $targets; do
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    # With -fork the workers print no final stats; the last progress line has the total.
+    if [ -z "$runs" ]; then
+        runs=$(sed -n 's/^#\([0-9]*\): .* time: \([0-9]*\)s.*/\1/p' "$log" | tail -n 1)
+        took=$(sed -n 's/^#\([0-9]*\): .* time: \([0-9]*\)s.*/\2/p' "$log" | tail -n 1)
+        [ -n "$runs" ] && [ "${took:-0}" -gt 0 ] && speed=$((runs / took))
+    fi
     echo "fuzz_$t: $result, ${runs:-?} runs, ${speed:-?} exec/s (log: $log)"
     if [ $result = FAILED ]; then
         grep -E "ERROR|SUMMARY|fuzz check failed|Test unit written" "$log" | head -n 8 | sed 's/^/    /'
