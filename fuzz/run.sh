@@ -43,9 +43,10 @@ for t in $targets; do
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     # With -fork the workers print no final stats; the last progress line has the total.
     if [ -z "$runs" ]; then
-        runs=$(sed -n 's/^#\([0-9]*\): .* time: \([0-9]*\)s.*/\1/p' "$log" | tail -n 1)
-        took=$(sed -n 's/^#\([0-9]*\): .* time: \([0-9]*\)s.*/\2/p' "$log" | tail -n 1)
-        [ -n "$runs" ] && [ "${took:-0}" -gt 0 ] && speed=$((runs / took))
+        last=$(sed -n 's/^#\([0-9]*\): .* time: \([0-9]*\)s.*/\1 \2/p' "$log" | tail -n 1)
+        runs=${last% *}
+        took=${last#* }
+        [ -n "$last" ] && [ "$took" -gt 0 ] && speed=$((runs / took))
     fi
     echo "fuzz_$t: $result, ${runs:-?} runs, ${speed:-?} exec/s (log: $log)"
     if [ $result = FAILED ]; then

@@ -1372,7 +1372,7 @@ namespace {
 
 // One thread, kept for the program's life: a thread's font caches are its own, and a new
 // thread for every frame would lay out and rasterise every glyph afresh.
-QThreadPool& LowerHalfThread()
+QThreadPool& LowerPartThread()
 {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;  // never deleted: it may still be waiting when the program ends
@@ -1422,7 +1422,7 @@ void MovieStage::Render(QPainter& painter, const QTransform& stageToDevice, cons
     std::chrono::steady_clock::duration lowerTime{};
     std::promise<void> lowerDone;
     std::future<void> lowerPart = lowerDone.get_future();
-    LowerHalfThread().start([&] {
+    LowerPartThread().start([&] {
         try {
             lower.fill(opaque ? under : QColor(Qt::transparent));
             {

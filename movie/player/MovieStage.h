@@ -85,7 +85,7 @@ public:
 
     // Draws every level; `stageToDevice` maps stage twips to the painter's (logical)
     // pixels. With the painted `area` given, from (0, 0) in those pixels, a stage of many
-    // objects is drawn by two threads, the lower half into a picture of its own that starts
+    // objects is drawn by two threads, the lower part into a picture of its own that starts
     // from `under`, the uniform colour the painter holds there (and is copied in), or, when
     // that is not known, from transparent (and is blended in).
     void Render(QPainter& painter, const QTransform& stageToDevice, const QColor& under = QColor(),

@@ -83,7 +83,7 @@ struct ItemCoverage {
 
 // A shape's items drawn once into coverage at `key`: a device transform whose translation
 // keeps only its fraction of a pixel, so that the same shape moved by whole pixels (the
-// lower half of a split frame, another cell of a table) finds them too.
+// lower part of a split frame, another cell of a table) finds them too.
 struct CoverageMasks {
     QTransform key;
     double flatScale = 0;            // of the polygons they were made from
