@@ -730,17 +730,25 @@ void ImageColorsDialog::AddAllColorsToPalette()
 {
     if (!onAddColor)
         return;
+    if (onAddBegin)
+        onAddBegin();
     for (std::size_t i = 0; i < m_colors.size(); ++i)
         onAddColor(m_colors[i].color, i + 1 == m_colors.size());
+    if (onAddEnd)
+        onAddEnd();
 }
 
 void ImageColorsDialog::AddAllColorsToNewPalette()
 {
     if (!onAddColor || m_colors.empty())
         return;
+    if (onAddBegin)
+        onAddBegin();
     if (onNewPalette)
         onNewPalette(QString());
     AddAllColorsToPalette();
+    if (onAddEnd)
+        onAddEnd();
 }
 
 void ImageColorsDialog::AddColorToPalette(int index)

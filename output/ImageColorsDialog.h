@@ -46,6 +46,10 @@ public:
     // The main window appends a new palette with this title ("Palette %d" when empty) and
     // makes it current.
     std::function<void(const QString& title)> onNewPalette;
+    // Around a run of colours added at once (they nest), so the receiver can treat the run
+    // as one change.
+    std::function<void()> onAddBegin;
+    std::function<void()> onAddEnd;
     // Opens the program's settings store; the window reads and writes under SettingsKey.
     std::function<std::unique_ptr<QSettings>()> openSettings;
     // Help topic by number.

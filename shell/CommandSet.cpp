@@ -10,8 +10,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QUrl>
 
 #include <cctype>
@@ -659,6 +662,7 @@ void CommandSet::BuildMainMenu(QMenuBar& bar)
     add(file, {C::atnFileExit});
 
     QMenu* edit = menu(tr("&Edit"), "mnuEdit");
+    m_editMenu = edit;
     add(edit, {C::atnEditCopySpecial, C::atnCopyBaseColorValue, C::atnEditPasteHexColorValue});
     edit->addSeparator();
     add(edit, {C::atnEditSettings});
@@ -791,4 +795,53 @@ void CommandSet::Install(QMainWindow& window)
     for (QAction* a : m_actions)
         window.addAction(a);
     UpdateStates();
+}
+
+void CommandSet::InstallUndo(QMainWindow& window, QUndoStack& stack)
+{
+    QAction* undo = stack.createUndoAction(&window, tr("&Undo"));
+    undo->setObjectName(QStringLiteral("atnEditUndo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    undo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), window.style()->standardIcon(QStyle::SP_ArrowBack)));
+    QAction* redo = stack.createRedoAction(&window, tr("&Redo"));
+    redo->setObjectName(QStringLiteral("atnEditRedo"));
+    // Both of the usual redo keys, whatever the desktop's own list holds.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))})
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    redo->setShortcuts(redoKeys);
+    redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), window.style()->standardIcon(QStyle::SP_ArrowForward)));
+
+    auto* history = new QAction(tr("Undo &History"), &window);
+    history->setObjectName(QStringLiteral("atnEditUndoHistory"));
+    history->setStatusTip(tr("Show every change that can be undone, and go back to any of them"));
+    connect(history, &QAction::triggered, &window, [&window, &stack] {
+        // One history window per main window, kept while the program runs.
+        auto* view = window.findChild<QUndoView*>(QStringLiteral("undoHistory"));
+        if (!view) {
+            view = new QUndoView(&stack, &window);
+            view->setObjectName(QStringLiteral("undoHistory"));
+            view->setWindowFlag(Qt::Tool);
+            view->setWindowTitle(tr("Undo History"));
+            view->setEmptyLabel(tr("<the collection as opened>"));
+            view->resize(280, 360);
+        }
+        view->show();
+        view->raise();
+        view->activateWindow();
+    });
+
+    if (m_editMenu) {
+        QAction* first = m_editMenu->actions().isEmpty() ? nullptr : m_editMenu->actions().constFirst();
+        m_editMenu->insertActions(first, {undo, redo, history});
+        m_editMenu->insertSeparator(first);
+    }
+    if (m_fileBar) {
+        m_fileBar->addSeparator();
+        m_fileBar->addAction(undo);
+        m_fileBar->addAction(redo);
+    }
+    window.addAction(undo);
+    window.addAction(redo);
 }

@@ -17,6 +17,7 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class QUndoStack;
 
 // Actions that are checked as one of a set.
 enum class RadioGroup { None, BasePicker, WorkAreaView, ColorVision, PaletteView, PropertiesPosition };
@@ -58,6 +59,9 @@ public:
     // Builds the main menu and both tool bars into the window and adds every action to it,
     // so shortcuts of actions that sit in no visible menu still work.
     void Install(QMainWindow& window);
+    // Undo, Redo (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y) and Undo History at the top of the Edit
+    // menu, Undo and Redo on the file tool bar, all following Stack.
+    void InstallUndo(QMainWindow& window, QUndoStack& stack);
     void BuildMainMenu(QMenuBar& bar);
     // The properties panel's button menu: "Advanced Mode", "Position" > "Top" / "Bottom".
     void FillPropertiesMenu(QMenu& menu);
@@ -104,4 +108,5 @@ private:
     QToolBar* m_fileBar = nullptr;
     QToolBar* m_viewBar = nullptr;
     QMenu* m_reopenMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
 };

@@ -17,6 +17,10 @@
 #include "shell/PaletteWizardDialog.h"
 #include "shell/PalettePanel.h"
 #include "shell/RunningCopies.h"
+
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QUndoStack>
 #include "shell/Eyedropper.h"
 #include "shell/UpdateDialog.h"
 #include "shell/base/UpdateInstall.h"
@@ -123,22 +127,21 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
 
 void MainWindow::StartRunningCopies()
 {
-    m_runningCopies = std::make_unique<::RunningCopies>();
-    m_runningCopies->collection = [this]() -> const PaletteCollection& { return Document(); };
-    m_runningCopies->paletteCount = [this] { return Document().Count(); };
+    m_runningCopies = std::make_unique<::RunningCopies>(m_document);
     m_runningCopies->onSetViewMode = [this](int mode) { SetPaletteViewMode(mode); };
     m_runningCopies->onSelectPalette = [this](int index) {
         PaletteGrid().SelectPalette(index);
         UpdatePaletteStatus();
     };
-    m_runningCopies->onReplaceCollection = [this](PaletteCollection& received) { ReplaceCollectionFromCopy(received); };
+    m_runningCopies->onCollectionTaken = [this] { CollectionTakenFromCopy(); };
+    m_runningCopies->onOwnChangeLost = [this] { ShowChangeLostNotice(); };
     if (!m_runningCopies->Open()) {
         LogEvent(QStringLiteral("Running alone: no link to other copies"));
         return;
     }
     // A file the user opened with this start is what the copies now hold, as after File >
-    // Open: the others are told to take it. Asking them for theirs would put another
-    // collection under this file's name.
+    // Open: the others take it as a change they can undo. Asking them for theirs would put
+    // another collection under this file's name.
     if (m_openedCommandLineFile)
         m_runningCopies->NotifyPaletteChanged();
     else
@@ -147,23 +150,17 @@ void MainWindow::StartRunningCopies()
 
 void MainWindow::ReplaceCollectionFromCopy(PaletteCollection& received)
 {
+    received.SetAutoCaption(Document().AutoCaption());
+    const PaletteDocument::RemoteScope remote(m_document);
+    m_document.ReplaceCollection(received, tr("Changes from another copy"));
+    CollectionTakenFromCopy();
+}
+
+void MainWindow::CollectionTakenFromCopy()
+{
     SwatchGrid& grid = PaletteGrid();
-    // The document now differs from its file (if it has one) even when it did not before.
-    const bool modified = grid.Modified() || !CurrentFileName().isEmpty();
-    m_loading = true;
-    grid.BeginUpdate();
-    if (received.Count() > 0) {
-        received.SetAutoCaption(grid.PaletteList().AutoCaption());
-        grid.PaletteList().Assign(received);
-        if (!grid.PaletteList().Current())
-            grid.PaletteList().SetItemIndex(0);
-    } else {
-        grid.NewCollection();
-    }
-    grid.EndUpdate();
     grid.RecountRows();
-    grid.SetModified(modified);
-    m_loading = false;
+    grid.Invalidate();
     UpdatePaletteStatus();
     if (const Palette* current = grid.CurrentPalette())
         SetPaletteViewMode(current->DisplayMode());
@@ -171,11 +168,31 @@ void MainWindow::ReplaceCollectionFromCopy(PaletteCollection& received)
         RefreshScene();
 }
 
+void MainWindow::ShowChangeLostNotice()
+{
+    // Not a modal question: the other copies go on meanwhile, and Undo stays in the menu.
+    auto* notice = new QMessageBox(QMessageBox::Information, tr("Korvel"),
+        tr("Another copy of Korvel changed the palettes at the same moment as this one, and its change was kept. "
+           "Undo brings your change back."),
+        QMessageBox::Close, this);
+    notice->setObjectName(QStringLiteral("changeLostNotice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::NonModal);
+    QPushButton* undo = notice->addButton(tr("&Undo"), QMessageBox::AcceptRole);
+    connect(undo, &QPushButton::clicked, this, [this] { m_document.UndoStack().undo(); });
+    SetStatusText(1, tr("Your change was replaced by another copy's; Undo brings it back."));
+    if (m_options.prompts.message)
+        return; // scripted prompts: no window to answer
+    notice->show();
+}
+
 MainWindow::~MainWindow()
 {
     Shutdown();
     // Gone from the other copies' registry before anything they could ask for is.
     m_runningCopies.reset();
+    // The document is a member and goes before the window's children do; its views go first.
+    QScopedValueRollback<bool> closing(m_loading, true);
     // The panels go before the window's members do: nothing the grid reports while it is
     // taken down may reach them.
     SwatchGrid& grid = PaletteGrid();
@@ -191,12 +208,25 @@ MainWindow::~MainWindow()
     grid.onSwatchDblClick = nullptr;
     grid.onContextPopup = nullptr;
     m_palettePanel->cbCurrentPalette->disconnect(this);
+    m_document.disconnect(this);
+    delete m_palettePanel;
+    m_palettePanel = nullptr;
+    m_colorInspector = nullptr;
 }
 
 void MainWindow::BuildForm()
 {
     m_commands = new CommandSet(*this, this);
     m_commands->Install(*this);
+    m_commands->InstallUndo(*this, m_document.UndoStack());
+    connect(&m_document.UndoStack(), &QUndoStack::indexChanged, this, [this] {
+        // Undo and redo change the palettes under the grid and the panel.
+        if (!m_palettePanel)
+            return;
+        PaletteGrid().RecountRows();
+        PaletteGrid().Invalidate();
+        UpdatePaletteStatus();
+    });
     m_settings.recentFiles.onChange = [this](EventSource*) { RebuildReopenMenu(); };
 
     auto* central = new QWidget(this);
@@ -239,7 +269,7 @@ void MainWindow::BuildForm()
     BuildWorkArea();
     columns->addWidget(m_workArea, 1);
 
-    m_palettePanel = new ::PalettePanel(central);
+    m_palettePanel = new ::PalettePanel(m_document, central);
     m_colorInspector = m_palettePanel->colorInspector;
     m_colorInspector->onCollapsedChange
         = [this](EventSource*, bool collapsed) { m_settings.colorInspectorCollapsed = collapsed; };
@@ -1137,7 +1167,7 @@ SwatchGrid& MainWindow::PaletteGrid()
 
 PaletteCollection& MainWindow::Document()
 {
-    return PaletteGrid().PaletteList();
+    return m_document.Collection();
 }
 
 Palette* MainWindow::CurrentPalette()
@@ -1150,13 +1180,12 @@ void MainWindow::WirePaletteGrid()
     SwatchGrid& grid = PaletteGrid();
     grid.installEventFilter(this);
     grid.onAutoCaption = [this](EventSource* sender, QString& caption) { AutoCaption(sender, caption); };
-    grid.onModifiedChange = [this](EventSource*) { setWindowModified(PaletteGrid().Modified()); };
+    grid.onModifiedChange = [this](EventSource*) { setWindowModified(m_document.IsModified()); };
     auto showsCombinations = [this] { return m_pages && m_pages->DisplayMode() == pgCombinations; };
     grid.onPaletteChange = [this, showsCombinations](EventSource*) {
         if (m_loading)
             return;
         UpdatePaletteStatus();
-        NotifyPaletteChanged();
         if (showsCombinations())
             RefreshScene();
     };
@@ -1164,8 +1193,6 @@ void MainWindow::WirePaletteGrid()
         if (PaletteGrid().IsUpdating())
             return;
         UpdatePaletteStatus();
-        if (!m_loading)
-            NotifyPaletteChanged();
         if (showsCombinations())
             RefreshScene();
     };
@@ -1287,10 +1314,9 @@ void MainWindow::SetDocumentCaption(const QString& fileName)
     setWindowTitle(fileName.isEmpty() ? QStringLiteral("Korvel[*]") : QStringLiteral("Korvel - ") + fileName + QStringLiteral("[*]"));
 }
 
-void MainWindow::NotifyPaletteChanged()
+void MainWindow::ShowStatus(const QString& text)
 {
-    if (m_runningCopies)
-        m_runningCopies->NotifyPaletteChanged();
+    SetStatusText(1, text);
 }
 
 void MainWindow::NotifySetPalette(int index)
@@ -1370,17 +1396,12 @@ void MainWindow::RunFileCommand(CommandId id)
 void MainWindow::RunPaletteWizard()
 {
     SwatchGrid& grid = PaletteGrid();
-    Palette* palette = grid.CurrentPalette();
-    if (!palette)
-        return;
-    const bool changed = PaletteWizardDialog::Run(DialogParent(), *palette, grid.PaletteList(),
-        grid.ColorValueFormat(), m_settings.defaultTitleFormat, m_prompts.exec);
+    const bool changed = PaletteWizardDialog::Run(
+        DialogParent(), m_document, grid.ColorValueFormat(), m_settings.defaultTitleFormat, m_prompts.exec);
     if (!changed)
         return;
-    grid.SetModified(true);
     grid.RecountRows();
     grid.Invalidate();
-    NotifyPaletteChanged();
 }
 
 void MainWindow::RunPaletteCommand(CommandId id)

@@ -3,6 +3,7 @@
 // run, start-up and exit. Page hosting lives in PageHost; the commands, the base-colour
 // panel and the colour inspector in units of their own.
 
+#include "document/PaletteDocument.h"
 #include "colour/ColorManagement.h"
 #include "colour/ColorTypes.h"
 #include "harmony/ArtisticWheel.h"
@@ -76,13 +77,15 @@ public:
     // -- Run-time state. --
     KorvelSettings& Settings() { return m_settings; }
     const KorvelSettings& Settings() const { return m_settings; }
-    const QString& CurrentFileName() const { return m_paletteCommands->CurrentFileName(); }
+    const QString& CurrentFileName() const { return m_document.FileName(); }
     bool Loading() const override { return m_loading; }
     bool GamutCheck() const { return m_gamutCheck; }
     void SetGamutCheck(bool value) { m_gamutCheck = value; }
     const HSB& CorrectedHSB() const { return m_correctedHSB; }
     ColorVisionKind ColorVisionType() const { return m_colorVisionType; }
-    // The document: the collection the palette grid holds.
+    // The document: the collection of palettes the user works on, and its history.
+    PaletteDocument& PaletteDoc() { return m_document; }
+    // Its collection, for reading.
     PaletteCollection& Document();
     // The base colour: until the base-colour panel holds it in its wheel, the window
     // keeps it here.
@@ -120,6 +123,10 @@ public:
     // A collection another running copy sent replaces the document, as at start-up: no
     // broadcast goes back.
     void ReplaceCollectionFromCopy(PaletteCollection& received);
+    // The grid, the panel and the view mode after a collection came from another copy.
+    void CollectionTakenFromCopy();
+    // This copy's change lost to another's made at the same moment: a notice with Undo.
+    void ShowChangeLostNotice();
 
     // -- The screen eyedropper. --
     // What a pick is for: the swatch dialog's colour (stored in DialogColor), the base
@@ -213,7 +220,7 @@ public:
     void UpdatePaletteStatus() override;
     void SetPaletteViewMode(int mode) override;
     void SetDocumentCaption(const QString& fileName) override;
-    void NotifyPaletteChanged() override;
+    void ShowStatus(const QString& text) override;
     void ReportError(const QString& message) override;
     QWidget* DialogParent() override { return this; }
     void PrepareSwatchDialog(SwatchDialog& dialog) override;
@@ -317,6 +324,7 @@ private:
     // Import Colors From Image, made on first use and kept hidden between uses.
     QPointer<ImageColorsDialog> m_imageColors;
     std::unique_ptr<::PaletteCommands> m_paletteCommands;
+    PaletteDocument m_document;
     Palette m_matching;
     // The Copy Special dialog's swatch size, spacing and columns of its last use (0: none
     // yet); kept while the program runs.

@@ -41,20 +41,19 @@ void MainWindow::ImportColorsFromImage()
         if (last) {
             grid.Invalidate();
             UpdatePaletteStatus();
-            NotifyPaletteChanged();
         }
     };
+    dialog->onAddBegin = [this] { m_document.BeginStep(tr("Colors from Image")); };
+    dialog->onAddEnd = [this] { m_document.EndStep(); };
     dialog->onNewPalette = [this](const QString& title) {
         SwatchGrid& grid = PaletteGrid();
         const QString name = title.isEmpty() ? QStringLiteral("Palette %1").arg(grid.PaletteList().Count() + 1) : title;
         grid.AddPalette(name, true);
-        grid.SetModified(true);
         grid.RecountRows();
         grid.Invalidate();
         UpdatePaletteStatus();
         if (const Palette* current = grid.CurrentPalette())
             SetPaletteViewMode(current->DisplayMode());
-        NotifyPaletteChanged();
     };
     // The window appears once a picture is chosen; cancelling the first Open shows nothing
     // and the next command asks again.

@@ -1,5 +1,6 @@
 #include "shell/PaletteCommands.h"
 
+#include "document/PaletteDocument.h"
 #include "output/PaletteDialog.h"
 #include "output/SwatchDialog.h"
 #include "palette/PaletteImport.h"
@@ -16,6 +17,7 @@
 #include "workarea/Page.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,6 +44,14 @@ const QString PaletteCommands::kRevertMessage
 const QString PaletteCommands::kUnsupportedFormatMessage = QStringLiteral("Unsupported file format");
 const QString PaletteCommands::kClearPaletteMessage = QStringLiteral("Do you want to clear the current palette?");
 const QString PaletteCommands::kClearFromCurrentMessage = QStringLiteral("Do you want to clear from current color?");
+
+QString PaletteCommands::ClearFromCurrentQuestion(const QString& caption, int after)
+{
+    if (after == 0)
+        return QCoreApplication::translate("PaletteCommands", "Remove '%1'?").arg(caption);
+    return QCoreApplication::translate("PaletteCommands", "Remove '%1' and the %n swatch(es) after it?", nullptr, after)
+        .arg(caption);
+}
 const QString PaletteCommands::kDeleteSwatchMessage = QStringLiteral("Do you want to Delete the current swatch?");
 const QString PaletteCommands::kDeletePaletteMessage = QStringLiteral("Do you want to Delete the current palette?");
 const QString PaletteCommands::kPaletteInfoCaption = QStringLiteral("Color Palette");
@@ -158,6 +168,16 @@ PaletteCommands::PaletteCommands(IPaletteHost& host)
 {
 }
 
+PaletteDocument& PaletteCommands::Document() const
+{
+    return m_host.PaletteGrid().Document();
+}
+
+const QString& PaletteCommands::CurrentFileName() const
+{
+    return Document().FileName();
+}
+
 QString PaletteCommands::NotFoundMessage(const QString& fileName)
 {
     return QStringLiteral("'%1' notFound.").arg(fileName);
@@ -195,24 +215,18 @@ void PaletteCommands::ShowReadFailure(const PaletteFileResult& result)
 void PaletteCommands::ApplyRead(PaletteCollection& read, bool replace)
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    PaletteCollection& document = grid.PaletteList();
+    PaletteDocument& document = Document();
     grid.BeginUpdate();
     if (replace) {
-        if (read.Count() > 0) {
-            document.Assign(read);
-            if (!document.Current())
-                document.SetItemIndex(0);
-        } else {
-            // A collection without palettes: the document always keeps one.
-            grid.NewCollection();
-        }
+        // A collection without palettes becomes one empty palette: the document always keeps one.
+        const QString fileName = document.FileName();
+        document.Reset(read);
+        document.SetFileName(fileName);
     } else {
-        for (int i = 0; i < read.Count(); ++i)
-            document.Add(QString(), true)->Assign(*read.Items(i));
+        // Imported palettes are in no file yet: the collection has changed, and can go back.
+        document.AppendPalettes(read, QCoreApplication::translate("PaletteCommands", "Import"));
     }
     grid.EndUpdate();
-    // Appended palettes are in no file yet: the collection has changed.
-    grid.SetModified(!replace && read.Count() > 0);
     grid.RecountRows();
     m_host.UpdatePaletteStatus();
     if (const Palette* current = grid.CurrentPalette())
@@ -221,7 +235,7 @@ void PaletteCommands::ApplyRead(PaletteCollection& read, bool replace)
 
 void PaletteCommands::MakeDocumentFile(const QString& fileName)
 {
-    m_currentFileName = fileName;
+    Document().SetFileName(fileName);
     m_host.PaletteSettings().recentFiles.Add(fileName);
     m_host.SetDocumentCaption(fileName);
 }
@@ -288,10 +302,9 @@ void PaletteCommands::OfferRecovery(const QString& fileName, const PaletteFileRe
     if (!SaveBeforeDiscarding())
         return;
     ApplyRead(recovered, true);
-    m_currentFileName.clear();
+    Document().SetFileName(QString());
     m_host.SetDocumentCaption(QString());
-    m_host.PaletteGrid().SetModified(true);
-    m_host.NotifyPaletteChanged();
+    Document().SetModified(true);
 }
 
 bool PaletteCommands::ReloadAutoSave()
@@ -355,7 +368,7 @@ bool PaletteCommands::SavePaletteFile(const QString& fileName, bool currentPalet
         return false;
     }
     if (!currentPaletteOnly)
-        grid.SetModified(false);
+        Document().SetModified(false);
     return true;
 }
 
@@ -393,7 +406,7 @@ bool PaletteCommands::SaveBeforeDiscarding()
 {
     // Any palette with colours counts, not only the current one: an empty palette in
     // front must not hide the changed ones behind it.
-    if (!m_host.PaletteGrid().Modified() || !DocumentHasColors())
+    if (!Document().IsModified() || !DocumentHasColors())
         return true;
     switch (m_host.Prompts().message(
         QMessageBox::Warning, kSaveChangesMessage, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
@@ -463,14 +476,14 @@ void PaletteCommands::FileNew()
     if (!SaveBeforeDiscarding())
         return;
     SwatchGrid& grid = m_host.PaletteGrid();
-    grid.NewCollection();
-    grid.SetModified(false);
-    m_currentFileName.clear();
+    grid.BeginUpdate();
+    Document().ResetToNew();
+    grid.EndUpdate();
+    grid.RecountRows();
     m_host.SetDocumentCaption(QString());
     m_host.UpdatePaletteStatus();
     if (const Palette* current = grid.CurrentPalette())
         m_host.SetPaletteViewMode(current->DisplayMode());
-    m_host.NotifyPaletteChanged();
 }
 
 void PaletteCommands::FileOpen()
@@ -512,13 +525,13 @@ void PaletteCommands::FileReopen(const QString& fileName)
         prompts.message(QMessageBox::Warning, NotFoundMessage(fileName), QMessageBox::Ok);
         return;
     }
-    if (fileName != m_currentFileName) {
+    if (fileName != Document().FileName()) {
         if (!SaveBeforeDiscarding())
             return;
         OpenPaletteFile(fileName, true, true);
         return;
     }
-    if (m_host.PaletteGrid().Modified()) {
+    if (Document().IsModified()) {
         if (prompts.message(QMessageBox::Warning, RevertOpenMessage(fileName), QMessageBox::Ok | QMessageBox::Cancel)
             == QMessageBox::Ok)
             OpenPaletteFile(fileName, true, true);
@@ -529,23 +542,23 @@ void PaletteCommands::FileReopen(const QString& fileName)
 
 void PaletteCommands::FileRevert()
 {
-    if (m_currentFileName.isEmpty())
+    if (Document().FileName().isEmpty())
         return;
-    if (!QFileInfo::exists(m_currentFileName)) {
-        m_host.Prompts().message(QMessageBox::Warning, NotFoundMessage(m_currentFileName), QMessageBox::Ok);
+    if (!QFileInfo::exists(Document().FileName())) {
+        m_host.Prompts().message(QMessageBox::Warning, NotFoundMessage(Document().FileName()), QMessageBox::Ok);
         return;
     }
     if (m_host.Prompts().message(QMessageBox::Warning, kRevertMessage, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok)
-        OpenPaletteFile(m_currentFileName, true, true);
+        OpenPaletteFile(Document().FileName(), true, true);
 }
 
 bool PaletteCommands::SaveDocument()
 {
     // A file of a kind the program only reads (".kvf", ".cs") is saved under a new name.
-    if (!m_currentFileName.isEmpty() && IsWritableExtension(m_currentFileName))
-        return SavePaletteFile(m_currentFileName, false);
-    return SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, false);
+    if (!Document().FileName().isEmpty() && IsWritableExtension(Document().FileName()))
+        return SavePaletteFile(Document().FileName(), false);
+    return SavePaletteFileAs(Document().FileName(), m_host.PaletteSettings().folders.paletteFolder, false);
 }
 
 void PaletteCommands::FileSave()
@@ -555,12 +568,12 @@ void PaletteCommands::FileSave()
 
 void PaletteCommands::FileSaveAs()
 {
-    SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, false);
+    SavePaletteFileAs(Document().FileName(), m_host.PaletteSettings().folders.paletteFolder, false);
 }
 
 void PaletteCommands::FileSaveCurrentPaletteAs()
 {
-    SavePaletteFileAs(m_currentFileName, m_host.PaletteSettings().folders.paletteFolder, true);
+    SavePaletteFileAs(Document().FileName(), m_host.PaletteSettings().folders.paletteFolder, true);
 }
 
 // ---------------------------------------------------------------------------------
@@ -570,17 +583,17 @@ void PaletteCommands::FileSaveCurrentPaletteAs()
 // whichever palette is current.
 bool PaletteCommands::CanSave() const
 {
-    return m_host.PaletteGrid().Modified();
+    return Document().IsModified();
 }
 
 bool PaletteCommands::CanSaveAs() const
 {
-    return m_host.PaletteGrid().Modified() || DocumentHasColors();
+    return Document().IsModified() || DocumentHasColors();
 }
 
 bool PaletteCommands::CanRevert() const
 {
-    return !m_currentFileName.isEmpty() && m_host.PaletteGrid().Modified();
+    return !Document().FileName().isEmpty() && Document().IsModified();
 }
 
 std::optional<bool> PaletteCommands::CommandEnabled(CommandId id) const
@@ -649,14 +662,14 @@ std::optional<PaletteCommands::PaletteInfo> PaletteCommands::AskPaletteInfo(cons
     return PaletteInfo {dialog.Title(), dialog.Description(), dialog.URL(), dialog.Author(), dialog.Keywords()};
 }
 
-void PaletteCommands::PaletteInfo::ApplyTo(Palette& palette, bool withTitle) const
+void PaletteCommands::PaletteInfo::ApplyTo(PaletteInfoValue& info) const
 {
-    if (withTitle)
-        palette.SetTitle(title);
-    palette.SetDescription(description);
-    palette.SetURL(url);
-    palette.SetAuthor(author);
-    palette.SetKeywords(keywords);
+    // Trimmed as the palette trims them, so the recorded value is what the palette holds.
+    info.title = title;
+    info.description = description.trimmed();
+    info.url = url;
+    info.author = author.trimmed();
+    info.keywords = keywords.trimmed();
 }
 
 void PaletteCommands::PaletteSetChanged()
@@ -667,74 +680,95 @@ void PaletteCommands::PaletteSetChanged()
     m_host.UpdatePaletteStatus();
     if (const Palette* current = grid.CurrentPalette())
         m_host.SetPaletteViewMode(current->DisplayMode());
-    m_host.NotifyPaletteChanged();
 }
 
 void PaletteCommands::AddPalette()
 {
-    SwatchGrid& grid = m_host.PaletteGrid();
-    const std::optional<PaletteInfo> info = AskPaletteInfo(NewPaletteTitle(grid.PaletteList().Count()));
+    PaletteDocument& document = Document();
+    const std::optional<PaletteInfo> info = AskPaletteInfo(NewPaletteTitle(document.PaletteCount()));
     if (!info)
         return;
     // Everything typed into the dialog belongs to the new palette, not only its title.
-    info->ApplyTo(*grid.AddPalette(info->title, true), false);
-    grid.SetModified(true);
+    PaletteValue value;
+    value.info.autoCaption = document.Collection().AutoCaption();
+    info->ApplyTo(value.info);
+    document.InsertPalette(document.PaletteCount(), value, true, QCoreApplication::translate("PaletteCommands", "Add Palette"));
     PaletteSetChanged();
 }
 
 void PaletteCommands::DuplicatePalette()
 {
-    SwatchGrid& grid = m_host.PaletteGrid();
-    const Palette* source = grid.CurrentPalette();
+    PaletteDocument& document = Document();
+    const Palette* source = document.CurrentPalette();
     if (!source)
         return;
-    const std::optional<PaletteInfo> info = AskPaletteInfo(DuplicatePaletteTitle(source->Title()));
-    if (!info)
+    const std::uint64_t sourceId = source->id;
+    std::optional<PaletteInfo> info;
+    {
+        const DocumentHold hold(document);
+        info = AskPaletteInfo(DuplicatePaletteTitle(source->Title()));
+    }
+    // The dialog ran the event loop: the source is looked up again.
+    source = document.PaletteById(sourceId);
+    if (!info || !source)
         return;
-    const int sourceIndex = grid.PaletteList().ItemIndex();
-    Palette* copy = grid.AddPalette(info->title, true);
-    copy->Assign(*grid.PaletteList().Items(sourceIndex));
-    copy->SetTitle(info->title);
+    PaletteValue copy = PaletteValue::Of(*source);
+    const QString title = info->title;
+    copy.info.title = title;
     // The copy keeps the source's details unless the dialog was given new ones.
     if (!info->description.isEmpty() || !info->url.isEmpty() || !info->author.isEmpty() || !info->keywords.isEmpty())
-        info->ApplyTo(*copy, false);
-    grid.SetModified(true);
+        info->ApplyTo(copy.info);
+    copy.info.title = title;
+    document.InsertPalette(
+        document.PaletteCount(), copy, true, QCoreApplication::translate("PaletteCommands", "Duplicate Palette"));
     PaletteSetChanged();
 }
 
 void PaletteCommands::DeletePalette()
 {
-    SwatchGrid& grid = m_host.PaletteGrid();
-    PaletteCollection& list = grid.PaletteList();
-    Palette* current = grid.CurrentPalette();
+    PaletteDocument& document = Document();
+    const Palette* current = document.CurrentPalette();
     if (!current)
         return;
+    // The question runs the event loop, where another copy's collection may arrive; the
+    // palette the user was asked about is found again by its id, never by a kept pointer.
+    const std::uint64_t id = current->id;
+    const bool onlyPalette = document.PaletteCount() < 2;
     bool& warn = m_host.PaletteSettings().warnClearPalette;
-    if (list.Count() < 2) {
-        // The document keeps one palette: the last one is emptied and renamed instead.
-        bool ask = warn && current->Count() > 0;
+    {
+        const DocumentHold hold(document);
+        const bool ask = onlyPalette ? warn && current->Count() > 0 : true;
         if (ask && !Confirm(kDeletePaletteMessage, warn))
             return;
-        current->SetTitle(QStringLiteral("Palette 1"));
-        current->SetDescription(QString());
-        current->SetURL(QString());
-        current->SetAuthor(QString());
-        grid.ClearCurrentPalette();
-    } else {
-        if (!Confirm(kDeletePaletteMessage, warn))
-            return;
-        list.Delete(list.ItemIndex());
     }
-    grid.SetModified(true);
+    const int index = document.IndexOfId(id);
+    if (index < 0)
+        return;
+    const QString text = QCoreApplication::translate("PaletteCommands", "Delete Palette");
+    if (document.PaletteCount() < 2) {
+        // The document keeps one palette: the last one is emptied and renamed instead.
+        m_host.PaletteGrid().BeginUpdate();
+        document.Edit(index, text, [](Palette& palette) {
+            palette.SetTitle(QStringLiteral("Palette 1"));
+            palette.SetDescription(QString());
+            palette.SetURL(QString());
+            palette.SetAuthor(QString());
+            palette.Clear();
+        });
+        m_host.PaletteGrid().EndUpdate();
+    } else {
+        document.DeletePalette(index, text);
+    }
     PaletteSetChanged();
 }
 
 void PaletteCommands::EditPaletteInfo()
 {
-    SwatchGrid& grid = m_host.PaletteGrid();
-    Palette* palette = grid.CurrentPalette();
+    PaletteDocument& document = Document();
+    const Palette* palette = document.CurrentPalette();
     if (!palette)
         return;
+    const std::uint64_t id = palette->id;
     PaletteDialog dialog(m_host.DialogParent());
     dialog.setWindowTitle(kPaletteInfoCaption);
     dialog.SetTitle(palette->Title());
@@ -742,47 +776,48 @@ void PaletteCommands::EditPaletteInfo()
     dialog.SetURL(palette->URL());
     dialog.SetAuthor(palette->Author());
     dialog.SetKeywords(palette->Keywords());
-    if (m_host.Prompts().exec(dialog) != QDialog::Accepted)
-        return;
-    if (dialog.Title() == palette->Title() && dialog.Description() == palette->Description()
-        && dialog.URL() == palette->URL() && dialog.Author() == palette->Author()
-        && dialog.Keywords() == palette->Keywords())
-        return;
-    palette->BeginUpdate();
-    palette->SetTitle(dialog.Title());
-    palette->SetDescription(dialog.Description());
-    palette->SetURL(dialog.URL());
-    palette->SetAuthor(dialog.Author());
-    palette->SetKeywords(dialog.Keywords());
-    palette->EndUpdate();
-    grid.SetModified(true);
+    {
+        const DocumentHold hold(document);
+        if (m_host.Prompts().exec(dialog) != QDialog::Accepted)
+            return;
+    }
+    // Nothing typed differs from what the palette holds: Edit records no step.
+    document.EditById(id, QCoreApplication::translate("PaletteCommands", "Palette Information"), [&dialog](Palette& p) {
+        p.SetTitle(dialog.Title());
+        p.SetDescription(dialog.Description());
+        p.SetURL(dialog.URL());
+        p.SetAuthor(dialog.Author());
+        p.SetKeywords(dialog.Keywords());
+    });
     m_host.UpdatePaletteStatus();
 }
 
 void PaletteCommands::SortPalette(int kind)
 {
-    if (Palette* palette = m_host.PaletteGrid().CurrentPalette(); palette && palette->Count() > 1) {
-        palette->Sort(kind);
-        m_host.PaletteGrid().SetModified(true);
-    }
+    static const char* const kSortNames[] = {
+        QT_TRANSLATE_NOOP("PaletteCommands", "Sort by Hue"),
+        QT_TRANSLATE_NOOP("PaletteCommands", "Sort by Saturation"),
+        QT_TRANSLATE_NOOP("PaletteCommands", "Sort by Brightness"),
+    };
+    PaletteDocument& document = Document();
+    if (kind >= 0 && kind <= 2)
+        document.Sort(document.CurrentIndex(), kind, QCoreApplication::translate("PaletteCommands", kSortNames[kind]));
     m_host.PaletteGrid().Invalidate();
 }
 
 void PaletteCommands::SnapToWebSafe()
 {
-    if (Palette* palette = m_host.PaletteGrid().CurrentPalette(); palette && palette->Count() > 0) {
-        ::SnapToWebSafe(*palette);
-        m_host.PaletteGrid().SetModified(true);
-    }
+    PaletteDocument& document = Document();
+    document.Edit(document.CurrentIndex(), QCoreApplication::translate("PaletteCommands", "Snap to Web-Safe"),
+        [](Palette& palette) { ::SnapToWebSafe(palette); });
     m_host.PaletteGrid().Invalidate();
 }
 
 void PaletteCommands::SnapToWebSmart()
 {
-    if (Palette* palette = m_host.PaletteGrid().CurrentPalette(); palette && palette->Count() > 0) {
-        ::SnapToWebSmart(*palette);
-        m_host.PaletteGrid().SetModified(true);
-    }
+    PaletteDocument& document = Document();
+    document.Edit(document.CurrentIndex(), QCoreApplication::translate("PaletteCommands", "Snap to Web-Smart"),
+        [](Palette& palette) { ::SnapToWebSmart(palette); });
     m_host.PaletteGrid().Invalidate();
 }
 
@@ -791,27 +826,39 @@ void PaletteCommands::RemoveDuplicates()
     SwatchGrid& grid = m_host.PaletteGrid();
     const int before = grid.Count();
     grid.RemoveDuplicates();
-    if (grid.Count() != before)
-        grid.SetModified(true);
+    const int removed = before - grid.Count();
     m_host.UpdatePaletteStatus();
+    // It acts without asking, so it says what it did; Undo is a keystroke away.
+    m_host.ShowStatus(removed > 0
+            ? QCoreApplication::translate("PaletteCommands", "Removed %n duplicate swatch(es). Undo with Ctrl+Z.",
+                  nullptr, removed)
+            : QCoreApplication::translate("PaletteCommands", "No duplicate swatches."));
 }
 
 void PaletteCommands::RemoveSimilar()
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    Palette* palette = grid.CurrentPalette();
-    if (!palette || palette->Count() == 0)
+    PaletteDocument& document = Document();
+    const Palette* current = document.CurrentPalette();
+    if (!current || current->Count() == 0)
         return;
-    bool modified = grid.Modified();
-    const int before = palette->Count();
-    {
-        RemoveSimilarDialog dialog(
-            *palette, modified, [&grid] { grid.Invalidate(); }, m_host.DialogParent());
-        // Colours the filter took out on OK are a change like any other.
-        if (m_host.Prompts().exec(dialog) == QDialog::Accepted && palette->Count() != before)
-            modified = true;
-    }
-    grid.SetModified(modified);
+    // The dialog previews in the palette itself; held, the document takes no other copy's
+    // collection meanwhile, and what OK leaves behind is recorded as one step (Cancel puts
+    // the palette back, which records nothing).
+    const DocumentHold hold(document);
+    document.Edit(
+        document.CurrentIndex(), QCoreApplication::translate("PaletteCommands", "Remove Similar Colors"),
+        [&](Palette& palette) {
+            bool previewModified = false;
+            RemoveSimilarDialog dialog(
+                palette, previewModified,
+                [&grid] {
+                    grid.RecountRows();
+                    grid.Invalidate();
+                },
+                m_host.DialogParent());
+            m_host.Prompts().exec(dialog);
+        });
     grid.RecountRows();
     grid.Invalidate();
     m_host.UpdatePaletteStatus();
@@ -820,33 +867,54 @@ void PaletteCommands::RemoveSimilar()
 void PaletteCommands::ClearPalette()
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    Palette* palette = grid.CurrentPalette();
+    PaletteDocument& document = Document();
+    const Palette* palette = document.CurrentPalette();
     if (!palette)
         return;
+    const std::uint64_t id = palette->id;
     bool& warn = m_host.PaletteSettings().warnClearPalette;
-    if (warn && palette->Count() > 0 && !Confirm(kClearPaletteMessage, warn))
-        return;
-    palette->SetDescription(QString());
-    palette->SetURL(QString());
-    palette->SetAuthor(QString());
-    grid.ClearCurrentPalette();
-    grid.SetModified(true);
+    if (warn && palette->Count() > 0) {
+        const DocumentHold hold(document);
+        if (!Confirm(kClearPaletteMessage, warn))
+            return;
+    }
+    grid.BeginUpdate();
+    document.EditById(id, QCoreApplication::translate("PaletteCommands", "Clear Palette"), [](Palette& p) {
+        p.SetDescription(QString());
+        p.SetURL(QString());
+        p.SetAuthor(QString());
+        p.Clear();
+    });
+    grid.EndUpdate();
+    grid.RecountRows();
+    grid.Invalidate();
     m_host.UpdatePaletteStatus();
 }
 
 void PaletteCommands::ClearFromCurrentColor()
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    Palette* palette = grid.CurrentPalette();
+    PaletteDocument& document = Document();
+    const Palette* palette = document.CurrentPalette();
     const int index = grid.PopupSwatchIndex();
     if (!palette || index < 0 || index >= palette->Count())
         return;
-    if (!Confirm(kClearFromCurrentMessage, m_host.PaletteSettings().warnClearPalette))
+    const std::uint64_t id = palette->id;
+    const int count = palette->Count();
+    {
+        // The question names what goes, since it is more than the swatch under the pointer.
+        const DocumentHold hold(document);
+        if (!Confirm(ClearFromCurrentQuestion(palette->Colors(index)->Caption(), count - index - 1),
+                m_host.PaletteSettings().warnClearPalette))
+            return;
+    }
+    palette = document.PaletteById(id);
+    if (!palette || palette->Count() != count)
         return;
     grid.BeginUpdate();
-    ClearFromIndex(*palette, index);
+    document.EditById(id, QCoreApplication::translate("PaletteCommands", "Clear From Current Color"),
+        [index](Palette& p) { ClearFromIndex(p, index); });
     grid.EndUpdate();
-    grid.SetModified(true);
     grid.RecountRows();
     m_host.UpdatePaletteStatus();
 }
@@ -857,10 +925,19 @@ void PaletteCommands::DeleteSwatch(int index)
     if (index < 0 || index >= grid.Count())
         return;
     bool& warn = m_host.PaletteSettings().warnDeleteSwatch;
-    if (warn && !Confirm(kDeleteSwatchMessage, warn))
-        return;
+    if (warn) {
+        const std::uint64_t id = grid.CurrentPalette()->id;
+        const int count = grid.Count();
+        {
+            const DocumentHold hold(Document());
+            if (!Confirm(kDeleteSwatchMessage, warn))
+                return;
+        }
+        // The swatch asked about is still where it was only if its palette is.
+        if (!grid.CurrentPalette() || grid.CurrentPalette()->id != id || grid.Count() != count)
+            return;
+    }
     grid.DeleteSwatch(index);
-    grid.SetModified(true);
     grid.Invalidate();
     m_host.UpdatePaletteStatus();
 }
@@ -874,9 +951,11 @@ void PaletteCommands::CopySwatch(int index)
 void PaletteCommands::EditSwatchInfo(int index, bool fromMenu)
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    Swatch* swatch = grid.SwatchAt(index);
+    PaletteDocument& document = Document();
+    const Swatch* swatch = grid.SwatchAt(index);
     if (!swatch)
         return;
+    const std::uint64_t paletteId = grid.CurrentPalette()->id;
     int result = QDialog::Rejected;
     QString name, css, description;
     bool nameChanged = false;
@@ -888,6 +967,7 @@ void PaletteCommands::EditSwatchInfo(int index, bool fromMenu)
         dialog.SetSwatchColor(swatch->Color());
         dialog.SetDescription(swatch->Description());
         m_host.PrepareSwatchDialog(dialog);
+        const DocumentHold hold(document);
         result = m_host.Prompts().exec(dialog);
         nameChanged = dialog.NameChanged();
         name = dialog.SwatchName();
@@ -899,22 +979,21 @@ void PaletteCommands::EditSwatchInfo(int index, bool fromMenu)
     grid.MarkSwatchDialogClosed();
     if (result != QDialog::Accepted)
         return;
-    // The dialog may have run for a while; the swatch is looked up again.
-    swatch = grid.SwatchAt(index);
-    if (!swatch)
-        return;
+    // The dialog may have run for a while; the palette and the swatch are looked up again.
     // Both ways of opening the dialog count every edit as a change: a recoloured swatch is
     // as much unsaved work as a renamed one.
     Q_UNUSED(fromMenu);
-    const bool changed = nameChanged || css.compare(swatch->CssClass(), Qt::CaseInsensitive) != 0
-        || description.compare(swatch->Description(), Qt::CaseInsensitive) != 0 || color != swatch->Color();
-    if (nameChanged)
-        swatch->SetCaption(name);
-    swatch->SetCssClass(css);
-    swatch->SetColor(color);
-    swatch->SetDescription(description);
-    if (changed)
-        grid.SetModified(true);
+    document.EditById(paletteId, QCoreApplication::translate("PaletteCommands", "Swatch Information"),
+        [&](Palette& palette) {
+            if (index < 0 || index >= palette.Count())
+                return;
+            Swatch* target = palette.Colors(index);
+            if (nameChanged)
+                target->SetCaption(name);
+            target->SetCssClass(css);
+            target->SetColor(color);
+            target->SetDescription(description);
+        });
     grid.Invalidate();
     m_host.UpdatePaletteStatus();
 }
@@ -932,8 +1011,8 @@ void PaletteCommands::NextPalette()
 void PaletteCommands::AddPageColors(Page& page, const QString& clipName, Palette* source, int mode)
 {
     SwatchGrid& grid = m_host.PaletteGrid();
-    Palette* dest = grid.CurrentPalette();
-    if (!dest)
+    PaletteDocument& document = Document();
+    if (!document.CurrentPalette())
         return;
     grid.BeginUpdate();
     if (mode == 0) {
@@ -941,12 +1020,12 @@ void PaletteCommands::AddPageColors(Page& page, const QString& clipName, Palette
         if (clip.kind != ckUnknown && clip.color != kNoClipColor)
             grid.AddColor(clip.color, true);
     } else {
-        AddPageColorsToPalette(page, clipName, source, mode, *dest);
+        document.Edit(document.CurrentIndex(), QCoreApplication::translate("PaletteCommands", "Add to Palette"),
+            [&](Palette& dest) { AddPageColorsToPalette(page, clipName, source, mode, dest); });
     }
     grid.EndUpdate();
     grid.RecountRows();
     grid.Invalidate();
     grid.FocusLast();
-    grid.SetModified(true);
     m_host.UpdatePaletteStatus();
 }

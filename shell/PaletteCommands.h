@@ -20,6 +20,8 @@ class QDialog;
 class QWidget;
 class SwatchGrid;
 class Page;
+class PaletteDocument;
+struct PaletteInfoValue;
 class Palette;
 class PaletteCollection;
 class SwatchDialog;
@@ -79,8 +81,8 @@ public:
     virtual void SetPaletteViewMode(int mode) = 0;
     // The window caption: "Korvel", or "Korvel - " + the file.
     virtual void SetDocumentCaption(const QString& fileName) = 0;
-    // Tells the other running copies that the collection changed.
-    virtual void NotifyPaletteChanged() = 0;
+    // A passing note in the status bar (what a command did).
+    virtual void ShowStatus(const QString& text) = 0;
     // Errors nobody handles: status bar and a beep.
     virtual void ReportError(const QString& message) = 0;
     // Where dialogs are centred.
@@ -106,7 +108,8 @@ public:
     explicit PaletteCommands(IPaletteHost& host);
 
     // The file the document was read from or last became ("" after New).
-    const QString& CurrentFileName() const { return m_currentFileName; }
+    const QString& CurrentFileName() const;
+    PaletteDocument& Document() const;
 
     // ---- reading and writing
     // Reads a ".kvfc", ".kvf", ".xml" or ".cs" file. A missing file reads nothing; a failed
@@ -163,7 +166,7 @@ public:
     void SnapToWebSmart();
     void RemoveDuplicates();
     // The Remove Similar Colors dialog previews in the current palette; Cancel puts the
-    // palette and the changed flag back.
+    // palette back, OK is one step of the history.
     void RemoveSimilar();
     void ClearPalette();
     // The swatch under the context menu and every one after it.
@@ -202,6 +205,8 @@ public:
     static const QString kUnsupportedFormatMessage;
     static const QString kClearPaletteMessage;
     static const QString kClearFromCurrentMessage;
+    // "Remove 'Color 2' and the 5 swatches after it?"; After: how many follow the swatch.
+    static QString ClearFromCurrentQuestion(const QString& caption, int after);
     static const QString kDeleteSwatchMessage;
     static const QString kDeletePaletteMessage;
     static const QString kPaletteInfoCaption;
@@ -211,7 +216,7 @@ private:
     // What the palette dialog gives a new palette.
     struct PaletteInfo {
         QString title, description, url, author, keywords;
-        void ApplyTo(Palette& palette, bool withTitle) const;
+        void ApplyTo(PaletteInfoValue& info) const;
     };
     std::optional<PaletteInfo> AskPaletteInfo(const QString& offered);
     // Saving as XML drops URL, author, keywords, CSS classes, view modes and freezes
@@ -231,5 +236,4 @@ private:
     void PaletteSetChanged();
 
     IPaletteHost& m_host;
-    QString m_currentFileName;
 };

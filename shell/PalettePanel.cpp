@@ -151,7 +151,7 @@ QString PalettePanel::ColorCountText(int count)
     return QStringLiteral("%1 颜色").arg(count);
 }
 
-PalettePanel::PalettePanel(QWidget* parent)
+PalettePanel::PalettePanel(PaletteDocument& document, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dxcPalette"));
@@ -216,7 +216,7 @@ PalettePanel::PalettePanel(QWidget* parent)
     }
     layout->addWidget(toolbar);
 
-    grdPalette = new SwatchGrid(this);
+    grdPalette = new SwatchGrid(document, this);
     grdPalette->setObjectName(QStringLiteral("grdPalette"));
     // List rows are as wide as the grid less a vertical scroll bar: never a horizontal one.
     grdPalette->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QToolButton;
+class PaletteDocument;
 class SwatchGrid;
 class CaptionBar;
 class ColorInspector;
@@ -34,7 +35,8 @@ public:
     };
     static PaletteViewMode ViewModeRow(int mode);
 
-    explicit PalettePanel(QWidget* parent = nullptr);
+    // Document: what the grid shows; it outlives the panel's use of it.
+    explicit PalettePanel(PaletteDocument& document, QWidget* parent = nullptr);
 
     // UpdatePaletteStatus: the combo lists every palette's title with the current one
     // chosen, the label counts the current palette's colours, Remove Duplicates is enabled

@@ -157,7 +157,7 @@ PaletteWizardDialog::PaletteWizardDialog(QWidget* parent)
     bvlPaletteFrame->setFrameShape(QFrame::StyledPanel);
     bvlPaletteFrame->setFrameShadow(QFrame::Sunken);
     bvlPaletteFrame->setGeometry(kGridFrameRect);
-    grdPalette = new SwatchGrid(bvlPaletteFrame);
+    grdPalette = new SwatchGrid(m_working, bvlPaletteFrame);
     grdPalette->setObjectName(QStringLiteral("grdPalette"));
     grdPalette->setGeometry(bvlPaletteFrame->rect().adjusted(2, 2, -2, -2));
     grdPalette->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -508,19 +508,28 @@ void PaletteWizardDialog::SetDocumentPalettes(const PaletteCollection& document,
     RefreshPreviews();
 }
 
-bool PaletteWizardDialog::Run(QWidget* parent, Palette& current, const PaletteCollection& document,
-    ColorValueFmt format, int captionMode, const std::function<int(QDialog&)>& exec)
+bool PaletteWizardDialog::Run(QWidget* parent, PaletteDocument& document, ColorValueFmt format, int captionMode,
+    const std::function<int(QDialog&)>& exec)
 {
+    const Palette* current = document.CurrentPalette();
+    if (!current)
+        return false;
+    const std::uint64_t id = current->id;
+    const DocumentHold hold(document);
     PaletteWizardDialog dialog(parent);
     dialog.SetColorValueFormat(format);
     dialog.SetCaptionMode(captionMode);
-    dialog.SetDocumentPalettes(document, &current);
-    dialog.SetPalette(current);
+    dialog.SetDocumentPalettes(document.Collection(), current);
+    dialog.SetPalette(*current);
     const int result = exec ? exec(dialog) : dialog.exec();
     if (result != QDialog::Accepted || !dialog.Changed())
         return false;
-    current.Assign(dialog.WorkingPalette());
-    return true;
+    const Palette& working = dialog.WorkingPalette();
+    return document.EditById(id, tr("Palette Wizard"), [&working](Palette& palette) {
+        const QString title = palette.Title();
+        palette.Assign(working);
+        palette.SetTitle(title);
+    });
 }
 
 const Palette& PaletteWizardDialog::WorkingPalette() const

@@ -22,6 +22,7 @@
 // snapping every colour to the nearest colour (CIEDE2000) of the web-safe or web-smart
 // cube or of another palette of the document.
 
+#include "document/PaletteDocument.h"
 #include "colour/Colors.h"
 #include "palette/Palette.h"
 
@@ -64,10 +65,11 @@ public:
     // The document's palettes, offered as snapping targets (copied; Current is left out).
     void SetDocumentPalettes(const PaletteCollection& document, const Palette* current);
 
-    // Runs the wizard on Current; on OK with a changed copy, Current takes the copy and
-    // the answer is true.
-    static bool Run(QWidget* parent, Palette& current, const PaletteCollection& document, ColorValueFmt format,
-        int captionMode, const std::function<int(QDialog&)>& exec);
+    // Runs the wizard on the document's current palette; on OK with a changed copy, that
+    // palette takes the copy as one step of the document's history and the answer is true.
+    // The document is held while the wizard runs, and the palette found again by its id.
+    static bool Run(QWidget* parent, PaletteDocument& document, ColorValueFmt format, int captionMode,
+        const std::function<int(QDialog&)>& exec);
 
     const Palette& WorkingPalette() const;
     // Whether any step changed the copy.
@@ -162,6 +164,8 @@ private:
     std::vector<Rgb> Colors() const;
 
     std::unique_ptr<PaletteCollection> m_snapPalettes;
+    // What the grid shows: the working copy, apart from the user's document.
+    PaletteDocument m_working;
     Rgb m_background = clWhite;
     std::vector<Rgb> m_originalColors;
     QList<QTreeWidgetItem*> m_nodes;

@@ -1,10 +1,12 @@
 #include "shell/RunningCopies.h"
 
+#include "document/PaletteDocument.h"
 #include "palette/Palette.h"
 #include "pickers/MessageBox.h"
 #include "shell/base/Logging.h"
 #include "shell/base/PeerProtocol.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -12,8 +14,9 @@
 #include <QTimer>
 #include <QWidget>
 
-RunningCopies::RunningCopies(const QString& folder)
-    : m_link(folder)
+RunningCopies::RunningCopies(PaletteDocument& document, const QString& folder)
+    : m_document(document)
+    , m_link(folder)
 {
     m_link.onMessage = [this](const PeerMessage& message) {
         // A message may lead to a dialog (a collection that cannot be read) or replace the
@@ -23,6 +26,20 @@ RunningCopies::RunningCopies(const QString& folder)
                 Receive(message);
         });
     };
+    QObject::connect(&m_document, &PaletteDocument::contentChanged, m_document.parent() ? m_document.parent() : &m_document,
+        [this, alive = m_alive](bool local) {
+            if (*alive && local && !m_applying)
+                LocalChange();
+        });
+    QObject::connect(&m_document, &PaletteDocument::released, &m_document, [this, alive = m_alive] {
+        if (!*alive)
+            return;
+        // What arrived while a dialog held the document, in the order it came.
+        const QList<PeerMessage> waiting = std::exchange(m_waiting, {});
+        for (const PeerMessage& message : waiting)
+            if (*alive)
+                Receive(message);
+    });
 }
 
 RunningCopies::~RunningCopies()
@@ -37,14 +54,27 @@ bool RunningCopies::Open()
 
 void RunningCopies::RequestPalette()
 {
+    if (!IsOpen())
+        return;
+    m_startRequest = true;
+    for (const quint64 peer : m_link.Peers())
+        m_asked.insert(peer, std::nullopt);
+    m_link.Broadcast(RequestPaletteMessage(Handle()));
+}
+
+void RunningCopies::LocalChange()
+{
+    // A change here makes anything asked for before it out of date.
+    m_startRequest = false;
+    const CollectionStamp base = m_state;
+    m_state = {++m_clock, Handle()};
     if (IsOpen())
-        m_link.Broadcast(RequestPaletteMessage(Handle()));
+        m_link.Broadcast(StampedChangeMessage(Handle(), m_state, base));
 }
 
 void RunningCopies::NotifyPaletteChanged()
 {
-    if (IsOpen())
-        m_link.Broadcast(PaletteChangedMessage(Handle()));
+    LocalChange();
 }
 
 void RunningCopies::NotifySetPalette(int paletteIndex)
@@ -61,19 +91,38 @@ void RunningCopies::NotifyPaletteMode(int viewMode)
 
 void RunningCopies::Receive(const PeerMessage& message)
 {
-    const int count = paletteCount ? paletteCount() : 0;
-    const PeerAction action = DecidePeerAction(message, Handle(), count);
+    if (m_document.IsHeld()) {
+        // Bounded: a copy that floods this one while a dialog is open loses its oldest words,
+        // never this copy's memory.
+        constexpr int kMaxWaiting = 256;
+        if (m_waiting.size() >= kMaxWaiting)
+            m_waiting.removeFirst();
+        m_waiting.append(message);
+        return;
+    }
+    Process(message);
+}
+
+void RunningCopies::Process(const PeerMessage& message)
+{
+    const PeerAction action = DecidePeerAction(message, Handle(), m_document.PaletteCount());
     switch (action.kind) {
     case PeerActionKind::None:
         break;
-    case PeerActionKind::RequestCollectionFrom:
-        m_link.SendTo(action.peer, RequestPaletteMessage(Handle()));
-        break;
-    case PeerActionKind::SendCollectionTo:
-        if (collection) {
-            qCDebug(lcKorvelPeers).noquote() << "sending the collection to" << action.peer;
-            m_link.SendTo(action.peer, CollectionMessage(Handle(), collection()));
+    case PeerActionKind::RequestCollectionFrom: {
+        if (message.lParam <= 0)
+            break;
+        const CollectionStamp announced {static_cast<quint64>(message.lParam), message.wParam};
+        m_clock = std::max(m_clock, announced.counter);
+        if (announced > m_state) {
+            m_asked.insert(action.peer, NoticeBase(message));
+            m_link.SendTo(action.peer, RequestPaletteMessage(Handle()));
         }
+        break;
+    }
+    case PeerActionKind::SendCollectionTo:
+        qCDebug(lcKorvelPeers).noquote() << "sending the collection to" << action.peer;
+        m_link.SendTo(action.peer, StampedCollectionMessage(Handle(), m_document.Collection(), m_state, m_state));
         break;
     case PeerActionKind::SetViewMode:
         if (onSetViewMode)
@@ -83,20 +132,49 @@ void RunningCopies::Receive(const PeerMessage& message)
         if (onSelectPalette)
             onSelectPalette(action.value);
         break;
-    case PeerActionKind::ReplaceCollection: {
-        PaletteCollection received;
-        const PaletteFileResult result = ReadCollectionMessage(message, received);
-        if (!result.Ok()) {
-            // Another format number, or a stream that does not read: the document stays.
-            qCWarning(lcKorvelPeers).noquote() << "ignoring a collection from" << message.wParam << ":"
-                                               << result.detail;
-            break;
-        }
-        if (onReplaceCollection)
-            onReplaceCollection(received);
+    case PeerActionKind::ReplaceCollection:
+        TakeCollection(message);
         break;
     }
+}
+
+void RunningCopies::TakeCollection(const PeerMessage& message)
+{
+    // Only what this copy asked for: any other process of the user could send a collection.
+    const auto asked = m_asked.find(message.wParam);
+    if (asked == m_asked.end() || message.wParam == Handle()) {
+        qCWarning(lcKorvelPeers).noquote() << "dropping a collection nobody asked" << message.wParam << "for";
+        return;
     }
+    const std::optional<CollectionStamp> noticeBase = asked.value();
+    m_asked.erase(asked);
+    PaletteCollection received;
+    CollectionStamp state, base;
+    const PaletteFileResult result = ReadStampedCollectionMessage(message, received, state, base);
+    if (!result.Ok()) {
+        // Another format number, or a stream that does not read: the document stays.
+        qCWarning(lcKorvelPeers).noquote() << "ignoring a collection from" << message.wParam << ":" << result.detail;
+        return;
+    }
+    const bool atStart = std::exchange(m_startRequest, false);
+    if (!atStart && !(state > m_state))
+        return; // a later state is here already
+    // This copy's own change is lost when the winner was made on another state than it.
+    const bool ownChangeLost = !atStart && m_state.copy == Handle() && m_state.counter > 0
+        && noticeBase.value_or(base) != m_state;
+    m_clock = std::max(m_clock, state.counter);
+    m_state = std::max(m_state, state);
+    received.SetAutoCaption(m_document.Collection().AutoCaption());
+    {
+        const PaletteDocument::RemoteScope remote(m_document);
+        m_applying = true;
+        m_document.ReplaceCollection(received, QCoreApplication::translate("RunningCopies", "Changes from another copy"));
+        m_applying = false;
+    }
+    if (onCollectionTaken)
+        onCollectionTaken();
+    if (ownChangeLost && onOwnChangeLost)
+        onOwnChangeLost();
 }
 
 // ---------------------------------------------------------------------------------

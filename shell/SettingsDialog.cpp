@@ -413,7 +413,7 @@ QWidget* SettingsDialog::BuildPalettePage()
     layout->addWidget(new QLabel(QStringLiteral("Sample Swatch:"), page));
 
     // The sample is one list cell of a palette grid, drawn as the grid draws it.
-    grdCellSample = new SwatchGrid(page);
+    grdCellSample = new SwatchGrid(m_sample, page);
     grdCellSample->setObjectName(QStringLiteral("grdCellSample"));
     grdCellSample->setFixedSize(162, 36);
     grdCellSample->setFrameShape(QFrame::NoFrame);

@@ -6,6 +6,7 @@
 
 #include "colour/ColorManagement.h"
 #include "colour/ColorTypes.h"
+#include "document/PaletteDocument.h"
 #include "pickers/ColorWheel.h"
 
 #include <QDialog>
@@ -171,4 +172,6 @@ private:
     // The hex switches as they were when the dialog opened, for Cancel.
     bool m_initialShortHand = true;
     bool m_initialLowerCase = true;
+    // The sample cell's one swatch, apart from the user's palettes.
+    PaletteDocument m_sample;
 };

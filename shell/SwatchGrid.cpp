@@ -133,9 +133,10 @@ QFont GridFont(bool bold, int pointSize)
 
 } // namespace
 
-SwatchGrid::SwatchGrid(QWidget* parent)
+SwatchGrid::SwatchGrid(PaletteDocument& document, QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_paletteList(std::make_unique<PaletteCollection>())
+    , m_document(document)
+    , m_documentAlive(&document)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -151,33 +152,31 @@ SwatchGrid::SwatchGrid(QWidget* parent)
     m_autoScrollTimer->setInterval(kAutoScrollMs);
     connect(m_autoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollTick(); });
 
-    // The handlers go in before the first palette exists: a collection copies them into the
-    // palettes it creates, not into those it already has.
-    m_paletteList->onChange = [this](EventSource*) { ListChanged(); };
-    m_paletteList->onPaletteChange = [this](EventSource*) { PaletteChanged(); };
-    m_paletteList->onColorChange = [this](EventSource*) { ColorChanged(); };
-    m_paletteList->SetOnAutoCaption([this](EventSource* sender, QString& caption) {
+    connect(&m_document, &PaletteDocument::paletteSetChanged, this, [this] { ListChanged(); });
+    connect(&m_document, &PaletteDocument::paletteChanged, this, [this](int index) {
+        if (index == m_document.CurrentIndex())
+            PaletteChanged();
+    });
+    connect(&m_document, &PaletteDocument::colorsChanged, this, [this](int index) {
+        if (index == m_document.CurrentIndex())
+            ColorChanged();
+    });
+    connect(&m_document, &PaletteDocument::modifiedChanged, this, [this] {
+        if (onModifiedChange)
+            onModifiedChange(this);
+    });
+    m_document.SetAutoCaptionHandler([this](EventSource* sender, QString& caption) {
         if (onAutoCaption)
             onAutoCaption(sender, caption);
     });
-    m_paletteList->BeginUpdate();
-    m_paletteList->Add(QStringLiteral("Palette 1"), true);
-    // Nobody listens yet; drop the pending notice rather than announce it on the first change.
-    m_paletteList->onChange = nullptr;
-    m_paletteList->EndUpdate();
-    m_paletteList->onChange = [this](EventSource*) { ListChanged(); };
     RecountRows();
 }
 
 SwatchGrid::~SwatchGrid()
 {
-    // The collection's palettes call back into the grid while they are freed; nobody is
-    // listening any more.
-    m_paletteList->onChange = nullptr;
-    for (int i = 0; i < m_paletteList->Count(); ++i) {
-        m_paletteList->Items(i)->onChange = nullptr;
-        m_paletteList->Items(i)->onColorChange = nullptr;
-    }
+    // The document may outlive its view; its captions must not call into a grid that is gone.
+    if (m_documentAlive)
+        m_document.SetAutoCaptionHandler(nullptr);
     onAutoCaption = nullptr;
 }
 
@@ -185,7 +184,7 @@ SwatchGrid::~SwatchGrid()
 
 Palette* SwatchGrid::CurrentPalette() const
 {
-    return m_paletteList->Current();
+    return m_document.CurrentPalette();
 }
 
 int SwatchGrid::Count() const
@@ -201,16 +200,12 @@ Swatch* SwatchGrid::SwatchAt(int index) const
     return CurrentPalette()->Colors(index);
 }
 
-Swatch* SwatchGrid::PlaceColor(int index, Rgb color)
+Swatch* SwatchGrid::PlaceColor(int index, Rgb color, const QString& text)
 {
-    Palette* palette = CurrentPalette();
-    Swatch* swatch = palette->Insert(index);
-    // The list change is the one to announce; the colour of a swatch nobody has seen yet is
-    // not a second change.
-    const PaletteChangeEvent relay = std::exchange(swatch->onChange, nullptr);
-    swatch->SetColor(color);
-    swatch->onChange = relay;
-    return swatch;
+    SwatchValue value;
+    value.color = color;
+    value.autoCaption = CurrentPalette()->AutoCaption();
+    return m_document.InsertSwatches(m_document.CurrentIndex(), index, {value}, text);
 }
 
 Swatch* SwatchGrid::AddColor(Rgb color, bool focusValue)
@@ -220,11 +215,10 @@ Swatch* SwatchGrid::AddColor(Rgb color, bool focusValue)
     // Held back to the end, so that listeners find the colour, the focus and the changed flag
     // in place.
     BeginUpdate();
-    Swatch* swatch = PlaceColor(Count(), color);
+    Swatch* swatch = PlaceColor(Count(), color, tr("Add Color"));
     RecountRows();
     if (focusValue)
         FocusSwatch(swatch->index);
-    SetModified(true);
     EndUpdate();
     Invalidate();
     return swatch;
@@ -236,11 +230,10 @@ Swatch* SwatchGrid::InsertColor(int index, Rgb color, bool select)
         return nullptr;
     index = std::clamp(index, 0, Count());
     BeginUpdate();
-    Swatch* swatch = PlaceColor(index, color);
+    Swatch* swatch = PlaceColor(index, color, tr("Insert Color"));
     RecountRows();
     if (select)
         SelectSwatch(swatch->index);
-    SetModified(true);
     EndUpdate();
     Invalidate();
     return swatch;
@@ -248,8 +241,10 @@ Swatch* SwatchGrid::InsertColor(int index, Rgb color, bool select)
 
 Palette* SwatchGrid::AddPalette(const QString& title, bool makeCurrent)
 {
-    Palette* palette = m_paletteList->Add(title, makeCurrent);
-    SetModified(true);
+    PaletteValue value;
+    value.info.title = title;
+    value.info.autoCaption = m_document.Collection().AutoCaption();
+    Palette* palette = m_document.InsertPalette(m_document.PaletteCount(), value, makeCurrent, tr("Add Palette"));
     if (makeCurrent) {
         RecountRows();
         Invalidate();
@@ -262,7 +257,7 @@ void SwatchGrid::DeleteSwatch(int index)
     if (index < 0 || index >= Count())
         return;
     const int focused = FocusedIndex();
-    CurrentPalette()->Delete(index);
+    m_document.Edit(m_document.CurrentIndex(), tr("Delete Swatch"), [index](Palette& palette) { palette.Delete(index); });
     RecountRows();
     if (focused >= 0 && focused < Count())
         FocusSwatch(focused);
@@ -277,8 +272,7 @@ void SwatchGrid::ClearCurrentPalette()
 {
     BeginUpdate();
     m_selectedIndex = -1;
-    if (Palette* palette = CurrentPalette())
-        palette->Clear();
+    m_document.Edit(m_document.CurrentIndex(), tr("Clear Palette"), [](Palette& palette) { palette.Clear(); });
     EndUpdate();
     RecountRows();
     Invalidate();
@@ -288,20 +282,9 @@ void SwatchGrid::NewCollection()
 {
     BeginUpdate();
     m_selectedIndex = -1;
-    while (m_paletteList->Count() > 1)
-        m_paletteList->Delete(0);
-    if (m_paletteList->Count() == 0)
-        m_paletteList->Add(QStringLiteral("Palette 1"), true);
-    else
-        m_paletteList->SetItemIndex(0);
-    Palette* palette = m_paletteList->Items(0);
-    palette->Clear();
-    palette->SetTitle(QStringLiteral("Palette 1"));
-    palette->SetDescription(QString());
-    palette->SetURL(QString());
-    palette->SetAuthor(QString());
-    // Keywords describe the palette that is gone as much as its description does.
-    palette->SetKeywords(QString());
+    const QString fileName = m_document.FileName();
+    m_document.ResetToNew();
+    m_document.SetFileName(fileName);
     EndUpdate();
     RecountRows();
     Invalidate();
@@ -310,8 +293,8 @@ void SwatchGrid::NewCollection()
 void SwatchGrid::RemoveDuplicates()
 {
     BeginUpdate();
-    if (Palette* palette = CurrentPalette())
-        palette->RemoveDuplicates();
+    m_document.Edit(
+        m_document.CurrentIndex(), tr("Remove Duplicates"), [](Palette& palette) { palette.RemoveDuplicates(); });
     EndUpdate();
     RecountRows();
     Invalidate();
@@ -344,21 +327,21 @@ void SwatchGrid::EndUpdate()
 
 void SwatchGrid::NextPalette()
 {
-    m_paletteList->Next();
+    m_document.Next();
     RecountRows();
     Invalidate();
 }
 
 void SwatchGrid::PreviousPalette()
 {
-    m_paletteList->Previous();
+    m_document.Previous();
     RecountRows();
     Invalidate();
 }
 
 void SwatchGrid::SelectPalette(int index)
 {
-    if (!m_paletteList->TrySetItemIndex(index))
+    if (!m_document.SetCurrentIndex(index))
         return;
     RecountRows();
     Invalidate();
@@ -1215,10 +1198,8 @@ void SwatchGrid::DropColor(const ColorDrag& dragValue, int dropIndex, Qt::Keyboa
         if (from < 0 || from >= Count())
             return;
         const int to = dropIndex < 0 ? Count() - 1 : dropIndex;
-        if (from != to) {
-            palette->Move(from, to);
-            SetModified(true);
-        }
+        if (from != to)
+            m_document.MoveSwatch(m_document.CurrentIndex(), from, to, tr("Move Swatch"));
         FocusSwatch(to);
         Invalidate();
         return;
@@ -1242,15 +1223,17 @@ void SwatchGrid::DropColor(const ColorDrag& dragValue, int dropIndex, Qt::Keyboa
     };
     auto replace = [&](Rgb color) {
         if (atSwatch) {
-            SwatchAt(dropIndex)->SetColor(color);
+            m_document.Edit(m_document.CurrentIndex(), tr("Replace Color"),
+                [&](Palette& palette) { palette.Colors(dropIndex)->SetColor(color); });
             SelectSwatch(dropIndex);
-            SetModified(true);
         } else {
             AddColor(color, true);
         }
     };
 
     BeginUpdate();
+    // However many colours one drop brings, it is one step to undo.
+    m_document.BeginStep(tr("Drop Colors"));
     const Palette* source = dragValue.sourcePalette;
     const int cols = dragValue.gridCols;
     const int rows = dragValue.gridRows;
@@ -1294,6 +1277,7 @@ void SwatchGrid::DropColor(const ColorDrag& dragValue, int dropIndex, Qt::Keyboa
             insert(dragValue.color);
         break;
     }
+    m_document.EndStep();
     EndUpdate();
     Invalidate();
 }

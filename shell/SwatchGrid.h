@@ -1,13 +1,14 @@
 #pragma once
-// The palette grid: holds the document (a palette collection with a current palette), draws
-// the current palette as thumbnails, a list or a compact list, reports rollovers, selections
-// and changes, and is both the source and a target of colour drags.
+// The palette grid: a view of a palette document. It draws the document's current palette as
+// thumbnails, a list or a compact list, reports rollovers, selections and changes, and is
+// both the source and a target of colour drags. What it changes (drops, moves, deletions)
+// it changes through the document, so every such change can be undone.
 //
 // Coordinates: every point the grid takes or reports (IndexAt, CellRect, mouse positions) is
 // in the coordinates of its viewport, the area the cells are drawn in; onMouseLeave and
 // onContextPopup report screen coordinates.
 //
-// Change notifications: the collection's palettes report to the grid, which passes them on
+// Change notifications: the document reports to the grid, which passes them on
 // as OnPaletteChange (list or texts of a palette changed), OnColorChange (a swatch changed)
 // and OnPaletteListChange (palettes added or deleted, another palette current). Between
 // BeginUpdate and EndUpdate they are held back; EndUpdate announces a held colour change,
@@ -22,12 +23,14 @@
 #include "colour/ColorVision.h"
 #include "colour/Colors.h"
 #include "colour/Events.h"
+#include "document/PaletteDocument.h"
 #include "palette/Palette.h"
 #include "pickers/ColorDrag.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -67,13 +70,15 @@ public:
     // A left press turns into a drag request after the pointer moved this far.
     static constexpr int kDragRequestDistance = 4;
 
-    explicit SwatchGrid(QWidget* parent = nullptr);
+    // Shows Document, which must outlive the grid's use of it.
+    explicit SwatchGrid(PaletteDocument& document, QWidget* parent = nullptr);
     ~SwatchGrid() override;
 
     // ---- the document
-    // Created with one palette "Palette 1", which is current.
-    PaletteCollection& PaletteList() { return *m_paletteList; }
-    const PaletteCollection& PaletteList() const { return *m_paletteList; }
+    PaletteDocument& Document() const { return m_document; }
+    // For reading; edits go through the document.
+    PaletteCollection& PaletteList() { return m_document.Collection(); }
+    const PaletteCollection& PaletteList() const { return m_document.Collection(); }
     // The collection's current palette, nullptr when it has none.
     Palette* CurrentPalette() const;
     // Swatches of the current palette (0 without one).
@@ -126,17 +131,9 @@ public:
     // The swatch under the last mouse press or context menu, -1 for none.
     int PopupSwatchIndex() const { return m_popupSwatchIndex; }
 
-    // Unsaved changes. Every command that changes the content sets it; onModifiedChange
-    // tells the window, which marks its title.
-    bool Modified() const { return m_modified; }
-    void SetModified(bool value)
-    {
-        if (m_modified == value)
-            return;
-        m_modified = value;
-        if (onModifiedChange)
-            onModifiedChange(this);
-    }
+    // The document's unsaved changes; onModifiedChange tells the window, which marks its title.
+    bool Modified() const { return m_document.IsModified(); }
+    void SetModified(bool value) { m_document.SetModified(value); }
 
     // MarkDuplicates of the current palette: whether two of its swatches share a colour.
     bool HasDuplicates();
@@ -272,7 +269,7 @@ private:
     void ListChanged();
     void PaletteChanged();
     void ColorChanged();
-    Swatch* PlaceColor(int index, Rgb color);
+    Swatch* PlaceColor(int index, Rgb color, const QString& text);
     bool SelectCell(int aCol, int aRow);
     void SetCurrentCell(int aCol, int aRow);
     void ScrollIntoView(int aCol, int aRow);
@@ -286,7 +283,8 @@ private:
     void DropColor(const ColorDrag& drag, int dropIndex, Qt::KeyboardModifiers modifiers);
     void ShowHintAt(QPoint pos, QPoint screenPos);
 
-    std::unique_ptr<PaletteCollection> m_paletteList;
+    PaletteDocument& m_document;
+    QPointer<PaletteDocument> m_documentAlive;
 
     AutoFillMode m_autoFill = afHorozontal;
     bool m_cell3D = true;
@@ -310,7 +308,6 @@ private:
 
     int m_selectedIndex = -1;
     int m_popupSwatchIndex = -1;
-    bool m_modified = false;
     int m_updateCount = 0;
     bool m_palettePending = false;
     bool m_colorPending = false;

@@ -3,6 +3,7 @@
 #include "colour/Colors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -248,7 +249,16 @@ void Swatch::Assign(const EventSource* source)
 // ---------------------------------------------------------------------------------------
 // Palette
 
-Palette::Palette() = default;
+std::uint64_t Palette::NewId()
+{
+    static std::atomic<std::uint64_t> counter {0};
+    return ++counter;
+}
+
+Palette::Palette()
+    : id(NewId())
+{
+}
 
 Palette::~Palette()
 {
@@ -389,6 +399,56 @@ void Palette::Move(int curIndex, int newIndex)
         m_items.erase(m_items.begin() + curIndex);
         m_items.insert(m_items.begin() + newIndex, std::move(item));
     }
+    Renumber();
+    Changed();
+}
+
+Swatch* Palette::InsertRange(int index, int count)
+{
+    if (index < 0 || index > Count())
+        ThrowListIndex(index);
+    if (count <= 0)
+        return nullptr;
+    std::vector<std::unique_ptr<Swatch>> fresh;
+    fresh.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        fresh.push_back(NewColor());
+    m_items.insert(m_items.begin() + index, std::make_move_iterator(fresh.begin()),
+        std::make_move_iterator(fresh.end()));
+    Renumber();
+    Changed();
+    return m_items[static_cast<size_t>(index)].get();
+}
+
+void Palette::DeleteRange(int index, int count)
+{
+    index = std::max(index, 0);
+    count = std::min(count, Count() - index);
+    if (count > 0) {
+        std::vector<std::unique_ptr<Swatch>> gone(std::make_move_iterator(m_items.begin() + index),
+            std::make_move_iterator(m_items.begin() + index + count));
+        m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
+        gone.clear();
+        Renumber();
+    }
+    Changed();
+}
+
+void Palette::Reorder(const std::vector<int>& order)
+{
+    if (order.size() != m_items.size())
+        throw std::invalid_argument("Reorder: not a permutation of the palette");
+    std::vector<char> seen(order.size(), 0);
+    for (const int from : order) {
+        if (from < 0 || from >= Count() || seen[static_cast<size_t>(from)])
+            throw std::invalid_argument("Reorder: not a permutation of the palette");
+        seen[static_cast<size_t>(from)] = 1;
+    }
+    std::vector<std::unique_ptr<Swatch>> reordered;
+    reordered.reserve(m_items.size());
+    for (const int from : order)
+        reordered.push_back(std::move(m_items[static_cast<size_t>(from)]));
+    m_items.swap(reordered);
     Renumber();
     Changed();
 }
@@ -580,6 +640,39 @@ Palette* PaletteCollection::Add(const QString& title, bool makeCurrent)
         m_itemIndex = Count() - 1;
     Changed();
     return result;
+}
+
+Palette* PaletteCollection::Insert(int index, const QString& title, bool makeCurrent)
+{
+    index = std::clamp(index, 0, Count());
+    auto palette = std::make_unique<Palette>();
+    palette->SetTitle(title);
+    palette->SetAutoCaption(m_autoCaption);
+    Wire(*palette);
+    m_items.insert(m_items.begin() + index, std::move(palette));
+    Palette* result = m_items[static_cast<size_t>(index)].get();
+    if (makeCurrent)
+        m_itemIndex = index;
+    else if (m_itemIndex >= index)
+        ++m_itemIndex;
+    Changed();
+    return result;
+}
+
+Palette* PaletteCollection::FindId(std::uint64_t id) const
+{
+    for (const auto& palette : m_items)
+        if (palette->id == id)
+            return palette.get();
+    return nullptr;
+}
+
+int PaletteCollection::IndexOfId(std::uint64_t id) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[static_cast<size_t>(i)]->id == id)
+            return i;
+    return -1;
 }
 
 void PaletteCollection::Delete(int index)

@@ -167,6 +167,16 @@ public:
     // Moves one swatch; fires onChange. Indices outside 0..Count-1 throw
     // std::out_of_range and change nothing.
     void Move(int curIndex, int newIndex);
+    // Count new swatches before Index (0..Count), renumbered once, onChange once; the first
+    // of them is returned (nullptr for a count of 0). An index outside 0..Count throws.
+    Swatch* InsertRange(int index, int count);
+    // Frees the swatches Index..Index+Count-1 (clipped to the palette), renumbered once,
+    // onChange once. Large palettes lose thousands of swatches at a time: one by one would
+    // renumber the rest after every swatch.
+    void DeleteRange(int index, int count);
+    // Puts the swatch at Order[i] to position i. Order must be a permutation of 0..Count-1
+    // (anything else throws std::invalid_argument and changes nothing). Fires onChange.
+    void Reorder(const std::vector<int>& order);
 
     // First position with exactly this colour, -1 if none; IndexOfFrom starts at Start
     // (a negative start searches from 0).
@@ -210,6 +220,13 @@ public:
     NotifyEvent onChange;
     // One of the swatches changed; the sender is the palette.
     PaletteChangeEvent onColorChange;
+
+    // Names this palette for as long as the program runs, also across Assign, so that a
+    // dialog or an undo step can find it again after other palettes came and went. Every
+    // palette gets a fresh one; whoever re-creates a palette it removed may give it back.
+    std::uint64_t id;
+    // An id no palette of this run has had yet.
+    static std::uint64_t NewId();
 
 private:
     friend class PaletteCollection;
@@ -270,9 +287,15 @@ public:
     // A new palette with this title, the collection's AutoCaption and handlers,
     // appended and, with MakeCurrent, made current; fires onChange.
     Palette* Add(const QString& title, bool makeCurrent);
+    // The same, inserted before Index (clamped to 0..Count); the current index keeps
+    // pointing at the palette it pointed at unless MakeCurrent.
+    Palette* Insert(int index, const QString& title, bool makeCurrent);
     // Frees the palette at a valid Index; the current index steps back when it falls
     // off the end. Fires onChange in every case.
     void Delete(int index);
+    // The palette with this id, nullptr when the collection has none; IndexOfId gives -1.
+    Palette* FindId(std::uint64_t id) const;
+    int IndexOfId(std::uint64_t id) const;
     // Frees all palettes, ItemIndex becomes -1; fires nothing.
     void Clear();
     // Step the current index within 0..Count-1; on success fire onChange and return true.

@@ -35,6 +35,8 @@ inline constexpr char kMsgSelectPalette[] = "WM_KV_SEL_PAL";
 inline constexpr char kMsgPaletteMode[] = "WM_KV_PAL_MODE";
 inline constexpr char kMsgCopyData[] = "WM_COPYDATA";
 inline constexpr qint64 kCopyDataCollectionId = 1378;
+// The same collection stream after a header naming the state it is (see PeerProtocol.h).
+inline constexpr qint64 kCopyDataStampedCollectionId = 1379;
 
 // The activation message of a second start: "Msg_" + the program's file name (no folder).
 QString ActivationMessageName(const QString& programFilePath);

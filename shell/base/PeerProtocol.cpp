@@ -1,6 +1,7 @@
 #include "shell/base/PeerProtocol.h"
 
 #include <QBuffer>
+#include <QtEndian>
 
 static bool Is(const PeerMessage& message, const char* name)
 {
@@ -11,7 +12,8 @@ PeerAction DecidePeerAction(const PeerMessage& message, quint64 ownHandle, int p
 {
     PeerAction action;
     if (Is(message, kMsgCopyData)) {
-        if (message.lParam == kCopyDataCollectionId && !message.data.isEmpty())
+        if ((message.lParam == kCopyDataCollectionId || message.lParam == kCopyDataStampedCollectionId)
+            && !message.data.isEmpty())
             action.kind = PeerActionKind::ReplaceCollection;
         return action;
     }
@@ -84,4 +86,68 @@ PaletteFileResult ReadCollectionMessage(const PeerMessage& message, PaletteColle
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     return ReadCollectionStream(buffer, list);
+}
+
+namespace {
+
+constexpr int kStampBytes = 16;
+
+void PutStamp(QByteArray& out, CollectionStamp stamp)
+{
+    char bytes[kStampBytes];
+    qToBigEndian<quint64>(stamp.counter, bytes);
+    qToBigEndian<quint64>(stamp.copy, bytes + 8);
+    out.append(bytes, kStampBytes);
+}
+
+CollectionStamp GetStamp(const char* bytes)
+{
+    return {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8)};
+}
+
+} // namespace
+
+PeerMessage StampedChangeMessage(quint64 ownHandle, CollectionStamp state, CollectionStamp base)
+{
+    PeerMessage message = Make(kMsgPaletteChanged, ownHandle, static_cast<qint64>(state.counter));
+    PutStamp(message.data, base);
+    return message;
+}
+
+std::optional<CollectionStamp> NoticeBase(const PeerMessage& message)
+{
+    if (message.data.size() != kStampBytes)
+        return std::nullopt;
+    return GetStamp(message.data.constData());
+}
+
+PeerMessage StampedCollectionMessage(
+    quint64 ownHandle, const PaletteCollection& list, CollectionStamp state, CollectionStamp base)
+{
+    PeerMessage message = Make(kMsgCopyData, ownHandle, kCopyDataStampedCollectionId);
+    PutStamp(message.data, state);
+    PutStamp(message.data, base);
+    message.data.append(CollectionStreamBytes(list));
+    return message;
+}
+
+PaletteFileResult ReadStampedCollectionMessage(
+    const PeerMessage& message, PaletteCollection& list, CollectionStamp& state, CollectionStamp& base)
+{
+    if (Is(message, kMsgCopyData) && message.lParam == kCopyDataStampedCollectionId) {
+        if (message.data.size() < 2 * kStampBytes) {
+            PaletteFileResult truncated;
+            truncated.error = PaletteFileError::Truncated;
+            truncated.detail = QStringLiteral("a collection message shorter than its stamps");
+            return truncated;
+        }
+        state = GetStamp(message.data.constData());
+        base = GetStamp(message.data.constData() + kStampBytes);
+        QByteArray data = message.data.mid(2 * kStampBytes);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        return ReadCollectionStream(buffer, list);
+    }
+    state = base = CollectionStamp {};
+    return ReadCollectionMessage(message, list);
 }

@@ -50,7 +50,8 @@ const int kAutoSaveWriterRole = [] {
 // The document's commands without a main window around them.
 class BareHost : public IPaletteHost {
 public:
-    SwatchGrid grid;
+    PaletteDocument document;
+    SwatchGrid grid {document};
     KorvelSettings settings;
     UserPrompts answers;
     SwatchGrid& PaletteGrid() override { return grid; }
@@ -60,7 +61,7 @@ public:
     void UpdatePaletteStatus() override { }
     void SetPaletteViewMode(int) override { }
     void SetDocumentCaption(const QString&) override { }
-    void NotifyPaletteChanged() override { }
+    void ShowStatus(const QString&) override { }
     void ReportError(const QString& message) override
     {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());

@@ -185,23 +185,27 @@ TEST(PaletteWizard, SnapsToAnotherPaletteOfTheDocument)
     EXPECT_EQ(f.dialog.SnapToPalette(2), 2);
 }
 
-TEST(PaletteWizard, RunWritesBackOnlyOnOk)
+TEST(PaletteWizard, RunWritesBackOnlyOnOkAsOneStep)
 {
-    Palette current;
-    current.SetTitle(QStringLiteral("Mine"));
-    for (unsigned c : {0x112233u, 0x112233u})
-        current.Add()->SetColor(Hex(c));
-    PaletteCollection document;
+    PaletteDocument document;
+    document.Edit(0, QStringLiteral("set up"), [](Palette& current) {
+        current.SetTitle(QStringLiteral("Mine"));
+        for (unsigned c : {0x112233u, 0x112233u})
+            current.Add()->SetColor(Hex(c));
+    });
+    const int steps = document.UndoStack().count();
+    Palette& current = *document.CurrentPalette();
     // Cancel after a step: untouched.
-    EXPECT_FALSE(PaletteWizardDialog::Run(nullptr, current, document, cfRGB, 0, [](QDialog& dialog) {
+    EXPECT_FALSE(PaletteWizardDialog::Run(nullptr, document, cfRGB, 0, [](QDialog& dialog) {
         static_cast<PaletteWizardDialog&>(dialog).RemoveDuplicateColors();
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(current.Count(), 2);
     // OK without a change: nothing to write.
-    EXPECT_FALSE(PaletteWizardDialog::Run(nullptr, current, document, cfRGB, 0, [](QDialog&) { return int(QDialog::Accepted); }));
-    // OK after steps: the copy, title kept.
-    EXPECT_TRUE(PaletteWizardDialog::Run(nullptr, current, document, cfRGB, 0, [](QDialog& dialog) {
+    EXPECT_FALSE(PaletteWizardDialog::Run(nullptr, document, cfRGB, 0, [](QDialog&) { return int(QDialog::Accepted); }));
+    EXPECT_EQ(document.UndoStack().count(), steps);
+    // OK after steps: the copy, title kept, and one step to undo.
+    EXPECT_TRUE(PaletteWizardDialog::Run(nullptr, document, cfRGB, 0, [](QDialog& dialog) {
         auto& wizard = static_cast<PaletteWizardDialog&>(dialog);
         wizard.RemoveDuplicateColors();
         wizard.AddGrays(2, false);
@@ -209,6 +213,9 @@ TEST(PaletteWizard, RunWritesBackOnlyOnOk)
     }));
     EXPECT_EQ(ColorsOf(current), std::vector<Rgb>({Hex(0x112233), clWhite, clBlack}));
     EXPECT_EQ(current.Title(), QStringLiteral("Mine"));
+    EXPECT_EQ(document.UndoStack().count(), steps + 1);
+    document.UndoStack().undo();
+    EXPECT_EQ(ColorsOf(current), std::vector<Rgb>({Hex(0x112233), Hex(0x112233)}));
 }
 
 TEST(PaletteWizardInWindow, ButtonAndMenuOpenItAndOkIsOneChange)

@@ -27,8 +27,17 @@
 namespace {
 
 // A drag loop needs a real desktop; this grid records the drag it would have run.
-class RecordingGrid : public SwatchGrid {
+// The grid's document, built before the grid (bases are built in the order they are listed).
+struct OwnDocument {
+    PaletteDocument document;
+};
+
+class RecordingGrid : private OwnDocument, public SwatchGrid {
 public:
+    RecordingGrid()
+        : SwatchGrid(OwnDocument::document)
+    {
+    }
     std::vector<ColorDrag> drags;
 
 protected:
@@ -144,7 +153,8 @@ constexpr Rgb kGrey = RGB(128, 128, 128);
 
 TEST(SwatchGrid, StartsWithOnePaletteAndTheDefaults)
 {
-    SwatchGrid g;
+    PaletteDocument document;
+    SwatchGrid g(document);
     ASSERT_EQ(g.PaletteList().Count(), 1);
     ASSERT_NE(g.CurrentPalette(), nullptr);
     EXPECT_EQ(g.CurrentPalette()->Title(), QStringLiteral("Palette 1"));
