@@ -50,6 +50,12 @@ PaletteDocument::PaletteDocument(QObject* parent)
     m_collection->EndUpdate();
     WireCollection();
     connect(&m_undo, &QUndoStack::cleanChanged, this, [this] { UpdateModified(); });
+    // Undo and redo announce their change once the stack has moved, so that whoever hears
+    // it finds the stack, and with it the modified state, where it now is.
+    connect(&m_undo, &QUndoStack::indexChanged, this, [this] {
+        if (std::exchange(m_stepApplied, false))
+            ContentChanged();
+    });
 }
 
 PaletteDocument::~PaletteDocument()
@@ -308,7 +314,7 @@ void PaletteDocument::ApplyStep(EditStep& step, bool forward)
         if (index >= 0 && index != CurrentIndex())
             m_collection->SetItemIndex(index);
     }
-    ContentChanged();
+    m_stepApplied = true;
 }
 
 void PaletteDocument::ContentChanged()

@@ -159,6 +159,7 @@ private:
     bool m_unsavedOutsideHistory = false;
     bool m_modified = false;
     bool m_rebuilding = false;
+    bool m_stepApplied = false;
     std::uint64_t m_changeCount = 0;
     int m_holds = 0;
     int m_remote = 0;

@@ -170,6 +170,9 @@ void MainWindow::CollectionTakenFromCopy()
 
 void MainWindow::ShowChangeLostNotice()
 {
+    SetStatusText(1, tr("Your change was replaced by another copy's; Undo brings it back."));
+    if (m_options.prompts.message)
+        return; // scripted prompts: no window to answer
     // Not a modal question: the other copies go on meanwhile, and Undo stays in the menu.
     auto* notice = new QMessageBox(QMessageBox::Information, tr("Korvel"),
         tr("Another copy of Korvel changed the palettes at the same moment as this one, and its change was kept. "
@@ -180,9 +183,6 @@ void MainWindow::ShowChangeLostNotice()
     notice->setWindowModality(Qt::NonModal);
     QPushButton* undo = notice->addButton(tr("&Undo"), QMessageBox::AcceptRole);
     connect(undo, &QPushButton::clicked, this, [this] { m_document.UndoStack().undo(); });
-    SetStatusText(1, tr("Your change was replaced by another copy's; Undo brings it back."));
-    if (m_options.prompts.message)
-        return; // scripted prompts: no window to answer
     notice->show();
 }
 

@@ -32,13 +32,16 @@ RunningCopies::RunningCopies(PaletteDocument& document, const QString& folder)
                 LocalChange();
         });
     QObject::connect(&m_document, &PaletteDocument::released, &m_document, [this, alive = m_alive] {
-        if (!*alive)
-            return;
-        // What arrived while a dialog held the document, in the order it came.
-        const QList<PeerMessage> waiting = std::exchange(m_waiting, {});
-        for (const PeerMessage& message : waiting)
-            if (*alive)
-                Receive(message);
+        // What arrived while a dialog held the document, in the order it came; on a later
+        // turn, so the command that held it finishes its own edit first.
+        QTimer::singleShot(0, [this, alive] {
+            if (!*alive || m_document.IsHeld())
+                return;
+            const QList<PeerMessage> waiting = std::exchange(m_waiting, {});
+            for (const PeerMessage& message : waiting)
+                if (*alive)
+                    Receive(message);
+        });
     });
 }
 
@@ -64,8 +67,11 @@ void RunningCopies::RequestPalette()
 
 void RunningCopies::LocalChange()
 {
-    // A change here makes anything asked for before it out of date.
+    // A change here makes the answers to the request at start out of date: whoever holds
+    // something newer announces it.
     m_startRequest = false;
+    for (auto it = m_asked.begin(); it != m_asked.end();)
+        it = it.value() ? std::next(it) : m_asked.erase(it);
     const CollectionStamp base = m_state;
     m_state = {++m_clock, Handle()};
     if (IsOpen())

@@ -355,7 +355,8 @@ TEST_F(PalettePanelTest, ClearingFromASwatchAndDeletingSwatches)
     // No: nothing happens.
     Press(2);
     ASSERT_TRUE(Run(C::atnPaletteClearFromCurrent));
-    EXPECT_EQ(m_prompts.log, QStringList({QStringLiteral("confirm:Do you want to clear from current color?")}));
+    // The question names what goes: the swatch and how many follow it.
+    EXPECT_EQ(m_prompts.log, QStringList({QStringLiteral("confirm:Remove 'Color 3' and the 2 swatch(es) after it?")}));
     EXPECT_EQ(Grid().Count(), 5);
     // Yes on the third of five leaves two, and the document has changed.
     m_prompts.confirms = {mrYes};
@@ -363,6 +364,12 @@ TEST_F(PalettePanelTest, ClearingFromASwatchAndDeletingSwatches)
     EXPECT_EQ(Colors(), QList<Rgb>({RGB(1, 0, 0), RGB(2, 0, 0)}));
     EXPECT_TRUE(Grid().Modified());
     EXPECT_EQ(Panel().lblColorCount->text(), QStringLiteral("2 颜色"));
+    // One step: Undo brings all three back, and with them the saved state.
+    m_window->PaletteDoc().UndoStack().undo();
+    EXPECT_EQ(Colors(), QList<Rgb>({RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)}));
+    EXPECT_FALSE(Grid().Modified());
+    m_window->PaletteDoc().UndoStack().redo();
+    EXPECT_EQ(Colors(), QList<Rgb>({RGB(1, 0, 0), RGB(2, 0, 0)}));
 
     // Delete Swatch from the menu, with "Do not show again": the next one is not asked.
     AddColors({RGB(3, 0, 0), RGB(4, 0, 0)});

@@ -44,6 +44,8 @@ struct ScriptedPrompts {
     bool checkDoNotShowAgain = false;
     // Fills a dialog and says how it closed; when unset, dialogs are rejected.
     std::function<int(QDialog&)> onExec;
+    // Answers a confirmation itself (while it is "open") instead of the queue.
+    std::function<int(const QString& html)> onConfirm;
     std::vector<FileDialogRequest> requests;
 
     UserPrompts Make()
@@ -68,6 +70,8 @@ struct ScriptedPrompts {
         p.confirm = [this](const QString& html, int, bool& doNotShowAgain) {
             log << QStringLiteral("confirm:") + html;
             doNotShowAgain = checkDoNotShowAgain;
+            if (onConfirm)
+                return onConfirm(html);
             return Next(confirms, 7 /* mrNo */);
         };
         p.exec = [this](QDialog& dialog) {

@@ -2,6 +2,7 @@
 // palette commands' broadcasts) and what it does with their messages.
 #include "test_main_palette_util.h"
 
+#include "pickers/MessageBox.h"
 #include "shell/PalettePanel.h"
 #include "shell/RunningCopies.h"
 #include "shell/SwatchGrid.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,24 @@ protected:
     {
         return SpinUntil([&] { return Heard(name).size() >= count; });
     }
+    // The other copy announces a change with this counter and answers the request that
+    // follows with Message (by default, Sent as a stamped collection).
+    bool Deliver(const PaletteCollection& sent, quint64 counter, std::optional<PeerMessage> message = {})
+    {
+        m_heard.clear();
+        const CollectionStamp state {counter, m_other.Handle()};
+        m_other.SendTo(m_own, StampedChangeMessage(m_other.Handle(), state, CollectionStamp {}));
+        if (!HearsWithin(kMsgRequestPalette))
+            return false;
+        m_heard.clear();
+        m_other.SendTo(m_own, message.value_or(StampedCollectionMessage(m_other.Handle(), sent, state, {})));
+        return true;
+    }
+    static PaletteFileResult ReadAnswer(const PeerMessage& m, PaletteCollection& list)
+    {
+        CollectionStamp state, base;
+        return ReadStampedCollectionMessage(m, list, state, base);
+    }
 
     ScriptedPrompts m_prompts;
     PeerLink m_other;
@@ -107,41 +128,56 @@ TEST_F(MainRunningCopiesTest, AnswersRequestsAndTakesTheCollectionOfAnotherCopyW
     m_other.SendTo(m_own, RequestPaletteMessage(m_other.Handle()));
     ASSERT_TRUE(HearsWithin(kMsgCopyData));
     PaletteCollection answered;
-    ASSERT_TRUE(ReadCollectionMessage(Heard(kMsgCopyData).constFirst(), answered).Ok());
+    ASSERT_TRUE(ReadAnswer(Heard(kMsgCopyData).constFirst(), answered).Ok());
     EXPECT_EQ(Contents(answered), Contents(m_window->Document()));
+    const QStringList own = Contents(m_window->Document());
 
-    // A change announced elsewhere makes this copy ask the announcer.
-    m_heard.clear();
-    m_other.SendTo(m_own, PaletteChangedMessage(m_other.Handle()));
-    ASSERT_TRUE(HearsWithin(kMsgRequestPalette));
-    EXPECT_EQ(Heard(kMsgRequestPalette).constFirst().wParam, m_own);
-
-    // The collection it gets replaces the document; nothing goes back out.
+    // A collection nobody asked for is dropped: any process of the user could send one.
     PaletteCollection sent;
     FillPalettes(sent, QStringLiteral("From the other copy"), 3, 4);
     sent.SetItemIndex(1);
-    m_heard.clear();
-    m_other.SendTo(m_own, CollectionMessage(m_other.Handle(), sent));
+    m_other.SendTo(m_own, StampedCollectionMessage(m_other.Handle(), sent, {1000, m_other.Handle()}, {}));
+    QTest::qWait(300);
+    EXPECT_EQ(Contents(m_window->Document()), own);
+
+    // A later change announced elsewhere makes this copy ask the announcer, and the answer
+    // replaces the document as one undoable step; nothing goes back out.
+    ASSERT_TRUE(Deliver(sent, 50));
     ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Count() == 3; }));
     EXPECT_EQ(Contents(m_window->Document()), Contents(sent));
     EXPECT_EQ(m_window->PalettePanel()->cbCurrentPalette->currentIndex(), 1);
     QTest::qWait(300);
     EXPECT_TRUE(Heard(kMsgPaletteChanged).isEmpty());
     EXPECT_TRUE(m_prompts.log.isEmpty()) << m_prompts.log.join(u'\n').toStdString();
+    EXPECT_EQ(m_window->PaletteDoc().UndoStack().undoText(), QStringLiteral("Changes from another copy"));
 
-    // A stream of another format number, a damaged stream and another identifier leave
-    // the document as it is.
+    // An older state than the one held is not asked for.
+    m_heard.clear();
+    m_other.SendTo(m_own, StampedChangeMessage(m_other.Handle(), {10, m_other.Handle()}, {}));
+    QTest::qWait(300);
+    EXPECT_TRUE(Heard(kMsgRequestPalette).isEmpty());
+
+    // A stream of another format number, a damaged stream and another identifier, each
+    // the answer to a request, leave the document as it is.
     const QByteArray good = DocumentBytes(m_window->Document());
     PeerMessage other = CollectionMessage(m_other.Handle(), sent);
     other.data[3] = 100; // format 100 instead of 200
-    PeerMessage damaged = CollectionMessage(m_other.Handle(), sent);
+    PeerMessage damaged = StampedCollectionMessage(m_other.Handle(), sent, {60, m_other.Handle()}, {});
     damaged.data.chop(damaged.data.size() / 2);
     PeerMessage wrongId = CollectionMessage(m_other.Handle(), PaletteCollection());
-    wrongId.lParam = 1379;
+    wrongId.lParam = 1380;
+    quint64 counter = 60;
     for (const PeerMessage& m : {other, damaged, wrongId})
-        m_other.SendTo(m_own, m);
+        ASSERT_TRUE(Deliver(sent, ++counter, m));
     QTest::qWait(500);
     EXPECT_EQ(DocumentBytes(m_window->Document()), good);
+
+    // Undo takes this copy back to its own collection, and tells the others.
+    m_heard.clear();
+    m_window->PaletteDoc().UndoStack().undo();
+    EXPECT_EQ(Contents(m_window->Document()), own);
+    ASSERT_TRUE(HearsWithin(kMsgPaletteChanged));
+    EXPECT_GT(static_cast<quint64>(Heard(kMsgPaletteChanged).constLast().lParam), counter);
 }
 
 // A copy started with a palette file holds that file: it tells the others to take it
@@ -164,7 +200,7 @@ TEST_F(MainRunningCopiesTest, ACopyStartedWithAFileAnnouncesItInsteadOfAskingFor
     m_other.SendTo(started, RequestPaletteMessage(m_other.Handle()));
     ASSERT_TRUE(HearsWithin(kMsgCopyData));
     PaletteCollection answered;
-    ASSERT_TRUE(ReadCollectionMessage(Heard(kMsgCopyData).constFirst(), answered).Ok());
+    ASSERT_TRUE(ReadAnswer(Heard(kMsgCopyData).constFirst(), answered).Ok());
     EXPECT_EQ(Contents(answered), Contents(list));
 }
 
@@ -182,10 +218,82 @@ TEST_F(MainRunningCopiesTest, ADocumentWithAFileTakingAnotherCopysCollectionIsMa
 
     PaletteCollection sent;
     FillPalettes(sent, QStringLiteral("Other"), 1, 3);
-    m_other.SendTo(m_own, CollectionMessage(m_other.Handle(), sent));
+    ASSERT_TRUE(Deliver(sent, 100));
     ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Items(0)->Title() == QStringLiteral("Other"); }));
     EXPECT_TRUE(m_window->PaletteGrid().Modified());
     EXPECT_EQ(m_window->CurrentFileName(), file);
+    // Undoing it is back at what the file holds.
+    m_window->PaletteDoc().UndoStack().undo();
+    EXPECT_FALSE(m_window->PaletteGrid().Modified());
+}
+
+// Another copy's collection arriving while a dialog asks about a palette waits until the
+// dialog closes, so the answer acts on the palette the user was asked about (before, the
+// arriving collection freed it under the question and Yes wrote into freed memory).
+TEST_F(MainRunningCopiesTest, ACollectionArrivingWhileADialogHoldsAPaletteWaitsForIt)
+{
+    m_prompts.onExec = [](QDialog&) { return int(QDialog::Accepted); };
+    m_window->PaletteCommands().AddPalette();
+    m_window->AddColorToPalette(RGB(4, 4, 4));
+    ASSERT_EQ(m_window->Document().Count(), 2);
+    const QString asked = m_window->Document().Current()->Title();
+    PaletteCollection sent;
+    FillPalettes(sent, QStringLiteral("Arrived"), 3, 2);
+    bool delivered = false;
+    // While the confirmation is open, the other copy announces a change and sends its
+    // collection (the dialog's event loop runs meanwhile).
+    m_prompts.onConfirm = [&](const QString&) {
+        delivered = Deliver(sent, 500);
+        QTest::qWait(300);
+        EXPECT_EQ(m_window->Document().Count(), 2) << "nothing is taken while the question is open";
+        return int(mrYes);
+    };
+    m_window->PaletteCommands().DeletePalette();
+    ASSERT_TRUE(delivered);
+    // The palette asked about was deleted; then the waiting collection arrived, whole.
+    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Count() == 3; }));
+    EXPECT_EQ(Contents(m_window->Document()), Contents(sent));
+    m_window->PaletteDoc().UndoStack().undo();
+    ASSERT_EQ(m_window->Document().Count(), 1);
+    EXPECT_NE(m_window->Document().Items(0)->Title(), asked);
+}
+
+// Two copies on the real link change at the same moment (the second holds its messages
+// back, as an open dialog would, until both have changed): both settle on the same
+// collection, and the copy whose change lost gets it back with one Undo, which then
+// reaches the other copy too.
+TEST_F(MainRunningCopiesTest, TwoCopiesChangingAtOnceSettleOnOneAndTheLoserIsOneUndoAway)
+{
+    ScriptedPrompts secondPrompts;
+    std::unique_ptr<MainWindow> second = StartWith(secondPrompts);
+    MainWindow& a = *m_window;
+    MainWindow& b = *second;
+    ASSERT_TRUE(SpinUntil([&] { return Contents(a.Document()) == Contents(b.Document()); }));
+    auto holds = [](MainWindow& w, const QString& title) {
+        for (int i = 0; i < w.Document().Count(); ++i)
+            if (w.Document().Items(i)->Title() == title)
+                return true;
+        return false;
+    };
+    {
+        const DocumentHold held(b.PaletteDoc());
+        a.PaletteGrid().AddPalette(QStringLiteral("AAA"), true);
+        b.PaletteGrid().AddPalette(QStringLiteral("BBB"), true);
+        QTest::qWait(300);
+    }
+    ASSERT_TRUE(SpinUntil([&] { return Contents(a.Document()) == Contents(b.Document()); }));
+    QTest::qWait(300);
+    ASSERT_EQ(Contents(a.Document()), Contents(b.Document()));
+    const bool aWon = holds(a, QStringLiteral("AAA"));
+    EXPECT_NE(aWon, holds(a, QStringLiteral("BBB"))) << "exactly one of the two changes is kept";
+    MainWindow& loser = aWon ? b : a;
+    const QString lost = aWon ? QStringLiteral("BBB") : QStringLiteral("AAA");
+    EXPECT_FALSE(loser.StatusText(1).isEmpty()) << "the copy whose change lost is told";
+
+    loser.PaletteDoc().UndoStack().undo();
+    EXPECT_TRUE(holds(loser, lost));
+    ASSERT_TRUE(SpinUntil([&] { return holds(a, lost) && holds(b, lost); }));
+    EXPECT_EQ(Contents(a.Document()), Contents(b.Document()));
 }
 
 TEST_F(MainRunningCopiesTest, MirrorsSelectionAndViewModeButIgnoresItsOwnHandleAndBadValues)

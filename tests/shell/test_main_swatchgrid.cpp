@@ -266,7 +266,7 @@ TEST(SwatchGrid, DeleteSwatchKeepsTheFocusedIndexOrFallsToTheLast)
     t.g.DeleteSwatch(0);
     EXPECT_EQ(t.g.FocusedIndex(), 2);
     EXPECT_EQ(t.g.SwatchAt(2)->Color(), kYellow);
-    EXPECT_FALSE(t.g.Modified()) << "deleting a swatch leaves the changed flag alone";
+    EXPECT_TRUE(t.g.Modified()) << "a deleted swatch is unsaved work like any other change";
 
     t.g.FocusLast();
     EXPECT_EQ(t.g.FocusedIndex(), 3);

@@ -238,7 +238,7 @@ TEST(PeerProtocol, DecisionsFollowTheMessageAndIgnoreTheCopysOwn)
     FillCollection(doc, QStringLiteral("doc"), 1, 2);
     EXPECT_EQ(DecidePeerAction(CollectionMessage(other, doc), own, 3).kind, K::ReplaceCollection);
     PeerMessage otherId = CollectionMessage(other, doc);
-    otherId.lParam = 1379;
+    otherId.lParam = 1380;
     EXPECT_EQ(DecidePeerAction(otherId, own, 3).kind, K::None);
 }
 

@@ -54,7 +54,8 @@ protected:
             if (m.name != QLatin1String(kMsgCopyData))
                 return;
             PaletteCollection list;
-            if (!ReadCollectionMessage(m, list).Ok())
+            CollectionStamp state, base;
+            if (!ReadStampedCollectionMessage(m, list, state, base).Ok())
                 return;
             Seen& seen = m_seen[m.wParam];
             seen.answered = true;
