@@ -1,6 +1,7 @@
 # Korvel: the two commands a fresh machine needs are `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+ASAN_SHELL_BUILD ?= build-asan-shell
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
@@ -28,7 +29,8 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Every test, then the core's tests again under AddressSanitizer and UBSan.
+# Every test, then the core's and the document's tests again under AddressSanitizer and
+# UBSan, and the window's tests of the document and the running copies too.
 test: deps-test configure
 	./scripts/install-ruffle.sh $(BUILD)/ruffle
 	cmake --build $(BUILD) -j$(JOBS)
@@ -37,8 +39,13 @@ test: deps-test configure
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_CORE_ONLY=ON >/dev/null
-	cmake --build $(ASAN_BUILD) -j$(JOBS) --target korvel_core_tests
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L core
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target korvel_core_tests korvel_document_tests
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L 'core|document'
+	cmake -S . -B $(ASAN_SHELL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_BENCH=OFF >/dev/null
+	cmake --build $(ASAN_SHELL_BUILD) -j$(JOBS) --target korvel_mainwindow_tests korvel_shell_tests
+	# Use after free is what these runs are for; Qt's and fontconfig's caches at exit are not leaks of ours.
+	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_SHELL_BUILD) --output-on-failure -j$(JOBS) \
+		-R 'MainRunningCopiesTest|PeerProtocol|PeerLink|PalettePanelTest|PaletteWizard|RemoveSimilar|DocumentSafety|SwatchGrid'
 
 # Every benchmark of the project, one line per figure: "name: median unit".
 bench: deps
@@ -57,4 +64,4 @@ fuzz:
 	./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ASAN_SHELL_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
 #include "document/EditSteps.h"
 
-#include <algorithm>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace {
 
@@ -70,10 +70,10 @@ std::optional<PaletteEditStep> PaletteEditStep::Between(const PaletteValue& befo
         while (suffix < shorter - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
             ++suffix;
         step.m_first = static_cast<int>(prefix);
-        step.m_removed.assign(a.begin() + static_cast<std::ptrdiff_t>(prefix),
-            a.end() - static_cast<std::ptrdiff_t>(suffix));
-        step.m_inserted.assign(b.begin() + static_cast<std::ptrdiff_t>(prefix),
-            b.end() - static_cast<std::ptrdiff_t>(suffix));
+        step.m_removed.assign(
+            a.begin() + static_cast<std::ptrdiff_t>(prefix), a.end() - static_cast<std::ptrdiff_t>(suffix));
+        step.m_inserted.assign(
+            b.begin() + static_cast<std::ptrdiff_t>(prefix), b.end() - static_cast<std::ptrdiff_t>(suffix));
         changed = true;
     }
     if (!changed)

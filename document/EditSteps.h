@@ -90,7 +90,8 @@ private:
 // The whole collection replaced by another (what another running copy sent).
 class CollectionStep final : public EditStep {
 public:
-    CollectionStep(std::vector<PaletteValue> before, int currentBefore, std::vector<PaletteValue> after, int currentAfter);
+    CollectionStep(
+        std::vector<PaletteValue> before, int currentBefore, std::vector<PaletteValue> after, int currentAfter);
     std::uint64_t Apply(PaletteCollection& collection, bool forward) override;
     std::size_t Bytes() const override;
 

@@ -72,12 +72,10 @@ PaletteDocument::~PaletteDocument()
 void PaletteDocument::WireCollection()
 {
     m_collection->onChange = [this](EventSource*) { Q_EMIT paletteSetChanged(); };
-    m_collection->onPaletteChange = [this](EventSource* sender) {
-        Q_EMIT paletteChanged(m_collection->IndexOf(dynamic_cast<Palette*>(sender)));
-    };
-    m_collection->onColorChange = [this](EventSource* sender) {
-        Q_EMIT colorsChanged(m_collection->IndexOf(dynamic_cast<Palette*>(sender)));
-    };
+    m_collection->onPaletteChange
+        = [this](EventSource* sender) { Q_EMIT paletteChanged(m_collection->IndexOf(dynamic_cast<Palette*>(sender))); };
+    m_collection->onColorChange
+        = [this](EventSource* sender) { Q_EMIT colorsChanged(m_collection->IndexOf(dynamic_cast<Palette*>(sender))); };
     // Palettes already present keep the handlers they were given; give them the new ones.
     for (int i = 0; i < m_collection->Count(); ++i) {
         m_collection->Items(i)->onChange = m_collection->onPaletteChange;
@@ -201,7 +199,8 @@ bool PaletteDocument::Edit(int paletteIndex, const QString& text, const std::fun
     return true;
 }
 
-bool PaletteDocument::EditById(std::uint64_t paletteId, const QString& text, const std::function<void(Palette&)>& change)
+bool PaletteDocument::EditById(
+    std::uint64_t paletteId, const QString& text, const std::function<void(Palette&)>& change)
 {
     const int index = IndexOfId(paletteId);
     return index >= 0 && Edit(index, text, change);
