@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 120
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: deps deps-test configure build run install test test-asan bench fuzz clean
+.PHONY: deps deps-test configure build run install test test-asan test-asan-shell bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -29,8 +29,7 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Every test, then the core's and the document's tests again under AddressSanitizer and
-# UBSan, and the window's tests of the document and the running copies too.
+# Every test, then the core's and the document's tests again under AddressSanitizer and UBSan.
 test: deps-test configure
 	./scripts/install-ruffle.sh $(BUILD)/ruffle
 	cmake --build $(BUILD) -j$(JOBS)
@@ -41,6 +40,10 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_CORE_ONLY=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target korvel_core_tests korvel_document_tests
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L 'core|document'
+
+# The window's tests of the document, its dialogs and the running copies under ASan and UBSan
+# (a whole sanitised build of the program's libraries).
+test-asan-shell:
 	cmake -S . -B $(ASAN_SHELL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_SHELL_BUILD) -j$(JOBS) --target korvel_mainwindow_tests korvel_shell_tests
 	# Use after free is what these runs are for; Qt's and fontconfig's caches at exit are not leaks of ours.
