@@ -107,7 +107,10 @@ MainWindow::MainWindow(const StartOptions& options, QWidget* parent)
     ReopenAutoSave();
     if (!m_options.commandLine.fileName.isEmpty()) {
         LogEvent(QStringLiteral("Command line file: ") + m_options.commandLine.fileName);
-        m_openedCommandLineFile = OpenPaletteFile(m_options.commandLine.fileName, true, true);
+        // As File > Open: unsaved work in the collection kept from the last run is offered
+        // for saving before the file takes its place.
+        m_openedCommandLineFile = m_paletteCommands->SaveBeforeDiscarding()
+            && OpenPaletteFile(m_options.commandLine.fileName, true, true);
     }
     m_loading = false;
 

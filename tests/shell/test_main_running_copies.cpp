@@ -3,7 +3,12 @@
 #include "test_main_palette_util.h"
 
 #include "pickers/MessageBox.h"
+#include "output/PaletteDialog.h"
+#include "output/SwatchDialog.h"
+#include "shell/CommandSet.h"
 #include "shell/PalettePanel.h"
+#include "shell/PaletteWizardDialog.h"
+#include "shell/RemoveSimilarDialog.h"
 #include "shell/RunningCopies.h"
 #include "shell/SwatchGrid.h"
 #include "shell/base/PeerLink.h"
@@ -227,35 +232,107 @@ TEST_F(MainRunningCopiesTest, ADocumentWithAFileTakingAnotherCopysCollectionIsMa
     EXPECT_FALSE(m_window->PaletteGrid().Modified());
 }
 
-// Another copy's collection arriving while a dialog asks about a palette waits until the
-// dialog closes, so the answer acts on the palette the user was asked about (before, the
-// arriving collection freed it under the question and Yes wrote into freed memory).
+// Another copy's collection arriving while a dialog works on a palette waits until the
+// dialog closes, so what the dialog does acts on the palette it was opened for (before, the
+// arriving collection freed that palette under the dialog, and OK or Yes wrote into freed
+// memory). One row per dialog; each is answered so that it changes the palette.
 TEST_F(MainRunningCopiesTest, ACollectionArrivingWhileADialogHoldsAPaletteWaitsForIt)
 {
-    m_prompts.onExec = [](QDialog&) { return int(QDialog::Accepted); };
-    m_window->PaletteCommands().AddPalette();
-    m_window->AddColorToPalette(RGB(4, 4, 4));
-    ASSERT_EQ(m_window->Document().Count(), 2);
-    const QString asked = m_window->Document().Current()->Title();
-    PaletteCollection sent;
-    FillPalettes(sent, QStringLiteral("Arrived"), 3, 2);
-    bool delivered = false;
-    // While the confirmation is open, the other copy announces a change and sends its
-    // collection (the dialog's event loop runs meanwhile).
-    m_prompts.onConfirm = [&](const QString&) {
-        delivered = Deliver(sent, 500);
-        QTest::qWait(300);
-        EXPECT_EQ(m_window->Document().Count(), 2) << "nothing is taken while the question is open";
-        return int(mrYes);
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&)> run;
+        bool asksWithConfirm; // a confirmation box, else a dialog run by exec
     };
-    m_window->PaletteCommands().DeletePalette();
-    ASSERT_TRUE(delivered);
-    // The palette asked about was deleted; then the waiting collection arrived, whole.
-    ASSERT_TRUE(SpinUntil([&] { return m_window->Document().Count() == 3; }));
-    EXPECT_EQ(Contents(m_window->Document()), Contents(sent));
-    m_window->PaletteDoc().UndoStack().undo();
-    ASSERT_EQ(m_window->Document().Count(), 1);
-    EXPECT_NE(m_window->Document().Items(0)->Title(), asked);
+    const Case cases[] = {
+        {"Delete Palette", [](MainWindow& w) { w.PaletteCommands().DeletePalette(); }, true},
+        {"Clear Palette", [](MainWindow& w) { w.PaletteCommands().ClearPalette(); }, true},
+        {"Clear From Current Color",
+            [](MainWindow& w) {
+                // The swatch under the pointer is the one the command starts from.
+                SwatchGrid& grid = w.PaletteGrid();
+                const QPoint cell = grid.CellRect(grid.CellOfIndex(1).x(), grid.CellOfIndex(1).y()).center();
+                QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+                QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+                w.PaletteCommands().ClearFromCurrentColor();
+            },
+            true},
+        {"Palette Info", [](MainWindow& w) { w.PaletteCommands().EditPaletteInfo(); }, false},
+        {"Remove Similar Colors", [](MainWindow& w) { w.PaletteCommands().RemoveSimilar(); }, false},
+        {"Palette Wizard", [](MainWindow& w) { w.Commands()->Run(CommandId::atnPaletteWizard); }, false},
+        {"Swatch Info", [](MainWindow& w) { w.PaletteCommands().EditSwatchInfo(0, true); }, false},
+    };
+    // Shown, so that a press can pick the swatch Clear From Current Color starts from.
+    m_window->resize(1000, 720);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    quint64 counter = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.onExec = [](QDialog&) { return int(QDialog::Accepted); };
+        m_prompts.onConfirm = nullptr;
+        m_window->PaletteCommands().AddPalette();
+        // Two near twins, for Remove Similar Colors to have one to take out.
+        for (Rgb color : {RGB(100, 100, 100), RGB(101, 100, 100), RGB(200, 4, 4)})
+            m_window->AddColorToPalette(color);
+        const QByteArray before = DocumentBytes(m_window->Document());
+        PaletteCollection sent;
+        FillPalettes(sent, QStringLiteral("Arrived"), 3, 2);
+        // This copy asks for the other's collection before the dialog opens; the answer
+        // comes while it is open.
+        counter = std::max(counter, m_window->RunningCopies()->State().counter) + 1;
+        const CollectionStamp state {counter, m_other.Handle()};
+        m_heard.clear();
+        m_other.SendTo(m_own, StampedChangeMessage(m_other.Handle(), state, CollectionStamp {}));
+        ASSERT_TRUE(HearsWithin(kMsgRequestPalette));
+        bool delivered = false;
+        bool changedUnderTheDialog = false;
+        auto deliverWhileOpen = [&] {
+            // As the dialog shows it (Remove Similar previews in the palette itself).
+            const QByteArray atOpen = DocumentBytes(m_window->Document());
+            m_other.SendTo(m_own, StampedCollectionMessage(m_other.Handle(), sent, state, {}));
+            delivered = true;
+            QTest::qWait(300);
+            changedUnderTheDialog = DocumentBytes(m_window->Document()) != atOpen;
+        };
+        if (c.asksWithConfirm) {
+            m_prompts.onConfirm = [&](const QString&) {
+                deliverWhileOpen();
+                return int(mrYes);
+            };
+        } else {
+            m_prompts.onExec = [&](QDialog& dialog) {
+                deliverWhileOpen();
+                // Something for OK to change, whichever dialog this is.
+                if (auto* wizard = dynamic_cast<PaletteWizardDialog*>(&dialog))
+                    wizard->AddGrays(2, false);
+                if (auto* info = dynamic_cast<PaletteDialog*>(&dialog))
+                    info->SetTitle(QStringLiteral("Renamed"));
+                if (auto* swatch = dynamic_cast<SwatchDialog*>(&dialog))
+                    swatch->SetSwatchColor(RGB(9, 9, 9));
+                if (auto* similar = dynamic_cast<RemoveSimilarDialog*>(&dialog)) {
+                    similar->trkHue->setValue(30);
+                    similar->trkSat->setValue(10);
+                    similar->trkBrt->setValue(10);
+                }
+                return int(QDialog::Accepted);
+            };
+        }
+        m_heard.clear();
+        c.run(*m_window);
+        ASSERT_TRUE(delivered);
+        EXPECT_FALSE(changedUnderTheDialog) << "nothing is taken while the dialog is open";
+        // The dialog's change came after the other copy's, so it is the later state: the
+        // waiting collection is not taken over it, and the others hear of this change.
+        QTest::qWait(300);
+        const QByteArray afterDialog = DocumentBytes(m_window->Document());
+        EXPECT_NE(afterDialog, before) << "the dialog changed the palette it was opened for";
+        EXPECT_NE(Contents(m_window->Document()), Contents(sent));
+        ASSERT_TRUE(HearsWithin(kMsgPaletteChanged));
+        EXPECT_GT(static_cast<quint64>(Heard(kMsgPaletteChanged).constLast().lParam), state.counter);
+        // And it is one step.
+        m_window->PaletteDoc().UndoStack().undo();
+        EXPECT_EQ(DocumentBytes(m_window->Document()), before);
+    }
 }
 
 // Two copies on the real link change at the same moment (the second holds its messages
