@@ -492,10 +492,19 @@ void MainWindow::CheckColorDepth()
 
 void MainWindow::ReopenAutoSave()
 {
-    if (m_settings.savePaletteOnExit && m_paletteCommands->ReloadAutoSave())
+    if (m_settings.savePaletteOnExit && m_paletteCommands->ReloadAutoSave()) {
         LogEvent(QStringLiteral("Reopened the autosaved palettes"));
-    else
+        // The collection is the document it was at exit: its file, and its unsaved changes,
+        // which Save then writes to that file.
+        if (!m_settings.autoSavedDocumentFile.isEmpty()) {
+            m_document.SetFileName(m_settings.autoSavedDocumentFile);
+            SetDocumentCaption(m_settings.autoSavedDocumentFile);
+        }
+        if (m_settings.autoSavedDocumentModified)
+            m_document.SetModified(true);
+    } else {
         UpdatePaletteStatus();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -566,7 +575,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QString failure; // what the user reads when the autosave did not happen
         if (m_settings.savePaletteOnExit) {
             const PaletteFileResult result = m_paletteCommands->AutoSave();
-            if (!result.Ok()) {
+            if (result.Ok()) {
+                m_settings.autoSavedDocumentFile = m_document.FileName();
+                m_settings.autoSavedDocumentModified = m_document.IsModified();
+            } else {
                 const QString reason = result.message.isEmpty() ? result.detail : result.message;
                 LogEvent(QStringLiteral("Autosave failed: ") + result.detail);
                 ReportError(reason);

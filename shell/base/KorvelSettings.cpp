@@ -125,6 +125,8 @@ void KorvelSettings::ReadSettings(QSettings& store)
         const SettingsKey key(store, kAutosave);
         savePaletteOnExit = key.ReadBool(QStringLiteral("SavePaletteOnExit"), true);
         saveDesktopOnExit = key.ReadBool(QStringLiteral("SaveDesktopOnExit"), true);
+        autoSavedDocumentFile = key.ReadString(QStringLiteral("DocumentFile"), QString());
+        autoSavedDocumentModified = key.ReadBool(QStringLiteral("DocumentModified"), false);
     }
     {
         const SettingsKey key(store, kMainWindow);
@@ -242,6 +244,8 @@ void KorvelSettings::WriteSettings(QSettings& store) const
         SettingsKey key(store, kAutosave);
         key.WriteBool(QStringLiteral("SavePaletteOnExit"), savePaletteOnExit);
         key.WriteBool(QStringLiteral("SaveDesktopOnExit"), saveDesktopOnExit);
+        key.WriteString(QStringLiteral("DocumentFile"), autoSavedDocumentFile);
+        key.WriteBool(QStringLiteral("DocumentModified"), autoSavedDocumentModified);
     }
     {
         SettingsKey key(store, kMainWindow);

@@ -55,6 +55,11 @@ struct KorvelSettings {
     // "Autosave"
     bool savePaletteOnExit = true;
     bool saveDesktopOnExit = true;
+    // The file the autosaved collection belongs to and whether it held unsaved changes
+    // ("DocumentFile", "DocumentModified"), so the next start brings back a document that
+    // still knows its file and still needs saving.
+    QString autoSavedDocumentFile;
+    bool autoSavedDocumentModified = false;
 
     // "Main Window": read for RestoreWindowPlacement; the window fills it in before
     // WriteSettings.

@@ -169,6 +169,28 @@ TEST_F(DocumentSafety, ClosingWithUnsavedChangesAsksWhenTheyWouldBeLost)
     }
 }
 
+// Quitting with unsaved changes to a named document kept them in the autosave only: the
+// next start showed them under no file name, and Save asked for a new one.
+TEST_F(DocumentSafety, ANamedDocumentQuitWithChangesComesBackNamedAndModified)
+{
+    const QString file = MakeFile(QStringLiteral("named.kvfc"), 1);
+    {
+        auto window = StartWith(m_prompts);
+        ASSERT_TRUE(window->OpenPaletteFile(file, true, true));
+        window->PaletteGrid().AddColor(RGB(7, 8, 9), true);
+        ASSERT_TRUE(RequestClose(*window));
+    }
+    auto window = StartWith(m_prompts);
+    EXPECT_EQ(window->CurrentFileName(), file);
+    EXPECT_TRUE(window->PaletteGrid().Modified());
+    EXPECT_TRUE(window->windowTitle().contains(file));
+    ASSERT_TRUE(Run(*window, CommandId::atnFileSave));
+    EXPECT_FALSE(window->PaletteGrid().Modified());
+    PaletteCollection saved;
+    ASSERT_TRUE(ReadCollectionFile(saved, file).Ok());
+    EXPECT_EQ(saved.Items(0)->Colors(saved.Items(0)->Count() - 1)->Color(), RGB(7, 8, 9));
+}
+
 TEST_F(DocumentSafety, SaveStaysEnabledWhileAnEmptyPaletteIsCurrent)
 {
     auto window = StartWith(m_prompts);
