@@ -492,6 +492,7 @@ void MainWindow::CheckColorDepth()
 
 void MainWindow::ReopenAutoSave()
 {
+    m_paletteCommands->NoteAutoSaveAtStart();
     if (m_settings.savePaletteOnExit && m_paletteCommands->ReloadAutoSave()) {
         LogEvent(QStringLiteral("Reopened the autosaved palettes"));
         // The collection is the document it was at exit: its file, and its unsaved changes,
@@ -574,10 +575,18 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // When it is off, or fails, they would be lost: then the user decides.
         QString failure; // what the user reads when the autosave did not happen
         if (m_settings.savePaletteOnExit) {
-            const PaletteFileResult result = m_paletteCommands->AutoSave();
+            const AutoSaveWrite write = m_paletteCommands->AutoSave();
+            const PaletteFileResult& result = write.result;
+            if (result.Ok() && write.keptUnreadable) {
+                // The file that failed to load at start stays as it was; say where this
+                // run's palettes went instead.
+                LogEvent(QStringLiteral("Autosave kept unread; palettes written to ") + write.fileName);
+                m_prompts.message(QMessageBox::Information, write.notice, QMessageBox::Ok);
+            }
             if (result.Ok()) {
                 m_settings.autoSavedDocumentFile = m_document.FileName();
-                m_settings.autoSavedDocumentModified = m_document.IsModified();
+                // An untitled collection lives in the autosave itself: nothing more to save.
+                m_settings.autoSavedDocumentModified = !m_document.FileName().isEmpty() && m_document.IsModified();
             } else {
                 const QString reason = result.message.isEmpty() ? result.detail : result.message;
                 LogEvent(QStringLiteral("Autosave failed: ") + result.detail);

@@ -9,7 +9,6 @@
 #include "pickers/MessageBox.h"
 #include "shell/SwatchGrid.h"
 #include "shell/RemoveSimilarDialog.h"
-#include "shell/base/AutoSave.h"
 #include "shell/base/Folders.h"
 #include "shell/base/KorvelSettings.h"
 #include "shell/base/Version.h"
@@ -307,12 +306,20 @@ void PaletteCommands::OfferRecovery(const QString& fileName, const PaletteFileRe
     Document().SetModified(true);
 }
 
+AutoSaveRun& PaletteCommands::AutoSaveRunOfThisStart()
+{
+    if (!m_autoSaveRunBegun) {
+        m_autoSaveRun = BeginAutoSaveRun(m_host.PaletteSettings().folders.autoSaveFolder);
+        m_autoSaveRunBegun = true;
+    }
+    return m_autoSaveRun;
+}
+
 bool PaletteCommands::ReloadAutoSave()
 {
-    const QString folder = m_host.PaletteSettings().folders.autoSaveFolder;
     PaletteCollection read;
     read.SetAutoCaption(m_host.PaletteGrid().PaletteList().AutoCaption());
-    const AutoSaveRead autosave = ReadAutoSave(read, folder);
+    const AutoSaveRead autosave = ReadAutoSave(read, AutoSaveRunOfThisStart());
     if (!autosave.result) {
         // Nothing to show at start: a missing autosave is a first run, an unreadable one
         // (and its backup) goes to the status bar.
@@ -322,13 +329,17 @@ bool PaletteCommands::ReloadAutoSave()
         return false;
     }
     ApplyRead(read, true);
+    if (autosave.autoSaveUnreadable && autosave.fromBackup)
+        m_host.ShowStatus(QCoreApplication::translate("PaletteCommands",
+            "The palettes kept at the last exit could not be read; their backup was opened instead."));
     m_host.UpdatePaletteStatus();
     return true;
 }
 
-PaletteFileResult PaletteCommands::AutoSave()
+AutoSaveWrite PaletteCommands::AutoSave()
 {
-    return WriteAutoSave(m_host.PaletteGrid().PaletteList(), m_host.PaletteSettings().folders.autoSaveFolder);
+    AutoSaveRun& run = AutoSaveRunOfThisStart();
+    return WriteAutoSave(m_host.PaletteGrid().PaletteList(), m_host.PaletteSettings().folders.autoSaveFolder, run);
 }
 
 // ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "colour/ColorTypes.h"
 #include "palette/PaletteFiles.h"
 #include "shell/CommandHost.h"
+#include "shell/base/AutoSave.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -147,8 +148,13 @@ public:
     // missing or unreadable); it does not become the document's file. Returns whether one
     // was read.
     bool ReloadAutoSave();
-    // Keeps the previous autosave as its backup and writes the collection.
-    PaletteFileResult AutoSave();
+    // Keeps the autosave the run started with as its backup (once per run) and writes the
+    // collection; an autosave that could not be read at start is kept, and the collection
+    // goes to a file of its own (Notice says where).
+    AutoSaveWrite AutoSave();
+    // Notes what the autosave folder holds as the program starts; before anything reads or
+    // writes the autosave, whether or not it is on.
+    void NoteAutoSaveAtStart() { AutoSaveRunOfThisStart(); }
 
     // ---- palette operations, on the current palette unless they say otherwise
     // The palette dialog names a new palette, which becomes current.
@@ -236,4 +242,8 @@ private:
     void PaletteSetChanged();
 
     IPaletteHost& m_host;
+    // What this run found in the autosave folder when it started.
+    AutoSaveRun m_autoSaveRun;
+    bool m_autoSaveRunBegun = false;
+    AutoSaveRun& AutoSaveRunOfThisStart();
 };

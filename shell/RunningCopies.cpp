@@ -126,10 +126,17 @@ void RunningCopies::Process(const PeerMessage& message)
         }
         break;
     }
-    case PeerActionKind::SendCollectionTo:
+    case PeerActionKind::SendCollectionTo: {
+        const PeerMessage answer = StampedCollectionMessage(Handle(), m_document.Collection(), m_state, m_state);
+        // A collection larger than any copy reads would only be refused at the other end.
+        if (answer.data.size() > kMaxPaletteFileSize) {
+            qCWarning(lcKorvelPeers).noquote() << "the collection is too large to send to" << action.peer;
+            break;
+        }
         qCDebug(lcKorvelPeers).noquote() << "sending the collection to" << action.peer;
-        m_link.SendTo(action.peer, StampedCollectionMessage(Handle(), m_document.Collection(), m_state, m_state));
+        m_link.SendTo(action.peer, answer);
         break;
+    }
     case PeerActionKind::SetViewMode:
         if (onSetViewMode)
             onSetViewMode(action.value);

@@ -1,11 +1,13 @@
 #include "palette/PaletteFiles.h"
 
 #include "colour/Colors.h"
+#include "palette/FileAccess.h"
 #include "palette/Palette.h"
 #include "palette/TextCodec.h"
 #include "palette/XmlDoc.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,6 +43,33 @@ QString LegacyNotReadMessage(const QString& fileName)
     return QStringLiteral("'%1' could not be read.").arg(fileName);
 }
 
+QString Megabytes(qint64 bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+PaletteFileResult CollectionTooLarge(const QString& fileName, qint64 bytes)
+{
+    return Failure(PaletteFileError::TooLarge,
+        QCoreApplication::translate("PaletteFiles",
+            "'%1' was not saved: the palettes would take %2 MB, and Korvel opens collections of at most %3 MB.\r\n"
+            "Remove palettes or swatches, or save some of them in a file of their own.")
+            .arg(fileName, Megabytes(bytes), Megabytes(kMaxPaletteFileSize)),
+        QStringLiteral("the collection takes %1 bytes, more than the %2 its reader accepts")
+            .arg(bytes)
+            .arg(kMaxPaletteFileSize));
+}
+
+PaletteFileResult XmlCollectionTooLarge(const QString& fileName, const QString& reason)
+{
+    return Failure(PaletteFileError::TooLarge,
+        QCoreApplication::translate("PaletteFiles",
+            "'%1' was not saved: the palettes hold more than Korvel can open again as an XML collection.\r\n"
+            "Save them as a Korvel collection (.kvfc), or remove palettes or swatches.")
+            .arg(fileName),
+        reason);
+}
+
 // Appends copies of the palettes read into a collection of our own to the target, the
 // way a reader adding straight into the target would have left it: each appended
 // palette made current in turn. A failed read never gets here, so the target changes
@@ -55,36 +84,26 @@ void AppendPalettes(PaletteCollection& target, const PaletteCollection& read)
     target.EndUpdate();
 }
 
-// Reads what the device holds, in pieces, up to limit + 1 bytes: one byte over tells
-// an input that is too large from one that fits. Asking the device for the whole limit
-// at once would allocate all of it for every small input.
-QByteArray ReadUpTo(QIODevice& device, qint64 limit)
-{
-    QByteArray data;
-    constexpr qint64 kChunk = 64 * 1024;
-    while (data.size() <= limit) {
-        const QByteArray piece = device.read(std::min(kChunk, limit + 1 - data.size()));
-        if (piece.isEmpty())
-            break;
-        data += piece;
-    }
-    return data;
-}
-
 // Slurps a file for the readers, refusing what no palette file could be.
 std::optional<QByteArray> ReadWholeFile(
     const QString& fileName, PaletteFileResult& failure, const QString& unreadableMessage)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
+    QFile file;
+    QString reason;
+    switch (OpenRegularFile(file, fileName, &reason)) {
+    case OpenOutcome::Opened:
+        break;
+    case OpenOutcome::Missing:
         failure
             = Failure(PaletteFileError::FileNotFound, QString(), QStringLiteral("'%1' does not exist").arg(fileName));
         return std::nullopt;
-    }
-    QFile file(fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    case OpenOutcome::NotRegularFile:
+        failure = Failure(PaletteFileError::Unreadable, NotRegularFileMessage(fileName),
+            QStringLiteral("cannot open '%1': %2").arg(fileName, reason));
+        return std::nullopt;
+    case OpenOutcome::Failed:
         failure = Failure(PaletteFileError::Unreadable, unreadableMessage,
-            QStringLiteral("cannot open '%1': %2").arg(fileName, file.errorString()));
+            QStringLiteral("cannot open '%1': %2").arg(fileName, reason));
         return std::nullopt;
     }
     QByteArray data = ReadUpTo(file, kMaxPaletteFileSize);
@@ -429,6 +448,8 @@ PaletteFileResult WriteCollectionFile(const PaletteCollection& list, const QStri
     if (bytes.isEmpty())
         return Failure(PaletteFileError::WriteFailed, QString(),
             QStringLiteral("no writer for collection format %1").arg(formatValue));
+    if (bytes.size() > kMaxPaletteFileSize)
+        return CollectionTooLarge(fileName, bytes.size());
     return WriteFileWithBackup(fileName, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
@@ -442,6 +463,8 @@ QByteArray CollectionStreamBytes(const PaletteCollection& list)
 bool WriteCollectionStream(QIODevice& stream, const PaletteCollection& list)
 {
     const QByteArray bytes = CollectionStreamBytes(list);
+    if (bytes.size() > kMaxPaletteFileSize)
+        return false;
     return stream.write(bytes) == bytes.size();
 }
 
@@ -519,9 +542,12 @@ PaletteFileResult ReadXmlCollection(PaletteCollection& list, const QString& file
     return ReadXmlCollectionData(list, *data, fileName);
 }
 
-QByteArray XmlCollectionBytes(const PaletteCollection& list, const QString& version, const QString& generatorName)
+namespace {
+
+void BuildXmlCollection(
+    XmlDocument& doc, const PaletteCollection& list, const QString& version, const QString& generatorName)
 {
-    XmlDocument doc(QStringLiteral("RichColorCollection"));
+    doc.CreateRoot(QStringLiteral("RichColorCollection"));
     doc.SetEncoding(QStringLiteral("windows-1252"));
     doc.SetCompact(true);
     XmlElement* root = doc.Root();
@@ -548,16 +574,30 @@ QByteArray XmlCollectionBytes(const PaletteCollection& list, const QString& vers
             item->AppendChild(QStringLiteral("RGB"))->SetText(ColorToFullHex(c, true));
         }
     }
+}
+
+} // namespace
+
+QByteArray XmlCollectionBytes(const PaletteCollection& list, const QString& version, const QString& generatorName)
+{
+    XmlDocument doc;
+    BuildXmlCollection(doc, list, version, generatorName);
     return doc.SaveToBytes();
 }
 
 PaletteFileResult WriteXmlCollection(
     const PaletteCollection& list, const QString& fileName, const QString& version, const QString& generatorName)
 {
-    const QByteArray bytes = XmlCollectionBytes(list, version, generatorName);
-    if (bytes.isEmpty())
+    XmlDocument doc;
+    BuildXmlCollection(doc, list, version, generatorName);
+    const QByteArray bytes = doc.SaveToBytes();
+    if (bytes.isEmpty()) {
+        const XmlError error = doc.Error();
+        if (error == XmlError::TooMuchText || error == XmlError::TooDeep || error == XmlError::TooLarge)
+            return XmlCollectionTooLarge(fileName, doc.ErrorString());
         return Failure(
             PaletteFileError::WriteFailed, QString(), QStringLiteral("XML collection could not be encoded"));
+    }
     return WriteFileWithBackup(fileName, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
@@ -687,19 +727,27 @@ QString WriteErrorReason(const QString& fileName, const QFileDevice& file)
 
 PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::function<bool(QIODevice&)>& writeValue)
 {
-    if (QFileInfo(fileName).isDir())
+    const QFileInfo target(fileName);
+    if (target.isDir())
         return Failure(PaletteFileError::WriteFailed, QString(),
             QStringLiteral("cannot write '%1': a folder of that name is in the way").arg(fileName));
+    // A pipe or a device is not a document to replace, and copying it as the backup would
+    // wait for a writer that may never come.
+    if (target.exists() && !target.isFile())
+        return Failure(PaletteFileError::WriteFailed, QString(),
+            QStringLiteral("cannot write '%1': it is not a regular file").arg(fileName));
     const QString backup = BackupFileName(fileName);
     // A target that is itself named ".bak" is its own backup; the replace below still
     // never leaves it half written.
-    const bool useBackup = QFileInfo(backup).absoluteFilePath() != QFileInfo(fileName).absoluteFilePath();
-    if (useBackup && QFileInfo::exists(fileName)) {
-        if (QFileInfo::exists(backup))
-            QFile::remove(backup);
+    const bool useBackup = QFileInfo(backup).absoluteFilePath() != target.absoluteFilePath();
+    // Only a backup this save made is removed afterwards: a ".bak" that was already there
+    // may be anyone's, and is at most replaced by the new backup, which then stays.
+    bool removeBackup = false;
+    if (useBackup && target.exists()) {
+        const bool hadBackup = QFileInfo::exists(backup) || QFileInfo(backup).isSymLink();
         // A copy rather than a move, so the target keeps its good content until the new
-        // one is complete.
-        QFile::copy(fileName, backup);
+        // one is complete; the copy itself replaces an old backup only when complete.
+        removeBackup = CopyFileOver(fileName, backup) && !hadBackup;
     }
 
     QSaveFile file(fileName);
@@ -717,7 +765,14 @@ PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::functi
     if (!file.commit())
         return Failure(PaletteFileError::WriteFailed, QString(),
             QStringLiteral("cannot write '%1': %2").arg(fileName, WriteErrorReason(fileName, file)));
-    if (useBackup)
+    if (removeBackup)
         QFile::remove(backup);
     return {};
+}
+
+QString NotRegularFileMessage(const QString& fileName)
+{
+    return QCoreApplication::translate("PaletteFiles",
+        "'%1' could not be read: it is not a file but a folder, a pipe or a device.")
+        .arg(fileName);
 }

@@ -10,7 +10,14 @@
 // to the target at the end, so a failed read leaves the target exactly as it was.
 //
 // Readers never trust the bytes: a count or string length that needs more bytes than
-// remain ends the read as a truncated file instead of allocating or looping on it.
+// remain ends the read as a truncated file instead of allocating or looping on it. They
+// open only regular files (a pipe named like a palette is refused, not waited on).
+//
+// Readers and writers share the limits of FileLimits.h: a collection larger than its
+// format's reader accepts is not written (TooLarge, with the message the shell shows),
+// and the file on disk stays as it was.
+
+#include "palette/FileLimits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +37,8 @@ enum class PaletteFileError {
     Truncated, // a field runs past the end of the data
     NotXml, // the XML document could not be loaded
     NoPalettes, // an XML file without any palette
-    WriteFailed
+    WriteFailed,
+    TooLarge // more than the format's reader accepts: refused before anything was written
 };
 
 struct PaletteFileResult {
@@ -51,8 +59,6 @@ struct PaletteFileResult {
 inline constexpr char kCollectionSignature[] = "Korvel";
 inline constexpr int kCollectionFormat = 200;
 inline constexpr int kCollectionFormatOld = 100;
-// No palette document comes anywhere near this; larger input is refused unread.
-inline constexpr qint64 kMaxPaletteFileSize = 64 * 1024 * 1024;
 
 // --- Binary collection file (".kvfc") ---------------------------------------------
 
@@ -67,9 +73,10 @@ PaletteFileResult ReadCollectionData(PaletteCollection& list, const QByteArray& 
 int RecoverCollectionData(PaletteCollection& list, const QByteArray& data);
 int RecoverCollectionFile(PaletteCollection& list, const QString& fileName);
 
-// Format 200 or 100; any other number writes nothing and fails. The previous file is
-// kept as ".bak" beside the target while writing and removed after a good write; the
-// target itself is replaced only by a completely written file.
+// Format 200 or 100; any other number writes nothing and fails, as does a file larger
+// than kMaxPaletteFileSize (TooLarge). The previous file is kept as ".bak" beside the
+// target while writing (see WriteFileWithBackup); the target itself is replaced only by
+// a completely written file.
 PaletteFileResult WriteCollectionFile(
     const PaletteCollection& list, const QString& fileName, int format = kCollectionFormat);
 // The whole file's bytes; empty for an unknown format.
@@ -78,7 +85,8 @@ QByteArray CollectionFileBytes(const PaletteCollection& list, int format = kColl
 // --- Collection stream between running copies --------------------------------------
 
 // The int32 200 followed by the format-200 body (no signature). Returns whether every
-// byte was written.
+// byte was written; a stream larger than kMaxPaletteFileSize, which no reader would
+// take, is not written at all.
 bool WriteCollectionStream(QIODevice& stream, const PaletteCollection& list);
 QByteArray CollectionStreamBytes(const PaletteCollection& list);
 // Reads the format number itself; anything but 200 is ignored (UnknownFormat, List
@@ -94,8 +102,10 @@ PaletteFileResult ReadXmlCollectionData(PaletteCollection& list, const QByteArra
 // Version is the generator's version text (major.minorrelease), GeneratorName the
 // program's name. Declared encoding windows-1252, compact; characters outside that
 // code page are written as character references. Same ".bak" rule as the binary file.
+// A collection beyond the XML caps of FileLimits.h is refused as TooLarge.
 PaletteFileResult WriteXmlCollection(
     const PaletteCollection& list, const QString& fileName, const QString& version, const QString& generatorName);
+// Empty when the collection is beyond the XML caps.
 QByteArray XmlCollectionBytes(const PaletteCollection& list, const QString& version, const QString& generatorName);
 
 // --- Legacy palette file (".kvf") ----------------------------------------------------
@@ -116,6 +126,12 @@ PaletteFileResult ReadColorSchemerData(Palette& palette, const QByteArray& data,
 QString BackupFileName(const QString& fileName);
 // Keeps a copy of an existing FileName as its ".bak", lets Write fill a temporary file
 // beside it and puts that in place of FileName only when Write returned true and every
-// byte reached the disk. On success the ".bak" is removed; on failure FileName is
-// untouched and the ".bak" stays.
+// byte reached the disk. On failure FileName is untouched and the ".bak" stays. On
+// success a ".bak" this save created is removed; one that was there before the save
+// holds the previous FileName afterwards, since the name was in use: a save never
+// deletes a ".bak" it did not make. A FileName that exists but is no regular file
+// (a folder, a pipe) is refused.
 PaletteFileResult WriteFileWithBackup(const QString& fileName, const std::function<bool(QIODevice&)>& write);
+
+// The message of a reader asked to open a folder, a pipe or a device.
+QString NotRegularFileMessage(const QString& fileName);

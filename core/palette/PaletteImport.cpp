@@ -1,6 +1,7 @@
 #include "palette/PaletteImport.h"
 
 #include "colour/Colors.h"
+#include "palette/FileAccess.h"
 #include "palette/Palette.h"
 #include "palette/TextCodec.h"
 
@@ -177,7 +178,11 @@ QString Truncated(const char* what) { return QStringLiteral("the file ends insid
 
 ReadError ReadGpl(ImportTarget& target, const QByteArray& data)
 {
-    const QStringList lines = DecodeFileText(data).split(QLatin1Char('\n'));
+    // Palettes pass through many editors: line ends of any system, names in more than
+    // one encoding, stray NULs from a padded file. None of that is a reason to refuse.
+    QStringList lines = SplitLines(DecodeMixedText(data));
+    for (QString& line : lines)
+        line.replace(QChar(0), QLatin1Char(' '));
     if (lines.isEmpty() || !lines.first().trimmed().startsWith(QLatin1String("GIMP Palette")))
         return QStringLiteral("it does not start with \"GIMP Palette\"");
     QString name;
@@ -411,7 +416,7 @@ ReadError ReadAct(ImportTarget& target, const QByteArray& data)
 
 ReadError ReadJascPal(ImportTarget& target, const QByteArray& data)
 {
-    QStringList lines = QString::fromLatin1(data).split(QLatin1Char('\n'));
+    QStringList lines = SplitLines(QString::fromLatin1(data));
     for (QString& line : lines)
         line = line.trimmed();
     if (lines.size() < 3 || lines[0] != u"JASC-PAL")
@@ -488,7 +493,7 @@ ReadError ReadRiffPal(ImportTarget& target, const QByteArray& data)
 // text, six digits standing alone as a word.
 ReadError ReadHexText(ImportTarget& target, const QByteArray& data, bool plainText)
 {
-    const QString text = DecodeFileText(data);
+    const QString text = DecodeMixedText(data);
     static const QRegularExpression kNamed(QStringLiteral(
         "(?:--|\\$|@)([A-Za-z_][A-Za-z0-9_-]{0,200})\\s*:\\s*#([0-9A-Fa-f]{8}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{3,4})(?![0-9A-Za-z_-])"));
     static const QRegularExpression kHash(
@@ -502,7 +507,7 @@ ReadError ReadHexText(ImportTarget& target, const QByteArray& data, bool plainTe
     };
     Palette* palette = target.NewPalette(QString());
     QSet<Rgb> seen;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = SplitLines(text);
     for (const QString& line : lines) {
         struct Found {
             qsizetype at;
@@ -516,9 +521,15 @@ ReadError ReadHexText(ImportTarget& target, const QByteArray& data, bool plainTe
             found.push_back({m.capturedStart(2), toColor(m.captured(2)), m.captured(1)});
             named.push_back(m.capturedStart(2) - 1);
         }
+        // Both matches come in the order of the line, so one pass over the named ones
+        // finds the colours they hold: a minified style sheet is one line of thousands.
+        auto nextNamed = named.cbegin();
         for (auto it = kHash.globalMatch(line); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            if (std::find(named.begin(), named.end(), m.capturedStart(0)) == named.end())
+            const qsizetype at = m.capturedStart(0);
+            while (nextNamed != named.cend() && *nextNamed < at)
+                ++nextNamed;
+            if (nextNamed == named.cend() || *nextNamed != at)
                 found.push_back({m.capturedStart(1), toColor(m.captured(1)), QString()});
         }
         if (plainText)
@@ -604,21 +615,29 @@ PaletteFileResult ReadImportedPaletteData(PaletteCollection& list, const QByteAr
 PaletteFileResult ReadImportedPalette(PaletteCollection& list, const QString& fileName)
 {
     PaletteFileResult failure;
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
+    QFile file;
+    QString reason;
+    switch (OpenRegularFile(file, fileName, &reason)) {
+    case OpenOutcome::Opened:
+        break;
+    case OpenOutcome::Missing:
         failure.error = PaletteFileError::FileNotFound;
         failure.detail = QStringLiteral("'%1' does not exist").arg(fileName);
         return failure;
-    }
-    QFile file(fileName);
-    failure.error = PaletteFileError::Unreadable;
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        failure.detail = QStringLiteral("cannot open '%1': %2").arg(fileName, file.errorString());
+    case OpenOutcome::NotRegularFile:
+        failure.error = PaletteFileError::Unreadable;
+        failure.detail = QStringLiteral("cannot open '%1': %2").arg(fileName, reason);
+        failure.message = NotRegularFileMessage(fileName);
+        return failure;
+    case OpenOutcome::Failed:
+        failure.error = PaletteFileError::Unreadable;
+        failure.detail = QStringLiteral("cannot open '%1': %2").arg(fileName, reason);
         failure.message = QStringLiteral("'%1' could not be read.").arg(fileName);
         return failure;
     }
+    failure.error = PaletteFileError::Unreadable;
     // One byte over the limit tells a file that is too large without reading all of it.
-    const QByteArray data = file.read(kMaxPaletteFileSize + 1);
+    const QByteArray data = ReadUpTo(file, kMaxPaletteFileSize);
     if (file.error() != QFileDevice::NoError) {
         failure.detail = QStringLiteral("cannot read '%1': %2").arg(fileName, file.errorString());
         failure.message = QStringLiteral("'%1' could not be read.").arg(fileName);

@@ -17,8 +17,7 @@
 
 class PaletteCollection;
 
-// More colours than any palette of these formats holds; a file claiming more is refused.
-inline constexpr int kMaxImportedColors = 65536;
+// A file of more than kMaxImportedColors colours (FileLimits.h) is refused.
 
 // The extensions (lower case, without the dot) read here.
 const QStringList& ImportedPaletteExtensions();

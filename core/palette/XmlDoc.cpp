@@ -1,7 +1,8 @@
 #include "palette/XmlDoc.h"
 
+#include "palette/FileAccess.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -180,36 +181,20 @@ bool XmlDocument::Fail(XmlError error, const QString& text) const
 bool XmlDocument::LoadFromFile(const QString& fileName)
 {
     m_root.reset();
-    QFileInfo info(fileName);
-    if (!info.exists())
+    QFile file;
+    QString reason;
+    switch (OpenRegularFile(file, fileName, &reason)) {
+    case OpenOutcome::Opened:
+        return LoadFromDevice(&file);
+    case OpenOutcome::Missing:
         return Fail(XmlError::FileNotFound, QStringLiteral("'%1' does not exist").arg(fileName));
-    if (!info.isFile())
-        return Fail(XmlError::Unreadable, QStringLiteral("'%1' is not a file").arg(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(XmlError::Unreadable, file.errorString());
-    return LoadFromDevice(&file);
-}
-
-namespace {
-
-// Reads what the device holds, in pieces, up to limit + 1 bytes: one byte over tells
-// an input that is too large from one that fits. Asking the device for the whole limit
-// at once would allocate all of it for every small input.
-QByteArray ReadUpTo(QIODevice& device, qint64 limit)
-{
-    QByteArray data;
-    constexpr qint64 kChunk = 64 * 1024;
-    while (data.size() <= limit) {
-        const QByteArray piece = device.read(std::min(kChunk, limit + 1 - data.size()));
-        if (piece.isEmpty())
-            break;
-        data += piece;
+    case OpenOutcome::NotRegularFile:
+        return Fail(XmlError::Unreadable, QStringLiteral("'%1' is not a file: %2").arg(fileName, reason));
+    case OpenOutcome::Failed:
+        break;
     }
-    return data;
+    return Fail(XmlError::Unreadable, reason);
 }
-
-} // namespace
 
 bool XmlDocument::LoadFromDevice(QIODevice* device)
 {
@@ -496,6 +481,106 @@ bool IsUnicodeEncoding(const QString& name)
     return n == u"UTF-8" || n == u"UTF8";
 }
 
+struct TreeSize {
+    qsizetype nodes = 0; // elements and attributes
+    qsizetype text = 0; // characters of text and attribute values as stored in the tree
+    int depth = 0; // elements nested inside each other, the root counting as one
+};
+
+TreeSize MeasureTree(const XmlElement& root)
+{
+    TreeSize size;
+    std::vector<std::pair<const XmlElement*, int>> pending {{&root, 1}};
+    while (!pending.empty()) {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        size.depth = std::max(size.depth, depth);
+        size.nodes += 1 + element->Attributes().size();
+        size.text += element->Text().size();
+        for (const auto& attribute : element->Attributes())
+            size.text += attribute.second.size();
+        for (int i = 0; i < element->ChildCount(); ++i)
+            pending.emplace_back(element->Child(i), depth + 1);
+    }
+    return size;
+}
+
+// The characters a reader counts against kMaxTextSize in the written body: everything
+// between the tags inside the root, the indentation included, and every attribute value,
+// a reference counting as the character it stands for. The body is the stream writer's
+// own output, so a plain scan of its tags is enough.
+qsizetype CharacterDataOf(const QString& body)
+{
+    const QChar* p = body.constData();
+    const QChar* end = p + body.size();
+    qsizetype count = 0;
+    int depth = 0;
+    // One character, or the reference starting at p; moves p past it.
+    const auto take = [&] {
+        if (*p != u'&') {
+            ++p;
+            return qsizetype(1);
+        }
+        const QChar* start = p;
+        while (p < end && *p != u';')
+            ++p;
+        if (p < end)
+            ++p;
+        // A numeric reference beyond the first plane reads as two UTF-16 units.
+        if (p - start > 3 && start[1] == u'#') {
+            const QString digits(start + 2, p - start - 3);
+            bool ok = false;
+            const uint code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+            return ok && code > 0xFFFF ? qsizetype(2) : qsizetype(1);
+        }
+        return qsizetype(1);
+    };
+    while (p < end) {
+        if (*p != u'<') {
+            const qsizetype n = take();
+            if (depth > 0)
+                count += n;
+            continue;
+        }
+        ++p;
+        if (p < end && (*p == u'?' || *p == u'!')) {
+            while (p < end && *p != u'>')
+                ++p;
+            ++p;
+            continue;
+        }
+        const bool closing = p < end && *p == u'/';
+        QChar quote;
+        bool selfClosing = false;
+        while (p < end) {
+            if (!quote.isNull()) {
+                if (*p == quote) {
+                    quote = QChar();
+                    ++p;
+                } else {
+                    count += take();
+                }
+                continue;
+            }
+            if (*p == u'"' || *p == u'\'') {
+                quote = *p++;
+                continue;
+            }
+            if (*p == u'>') {
+                selfClosing = p[-1] == u'/';
+                ++p;
+                break;
+            }
+            ++p;
+        }
+        if (closing)
+            --depth;
+        else if (!selfClosing)
+            ++depth;
+    }
+    return count;
+}
+
 } // namespace
 
 QByteArray XmlDocument::SaveToBytes() const
@@ -513,12 +598,38 @@ QByteArray XmlDocument::SaveToBytes() const
         return QByteArray();
     }
 
+    // What the reader would refuse is not written: whatever is saved loads again. The
+    // tree alone decides nesting and node count, and bounds the text from below, so a
+    // tree far too large is refused before its text is built.
+    const TreeSize size = MeasureTree(*m_root);
+    const auto tooMuchText = [&](qsizetype text) {
+        Fail(XmlError::TooMuchText,
+            QStringLiteral("%1 elements and attributes and %2 characters, more than %3 and %4")
+                .arg(size.nodes)
+                .arg(text)
+                .arg(kMaxNodes)
+                .arg(kMaxTextSize));
+        return QByteArray();
+    };
+    if (size.depth > kMaxDepth) {
+        Fail(XmlError::TooDeep, QStringLiteral("elements nested %1 deep, more than %2").arg(size.depth).arg(kMaxDepth));
+        return QByteArray();
+    }
+    if (size.nodes > kMaxNodes || size.text > kMaxTextSize)
+        return tooMuchText(size.text);
+
     QString body;
     {
         QXmlStreamWriter writer(&body);
         writer.setAutoFormatting(!m_compact);
         writer.setAutoFormattingIndent(2);
         WriteElement(writer, *m_root);
+    }
+    // Indentation is character data to the reader as well.
+    if (!m_compact) {
+        const qsizetype text = CharacterDataOf(body);
+        if (text > kMaxTextSize)
+            return tooMuchText(text);
     }
 
     // The writer leaves a carriage return in text as it is, and a reader turns CR LF into
@@ -558,6 +669,14 @@ QByteArray XmlDocument::SaveToBytes() const
     if (!m_compact)
         text += u'\n';
     for (qsizetype i = 0; i < body.size(); ++i) {
+        // Most of a document stands as it is: copied a run at a time.
+        qsizetype run = i;
+        while (run < body.size() && body.at(run) != u'\r' && (unicode || body.at(run).unicode() < 0x80))
+            ++run;
+        text.append(body.constData() + i, run - i);
+        if (run == body.size())
+            break;
+        i = run;
         const QChar c = body.at(i);
         if (c == u'\r') {
             text += QStringLiteral("&#13;");
@@ -573,10 +692,20 @@ QByteArray XmlDocument::SaveToBytes() const
             code = QChar::surrogateToUcs4(c, body.at(i + 1));
             width = 2;
         }
-        if (canEncode(code))
+        if (canEncode(code)) {
             text += body.mid(i, width);
-        else
-            text += QStringLiteral("&#%1;").arg(static_cast<quint32>(code));
+        } else {
+            // Written digit by digit: a text of Chinese captions in windows-1252 is
+            // nothing but references, and a string per character made saving it slow.
+            char16_t reference[16];
+            int n = 0;
+            for (char32_t rest = code; rest != 0 || n == 0; rest /= 10)
+                reference[n++] = static_cast<char16_t>(u'0' + rest % 10);
+            text += u"&#";
+            while (n > 0)
+                text += QChar(reference[--n]);
+            text += u';';
+        }
         i += width - 1;
     }
     if (!m_compact)
@@ -585,6 +714,11 @@ QByteArray XmlDocument::SaveToBytes() const
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
         Fail(XmlError::WriteFailed, QStringLiteral("text could not be encoded as '%1'").arg(encodingUsed));
+        return QByteArray();
+    }
+    if (bytes.size() > kMaxFileSize) {
+        Fail(XmlError::TooLarge,
+            QStringLiteral("the document takes %1 bytes, more than %2").arg(bytes.size()).arg(kMaxFileSize));
         return QByteArray();
     }
     return bytes;

@@ -8,7 +8,10 @@
 // a few hundred kilobytes of nested or repeated entities would otherwise expand to
 // gigabytes. Nothing outside the document is ever resolved. Character references and
 // the five predefined entities read as usual, and the character data the tree keeps
-// is capped, so no input costs more than a bounded amount of memory.
+// is capped, so no input costs more than a bounded amount of memory. The writer holds to
+// the same caps (FileLimits.h): a document it saves always loads again.
+
+#include "palette/FileLimits.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,7 +34,8 @@ enum class XmlError {
     EntityDeclared, // the DOCTYPE declares an entity
     TooMuchText, // more character data than kMaxTextSize, or more elements and attributes than kMaxNodes
     UnknownEncoding, // declared encoding we cannot decode
-    WriteFailed
+    WriteFailed,
+    TooLarge // the written document would be larger than kMaxFileSize
 };
 
 class XmlElement {
@@ -101,7 +105,8 @@ public:
     QString RootName() const;
 
     // Each load replaces the tree; on failure the document is left without a root
-    // and Error()/ErrorString() say why.
+    // and Error()/ErrorString() say why. Only a regular file is opened (Unreadable
+    // otherwise), so a pipe of that name cannot make the load wait.
     bool LoadFromFile(const QString& fileName);
     bool LoadFromBytes(const QByteArray& data);
     bool LoadFromDevice(QIODevice* device);
@@ -123,21 +128,21 @@ public:
     bool Compact() const { return m_compact; }
     void SetCompact(bool compact) { m_compact = compact; }
 
-    // The declaration, then the tree. Empty bytes when there is no root or the
-    // encoding is unknown.
+    // The declaration, then the tree. Empty bytes when there is no root, the encoding
+    // is unknown, or the reader would refuse the result: nesting beyond kMaxDepth
+    // (TooDeep), more nodes or characters than kMaxNodes and kMaxTextSize, indentation
+    // counted as the reader counts it (TooMuchText), more bytes than kMaxFileSize
+    // (TooLarge).
     QByteArray SaveToBytes() const;
     bool SaveToDevice(QIODevice* device) const;
     // Replaces the file as a whole (the old file survives a failed write).
     bool SaveToFile(const QString& fileName) const;
 
-    // Caps of the reader, public so tests can reach them.
-    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-    static constexpr int kMaxDepth = 512;
-    // Characters of element text and attribute values in the whole tree.
-    static constexpr qsizetype kMaxTextSize = 8 * 1024 * 1024;
-    // Elements and attributes in the whole tree: each costs a few hundred bytes, so a
-    // file of nothing but "<a/>" would otherwise take gigabytes.
-    static constexpr qsizetype kMaxNodes = 1024 * 1024;
+    // Caps of the reader and the writer alike (see FileLimits.h).
+    static constexpr qint64 kMaxFileSize = kMaxXmlFileSize;
+    static constexpr int kMaxDepth = kMaxXmlDepth;
+    static constexpr qsizetype kMaxTextSize = kMaxXmlTextSize;
+    static constexpr qsizetype kMaxNodes = kMaxXmlNodes;
 
 private:
     bool Fail(XmlError error, const QString& text) const;

@@ -1,17 +1,29 @@
 #include "palette/PaletteFiles.h"
 #include "palette/Palette.h"
+#include "palette/PaletteImport.h"
+#include "palette/XmlDoc.h"
 
 #include "HostileXml.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -276,6 +288,125 @@ TEST(CollectionFile, MissingAndUnreadableFiles)
     EXPECT_EQ(target.Snapshot(), before);
 }
 
+// What a writer produces, its reader must accept: a file just within the reader's limit
+// is written and opens again, one byte more is refused before anything on disk changes.
+// (Names of 0x80 bytes read from a .gpl become "€", three bytes each when saved, so an
+// imported file could grow past what the next start would open.)
+TEST(CollectionFile, CollectionTooLargeToReopenIsNotWritten)
+{
+    // One swatch whose caption fills the file; CJK characters keep the text in memory
+    // smaller than its bytes on disk.
+    const auto collection = [](qsizetype asciiChars, qsizetype cjkChars) {
+        auto list = std::make_unique<PaletteCollection>();
+        Swatch* swatch = list->Add("", true)->Add();
+        swatch->SetCaption(QString(asciiChars, u'x') + QString(cjkChars, QChar(0x4E2D)));
+        return list;
+    };
+    // An empty caption would be the automatic one, stored as its text: measure with one
+    // character instead.
+    const qint64 overhead = CollectionFileBytes(*collection(1, 0)).size() - 1;
+    const qint64 room = kMaxPaletteFileSize - overhead;
+    const qsizetype cjk = static_cast<qsizetype>(room / 3);
+    const qsizetype ascii = static_cast<qsizetype>(room % 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(U("Größe.kvfc"));
+    ASSERT_TRUE(WriteAll(path, "previous good file"));
+
+    const auto over = collection(ascii + 1, cjk);
+    const PaletteFileResult refused = WriteCollectionFile(*over, path);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error, PaletteFileError::TooLarge);
+    EXPECT_FALSE(refused.message.isEmpty());
+    EXPECT_EQ(ReadAll(path), "previous good file");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {U("Größe.kvfc")});
+    // The stream between running copies has the same limit; it lacks the file's ten
+    // bytes of signature.
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(WriteCollectionStream(stream, *collection(ascii + 11, cjk)));
+    EXPECT_EQ(stream.size(), 0);
+
+    const auto fits = collection(ascii, cjk);
+    ASSERT_TRUE(WriteCollectionFile(*fits, path));
+    EXPECT_EQ(QFileInfo(path).size(), kMaxPaletteFileSize);
+    PaletteCollection back;
+    const PaletteFileResult read = ReadCollectionFile(back, path);
+    ASSERT_TRUE(read) << read.detail.toStdString();
+    EXPECT_EQ(back.Items(0)->Colors(0)->Caption().size(), ascii + cjk);
+}
+
+// Opening a named pipe for reading waits for a writer: a pipe named like a palette hung
+// every reader. Each reader runs on a thread of its own here; one still waiting after a
+// few seconds is released by opening the pipe's other end, and the case fails.
+TEST(CollectionFile, APipeNamedLikeAPaletteDoesNotHangTheReaders)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> read; // true when the reader refused the pipe
+    };
+    const Case cases[] = {
+        {"pipe.kvfc", [](const QString& f) {
+             PaletteCollection list;
+             const PaletteFileResult r = ReadCollectionFile(list, f);
+             return r.error == PaletteFileError::Unreadable && !r.message.isEmpty() && list.Count() == 0;
+         }},
+        {"pipe2.kvfc", [](const QString& f) {
+             PaletteCollection list;
+             return RecoverCollectionFile(list, f) == 0 && list.Count() == 0;
+         }},
+        {"pipe.xml", [](const QString& f) {
+             PaletteCollection list;
+             const PaletteFileResult r = ReadXmlCollection(list, f);
+             return r.error == PaletteFileError::Unreadable && !r.message.isEmpty();
+         }},
+        {"pipe.kvf", [](const QString& f) {
+             PaletteCollection list;
+             return ReadLegacyPalettes(list, f).error == PaletteFileError::Unreadable;
+         }},
+        {"pipe.cs", [](const QString& f) {
+             Palette palette;
+             return ReadColorSchemer(palette, f).error == PaletteFileError::Unreadable;
+         }},
+        {"pipe.gpl", [](const QString& f) {
+             PaletteCollection list;
+             const PaletteFileResult r = ReadImportedPalette(list, f);
+             return r.error == PaletteFileError::Unreadable && !r.message.isEmpty();
+         }},
+        {"pipe.cff", [](const QString& f) {
+             XmlDocument doc;
+             return !doc.LoadFromFile(f) && doc.Error() == XmlError::Unreadable;
+         }},
+        // Saving over a pipe would first copy it as the backup.
+        {"target.kvfc", [](const QString& f) {
+             PaletteCollection list;
+             FillSample(list);
+             return WriteCollectionFile(list, f).error == PaletteFileError::WriteFailed;
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        const QByteArray local = QFile::encodeName(path);
+        ASSERT_EQ(::mkfifo(local.constData(), 0600), 0) << c.name;
+        std::packaged_task<bool()> task([&] { return c.read(path); });
+        std::future<bool> refused = task.get_future();
+        std::thread reader(std::move(task));
+        const bool finished = refused.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!finished) {
+            // A reader blocked in open() returns once a writer appears; closing the
+            // writer at once gives it an empty file.
+            const int fd = ::open(local.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        reader.join();
+        EXPECT_TRUE(finished) << c.name << ": the reader waited on the pipe";
+        EXPECT_TRUE(refused.get()) << c.name;
+        EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile()) << c.name << ": the pipe was replaced";
+    }
+}
+
 TEST(CollectionFile, PaletteCountAndCurrentIndex)
 {
     auto file = [](qint32 index, int palettes) {
@@ -362,17 +493,55 @@ TEST(CollectionBackup, GoodWriteReplacesAndLeavesNoBackup)
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.kvfc");
     ASSERT_TRUE(WriteAll(path, "old content"));
-    ASSERT_TRUE(WriteAll(dir.filePath("doc.bak"), "stale backup"));
     PaletteCollection list;
     FillSample(list);
     ASSERT_TRUE(WriteCollectionFile(list, path));
     EXPECT_EQ(ReadAll(path), CollectionFileBytes(list));
-    EXPECT_FALSE(QFile::exists(dir.filePath("doc.bak")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"doc.kvfc"});
 
     // An unknown format writes nothing at all.
     EXPECT_FALSE(WriteCollectionFile(list, path, 150));
     EXPECT_EQ(ReadAll(path), CollectionFileBytes(list));
+}
+
+// A ".bak" beside the target that this save did not make is the user's: a save may put
+// its own backup there, never leave the name empty.
+TEST(CollectionBackup, SavingDoesNotDeleteABakFileItDidNotMake)
+{
+    struct Case {
+        const char* label;
+        const char* targetBefore; // nullptr: no such file
+        const char* bakBefore;
+        bool writeSucceeds;
+        const char* bakAfter; // nullptr: no ".bak" afterwards
+    };
+    const Case cases[] = {
+        {"new file beside notes", nullptr, "notes", true, "notes"},
+        {"new file, failed write", nullptr, "notes", false, "notes"},
+        {"existing file, no backup before", "old content", nullptr, true, nullptr},
+        {"existing file beside notes", "old content", "notes", true, "old content"},
+        {"existing file, failed write", "old content", "notes", false, "old content"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(U("Thème.kvfc"));
+        const QString bak = dir.filePath(U("Thème.bak"));
+        if (c.targetBefore) {
+            ASSERT_TRUE(WriteAll(path, c.targetBefore));
+        }
+        if (c.bakBefore) {
+            ASSERT_TRUE(WriteAll(bak, c.bakBefore));
+        }
+        const PaletteFileResult r = WriteFileWithBackup(path, [&](QIODevice& device) {
+            return device.write("new content") == 11 && c.writeSucceeds;
+        });
+        EXPECT_EQ(r.Ok(), c.writeSucceeds) << c.label;
+        EXPECT_EQ(ReadAll(path), c.writeSucceeds ? QByteArray("new content")
+                                 : c.targetBefore ? QByteArray(c.targetBefore)
+                                                  : QByteArray("<missing>"))
+            << c.label;
+        EXPECT_EQ(ReadAll(bak), c.bakAfter ? QByteArray(c.bakAfter) : QByteArray("<missing>")) << c.label;
+    }
 }
 
 TEST(CollectionBackup, FailedWriteKeepsTargetAndBackup)
@@ -531,6 +700,48 @@ TEST(XmlCollection, ReadingRules)
     EXPECT_FALSE(ReadXmlCollectionData(
         notNumber, "<RichColorCollection FileFormat=\"3\"><RichPalette/></RichColorCollection>", "y")
                      .beep);
+}
+
+// The XML reader caps the text of the whole tree (and the file's bytes, which
+// XmlDoc.TreesPastTheReaderCapsAreNotSaved covers); the writer holds to the same caps,
+// so a saved collection always opens.
+TEST(XmlCollection, CollectionTooLargeToReopenIsNotWritten)
+{
+    const auto collection = [](const QString& caption) {
+        auto list = std::make_unique<PaletteCollection>();
+        list->Add("", true)->Add()->SetCaption(caption);
+        return list;
+    };
+    // Text besides the caption: "Korvel", "4.00", FileFormat "3", two IDs and "#RRGGBB".
+    const qsizetype room = kMaxXmlTextSize - 20;
+    struct Case {
+        const char* label;
+        QString caption;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"text at the cap", QString(room, u'x'), true},
+        {"text over the cap", QString(room + 1, u'x'), false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(U("Größe.xml"));
+        ASSERT_TRUE(WriteAll(path, "previous good file"));
+        const PaletteFileResult written = WriteXmlCollection(*collection(c.caption), path, "4.00", "Korvel");
+        if (!c.fits) {
+            EXPECT_EQ(written.error, PaletteFileError::TooLarge) << c.label;
+            EXPECT_FALSE(written.message.isEmpty()) << c.label;
+            EXPECT_EQ(ReadAll(path), "previous good file") << c.label;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {U("Größe.xml")})
+                << c.label;
+            continue;
+        }
+        ASSERT_TRUE(written) << c.label << ": " << written.detail.toStdString();
+        PaletteCollection back;
+        const PaletteFileResult read = ReadXmlCollection(back, path);
+        ASSERT_TRUE(read) << c.label << ": " << read.detail.toStdString();
+        EXPECT_EQ(back.Items(0)->Colors(0)->Caption(), c.caption) << c.label;
+    }
 }
 
 TEST(XmlCollection, FilesWithoutPalettesFailAndLeaveTargetUnchanged)

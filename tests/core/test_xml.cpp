@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -213,6 +214,96 @@ TEST(XmlDoc, TreeSizeCaps)
     }
 }
 
+// The writer holds to the reader's caps: a tree it saves loads again, a tree past a cap
+// is refused with the reader's error and leaves the file on disk as it was.
+TEST(XmlDoc, TreesPastTheReaderCapsAreNotSaved)
+{
+    const qsizetype text = XmlDocument::kMaxTextSize;
+    struct Case {
+        const char* label;
+        std::function<void(XmlDocument&)> build;
+        XmlError error; // None: saves and loads
+    };
+    const auto nested = [](int depth) {
+        return [depth](XmlDocument& doc) {
+            XmlElement* e = doc.Root();
+            for (int i = 1; i < depth; ++i)
+                e = e->AppendChild("d");
+        };
+    };
+    const Case cases[] = {
+        {"text at the cap", [&](XmlDocument& doc) { doc.Root()->SetText(QString(text, u'x')); }, XmlError::None},
+        {"text over the cap", [&](XmlDocument& doc) { doc.Root()->SetText(QString(text + 1, u'x')); },
+            XmlError::TooMuchText},
+        {"text and attributes over the cap",
+            [&](XmlDocument& doc) {
+                doc.Root()->SetAttribute("v", QString(text / 2, u'x'));
+                doc.Root()->AppendChild("b")->SetText(QString(text / 2 + 1, u'y'));
+            },
+            XmlError::TooMuchText},
+        // Indentation is character data to the reader too: a line break and two blanks
+        // before each of the four children, a line break before the root's end tag.
+        {"indented text at the cap",
+            [&](XmlDocument& doc) {
+                doc.SetCompact(false);
+                for (int i = 0; i < 4; ++i)
+                    doc.Root()->AppendChild("b")->SetText(QString(text / 4, u'x'));
+            },
+            XmlError::TooMuchText},
+        {"indented text leaving room for the indentation",
+            [&](XmlDocument& doc) {
+                doc.SetCompact(false);
+                for (int i = 0; i < 4; ++i)
+                    doc.Root()->AppendChild("b")->SetText(QString(text / 4 - (i == 3 ? 13 : 0), u'x'));
+            },
+            XmlError::None},
+        {"nodes over the cap",
+            [](XmlDocument& doc) {
+                for (qsizetype i = 0; i < XmlDocument::kMaxNodes; ++i)
+                    doc.Root()->AppendChild("b");
+            },
+            XmlError::TooMuchText},
+        {"depth at the cap", nested(XmlDocument::kMaxDepth), XmlError::None},
+        {"depth over the cap", nested(XmlDocument::kMaxDepth + 1), XmlError::TooDeep},
+        // Each character becomes an eight-byte reference in windows-1252.
+        {"bytes over the cap",
+            [&](XmlDocument& doc) {
+                doc.SetEncoding("windows-1252");
+                doc.Root()->SetText(QString(text, QChar(0x4E2D)));
+            },
+            XmlError::TooLarge},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc("a");
+        doc.SetCompact(true);
+        c.build(doc);
+        const QByteArray bytes = doc.SaveToBytes();
+        if (c.error == XmlError::None) {
+            ASSERT_FALSE(bytes.isEmpty()) << c.label << ": " << doc.ErrorString().toStdString();
+            XmlDocument back;
+            EXPECT_TRUE(back.LoadFromBytes(bytes)) << c.label << ": " << back.ErrorString().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(bytes.isEmpty()) << c.label;
+        EXPECT_EQ(doc.Error(), c.error) << c.label;
+    }
+
+    // Saving to a file refuses the same way, before the file is touched.
+    XmlDocument deep("a");
+    nested(XmlDocument::kMaxDepth + 1)(deep);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<kept/>");
+    file.close();
+    EXPECT_FALSE(deep.SaveToFile(path));
+    EXPECT_EQ(deep.Error(), XmlError::TooDeep);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"kept.xml"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "<kept/>");
+}
+
 TEST(XmlDoc, DeepNestingIsRefusedAndDeepTreesAreSafe)
 {
     const int depth = XmlDocument::kMaxDepth + 1;
@@ -233,8 +324,10 @@ TEST(XmlDoc, DeepNestingIsRefusedAndDeepTreesAreSafe)
     e->SetText("bottom");
     XmlDocument other("o");
     other.Root()->AppendCopy(*deep.Root());
+    // Nothing could read it back, so it is not written.
     deep.SetCompact(true);
-    EXPECT_FALSE(deep.SaveToBytes().isEmpty());
+    EXPECT_TRUE(deep.SaveToBytes().isEmpty());
+    EXPECT_EQ(deep.Error(), XmlError::TooDeep);
 }
 
 TEST(XmlDoc, WritesWindows1252CompactExactly)

@@ -470,6 +470,29 @@ TEST_F(PaletteFiles, TheCommandLineFileOpensAfterTheAutosaveAndBecomesTheDocumen
     EXPECT_TRUE(m_prompts.log.isEmpty());
 }
 
+// An autosave that could not be read at start was replaced at exit by whatever the run
+// held (an empty collection, when the backup could not be read either): the work in it
+// was gone. It now stays as it is, and the run's palettes go to a file of their own.
+TEST_F(PaletteFiles, AnAutosaveThatCouldNotBeReadIsNotWrittenOverAtExit)
+{
+    const QString folder = KorvelDataFolder();
+    PaletteCollection older, newer;
+    FillPalettes(older, QStringLiteral("older"), 2, 3);
+    FillPalettes(newer, QStringLiteral("newer"), 3, 3);
+    ASSERT_TRUE(WriteAutoSave(older, folder).Ok());
+    ASSERT_TRUE(WriteAutoSave(newer, folder).Ok());
+    const QByteArray cut = CollectionFileBytes(newer).left(100);
+    WriteBytes(AutoSaveFilePath(folder), cut);
+    m_prompts.log.clear();
+    {
+        auto window = StartWith(m_prompts);
+        EXPECT_EQ(window->Document().Items(0)->Title(), QStringLiteral("older"));
+        window->PaletteGrid().AddColor(RGB(1, 2, 3), true);
+    }
+    EXPECT_EQ(FileBytes(AutoSaveFilePath(folder)), cut);
+    EXPECT_EQ(m_prompts.log.filter(QStringLiteral("recovered")).size(), 1) << m_prompts.log.join(u'|').toStdString();
+}
+
 // Whatever was left in the autosave folder by a run that died while writing, the next
 // start opens a whole collection: the autosave when it is readable, else its backup.
 TEST_F(PaletteFiles, AnInterruptedAutosaveStillReopensAReadableCollection)
@@ -499,6 +522,8 @@ TEST_F(PaletteFiles, AnInterruptedAutosaveStillReopensAReadableCollection)
         ASSERT_TRUE(WriteAutoSave(older, folder).Ok());
         ASSERT_TRUE(WriteAutoSave(newer, folder).Ok());
         c.leave();
+        // (The window of the case before may have said at its exit where its palettes went.)
+        m_prompts.log.clear();
         auto window = StartWith(m_prompts);
         EXPECT_EQ(window->Document().Items(0)->Title(), QString::fromLatin1(c.expected));
         EXPECT_EQ(window->Document().Count(), c.expected == std::string("newer") ? 3 : 2);
@@ -520,6 +545,7 @@ TEST_F(PaletteFiles, AnInterruptedAutosaveStillReopensAReadableCollection)
         QThread::msleep(5 + 11 * round);
         child.kill();
         child.waitForFinished(5000);
+        m_prompts.log.clear();
         auto window = StartWith(m_prompts);
         const QString tag = window->Document().Items(0)->Title();
         EXPECT_TRUE(tag == u"A" || tag == u"B") << tag.toStdString();

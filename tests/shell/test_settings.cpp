@@ -67,6 +67,8 @@ const QStringList kWrittenKeys = {
     "Folders/AutoSavePath",
     "Recent Files/RecentFilesCount",
     "Autosave/SavePaletteOnExit",
+    "Autosave/DocumentFile",
+    "Autosave/DocumentModified",
     "Autosave/SaveDesktopOnExit",
     "Main Window/Maximized",
     "Main Window/Width",
