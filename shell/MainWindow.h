@@ -89,7 +89,7 @@ public:
     PaletteCollection& Document();
     // The base colour: until the base-colour panel holds it in its wheel, the window
     // keeps it here.
-    void SetBaseColor(Rgb color);
+    void SetBaseColor(Rgb color) override;
 
     // -- Properties panel. --
     bool AdvancedMode() const { return m_settings.advancedMode; }

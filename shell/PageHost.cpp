@@ -94,7 +94,15 @@ void PageHost::ShowPage(int pageValue, bool force)
         m_window.SetPageButton(entry->toolButton);
     }
     if (entry && entry->class_) {
+        // A page's settings carry the base colour it was last shown with, and bring it back
+        // until the user chooses a colour: from then on the chosen colour is the base colour,
+        // whichever page shows it.
+        const Rgb chosen = m_window.BaseColor();
+        m_baseColorChosen = m_baseColorChosen || (m_colorAfterOpen && chosen != *m_colorAfterOpen);
         m_page = OpenPage(entry->class_, &m_propertiesClient, m_window);
+        if (m_baseColorChosen && m_window.BaseColor() != chosen)
+            m_window.SetBaseColor(chosen);
+        m_colorAfterOpen = m_window.BaseColor();
         // A base colour the page's settings set while it was opening reached the window
         // before the page was ours to hand it to.
         m_page->SetBaseHSB(m_window.PageBaseHSB());

@@ -87,6 +87,8 @@ public:
     // The base colour, the document's current palette (null without one) and the
     // artistic-wheel transform every scene is built with.
     virtual Rgb BaseColor() const = 0;
+    // Makes Color the base colour, as the base-colour panel would (without history).
+    virtual void SetBaseColor(Rgb color) = 0;
     virtual Palette* CurrentPalette() = 0;
     virtual ArtisticWheel* Transfer() = 0;
     // The colour the inspector shows, when it shows one.
@@ -174,6 +176,10 @@ private:
     void PressClip(const QString& argument);
 
     PageHostWindow& m_window;
+    // The base colour as the last page opened left it, and whether the user has changed it
+    // since a page did (then pages no longer bring back their stored colours).
+    std::optional<Rgb> m_colorAfterOpen;
+    bool m_baseColorChosen = false;
     MoviePlayer& m_player;
     QWidget& m_propertiesClient;
     ::Page* m_page = nullptr;

@@ -85,6 +85,24 @@ protected:
     }
 };
 
+// A base colour typed on one page was thrown away at the next page switch: each page's
+// settings brought back the colour it was last shown with.
+TEST_F(MainWindowTest, TheChosenBaseColourStaysWhenPagesChange)
+{
+    auto window = StartOnHarmonies();
+    const Rgb before = window->BaseColor();
+    window->ShowPage(pgMainMenu, true);
+    const Rgb typed = RGB(0x33, 0x66, 0xCC);
+    ASSERT_NE(typed, before);
+    window->SetBaseColor(typed);
+    for (const int page : {pgHarmonies, pgAdvancedWheel, pgMainMenu, pgFormula, pgHarmonies}) {
+        SCOPED_TRACE(page);
+        window->ShowPage(page, true);
+        EXPECT_EQ(window->BaseColor(), typed);
+    }
+    EXPECT_EQ(window->findChild<BaseColorPanel*>()->BaseColor(), typed);
+}
+
 TEST_F(MainWindowTest, FirstStartTakesTheDefaultsAndShowsTheMainMenuPage)
 {
     auto window = Start();
