@@ -159,7 +159,7 @@ QByteArray SwatchImageSvg(const Palette& colors, const SwatchLayout& layout)
     return svg.toUtf8();
 }
 
-QByteArray EncodeGif(const QImage& source, QString* error)
+QByteArray EncodeGif(const QImage& source, QString* error, const QList<QRgb>& exactColors)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
     const int width = image.width(), height = image.height();
@@ -168,16 +168,20 @@ QByteArray EncodeGif(const QImage& source, QString* error)
             *error = QStringLiteral("a GIF picture is 1 to 65535 pixels each way");
         return {};
     }
+    auto pixelAt = [&image](int x, int y) {
+        const uchar* p = image.constScanLine(y) + 3 * x;
+        return qRgb(p[0], p[1], p[2]);
+    };
     // The picture's own colours when they fit.
     std::vector<GifColorType> palette;
     QHash<QRgb, int> index;
     for (int y = 0; y < height && palette.size() <= 256; ++y) {
-        const uchar* line = image.constScanLine(y);
         for (int x = 0; x < width; ++x) {
-            const QRgb key = qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2]);
+            const QRgb key = pixelAt(x, y);
             if (!index.contains(key)) {
                 index.insert(key, static_cast<int>(palette.size()));
-                palette.push_back({line[3 * x], line[3 * x + 1], line[3 * x + 2]});
+                palette.push_back({static_cast<GifByteType>(qRed(key)), static_cast<GifByteType>(qGreen(key)),
+                                   static_cast<GifByteType>(qBlue(key))});
                 if (palette.size() > 256)
                     break;
             }
@@ -185,42 +189,77 @@ QByteArray EncodeGif(const QImage& source, QString* error)
     }
     std::vector<GifByteType> pixels(static_cast<size_t>(width) * height);
     if (palette.size() <= 256) {
-        for (int y = 0; y < height; ++y) {
-            const uchar* line = image.constScanLine(y);
+        for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * width + x] =
-                    static_cast<GifByteType>(index.value(qRgb(line[3 * x], line[3 * x + 1], line[3 * x + 2])));
-        }
+                pixels[static_cast<size_t>(y) * width + x] = static_cast<GifByteType>(index.value(pixelAt(x, y)));
     } else {
-        // Median cut for the palette (giflib's), Floyd-Steinberg for the pixels (ours).
-        std::vector<GifByteType> red(pixels.size()), green(pixels.size()), blue(pixels.size()), scratch(pixels.size());
-        for (int y = 0; y < height; ++y) {
-            const uchar* line = image.constScanLine(y);
+        // The exact colours present take the first entries, the most used first, so that with
+        // more of them than a GIF holds the largest areas stay true. Every other colour shares
+        // what is left, chosen by median cut (giflib's).
+        QHash<QRgb, qint64> uses;
+        for (const QRgb c : exactColors)
+            uses.insert(c | 0xFF000000u, 0);
+        std::vector<bool> exact(pixels.size());
+        std::vector<GifByteType> red, green, blue;
+        for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const size_t at = static_cast<size_t>(y) * width + x;
-                red[at] = line[3 * x];
-                green[at] = line[3 * x + 1];
-                blue[at] = line[3 * x + 2];
+                const QRgb key = pixelAt(x, y);
+                const auto found = uses.find(key);
+                if (found != uses.end()) {
+                    ++*found;
+                    exact[static_cast<size_t>(y) * width + x] = true;
+                } else {
+                    red.push_back(static_cast<GifByteType>(qRed(key)));
+                    green.push_back(static_cast<GifByteType>(qGreen(key)));
+                    blue.push_back(static_cast<GifByteType>(qBlue(key)));
+                }
             }
+        std::vector<QRgb> kept;
+        for (const QRgb c : exactColors)
+            if (uses.value(c | 0xFF000000u) > 0 && std::find(kept.begin(), kept.end(), c | 0xFF000000u) == kept.end())
+                kept.push_back(c | 0xFF000000u);
+        std::stable_sort(kept.begin(), kept.end(), [&uses](QRgb a, QRgb b) { return uses.value(a) > uses.value(b); });
+        if (kept.size() > 256)
+            kept.resize(256);
+        palette.clear();
+        index.clear();
+        for (const QRgb c : kept) {
+            index.insert(c, static_cast<int>(palette.size()));
+            palette.push_back({static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
+                               static_cast<GifByteType>(qBlue(c))});
         }
-        int mapSize = 256;
-        std::vector<GifColorType> map(256);
-        if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &mapSize, red.data(),
-                              green.data(), blue.data(), scratch.data(), map.data())
-            != GIF_OK) {
-            if (error)
-                *error = QStringLiteral("the colours could not be reduced to 256");
-            return {};
+        const int room = 256 - static_cast<int>(palette.size());
+        if (room > 0 && !red.empty()) {
+            int mapSize = room;
+            std::vector<GifColorType> map(static_cast<size_t>(room));
+            std::vector<GifByteType> scratch(red.size());
+            if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &mapSize, red.data(), green.data(),
+                                  blue.data(), scratch.data(), map.data())
+                != GIF_OK) {
+                if (error)
+                    *error = QStringLiteral("the colours could not be reduced to 256");
+                return {};
+            }
+            palette.insert(palette.end(), map.begin(), map.begin() + std::clamp(mapSize, 1, room));
         }
-        palette.assign(map.begin(), map.begin() + std::clamp(mapSize, 1, 256));
+        // Floyd-Steinberg among the other pixels only: an exact colour neither takes nor
+        // passes on an error, so no dithering shows over a flat area. One that found no entry
+        // is drawn in the nearest one, evenly.
         std::vector<std::array<int, 3>> current(static_cast<size_t>(width) + 2), next(static_cast<size_t>(width) + 2);
         for (int y = 0; y < height; ++y) {
             std::fill(next.begin(), next.end(), std::array<int, 3>{0, 0, 0});
             for (int x = 0; x < width; ++x) {
                 const size_t at = static_cast<size_t>(y) * width + x;
-                const int want[3] = {std::clamp(red[at] + current[x + 1][0] / 16, 0, 255),
-                                     std::clamp(green[at] + current[x + 1][1] / 16, 0, 255),
-                                     std::clamp(blue[at] + current[x + 1][2] / 16, 0, 255)};
+                const QRgb key = pixelAt(x, y);
+                if (exact[at]) {
+                    const auto entry = index.constFind(key);
+                    pixels[at] = static_cast<GifByteType>(
+                        entry != index.constEnd() ? *entry : Nearest(palette, qRed(key), qGreen(key), qBlue(key)));
+                    continue;
+                }
+                const int want[3] = {std::clamp(qRed(key) + current[x + 1][0] / 16, 0, 255),
+                                     std::clamp(qGreen(key) + current[x + 1][1] / 16, 0, 255),
+                                     std::clamp(qBlue(key) + current[x + 1][2] / 16, 0, 255)};
                 const int chosen = Nearest(palette, want[0], want[1], want[2]);
                 pixels[at] = static_cast<GifByteType>(chosen);
                 const int got[3] = {palette[chosen].Red, palette[chosen].Green, palette[chosen].Blue};
@@ -311,7 +350,15 @@ QByteArray SwatchImageFileBytes(const Palette& colors, GraphicType type, const S
         return SwatchImageWmf(colors, layout);
     if (type == GraphicType::Emf)
         return SwatchImageEmf(colors, layout);
-    return EncodePicture(RenderSwatchImage(colors, layout, 0xFFFFFFFF), type, error);
+    const QImage image = RenderSwatchImage(colors, layout, 0xFFFFFFFF);
+    if (type != GraphicType::Gif)
+        return EncodePicture(image, type, error);
+    // The swatches, their outlines and label bands, and the white around them are flat areas
+    // that must come out exactly; only the labels' smoothed edges may be approximated.
+    QList<QRgb> fills = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    for (int i = 0; i < colors.Count(); ++i)
+        fills << ToQRgb(colors.Colors(i)->Color());
+    return EncodeGif(image, error, fills);
 }
 
 PaletteFileResult WriteSwatchImageFile(

@@ -8,6 +8,7 @@
 #include "palette/SpecSheet.h"
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -45,9 +46,11 @@ QImage RenderSwatchImage(const Palette& colors, const SwatchLayout& layout, QRgb
 // naming Korvel as its creator: the clipboard's scalable form.
 QByteArray SwatchImageSvg(const Palette& colors, const SwatchLayout& layout);
 
-// GIF bytes of a picture: its own colours when there are at most 256, otherwise a
-// median-cut palette of 256 with Floyd-Steinberg dithering. Empty on failure.
-QByteArray EncodeGif(const QImage& image, QString* error = nullptr);
+// GIF bytes of a picture: its own colours when there are at most 256. Otherwise the colours
+// of ExactColors that the picture uses keep entries of their own (the most used first, 256 at
+// most) and are drawn exactly; the other colours share the entries left, chosen by median cut,
+// with Floyd-Steinberg dithering among those pixels only. Empty on failure.
+QByteArray EncodeGif(const QImage& image, QString* error = nullptr, const QList<QRgb>& exactColors = {});
 // The encoded file of a picture type (JPEG at quality 95); not for the metafile types.
 QByteArray EncodePicture(const QImage& image, GraphicType type, QString* error = nullptr);
 // The swatch file of any type: the picture types drawn on white, the metafiles as vectors.

@@ -5,7 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 namespace {
@@ -37,13 +36,19 @@ QStringList VariableNames(const Palette& colors)
 
 QString FullHex(Rgb color) { return ColorToFullHex(color, true); }
 
+// A JSON string literal, escaped as Qt's JSON writer escapes it.
+QString JsonString(const QString& text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
 // A JSON string literal that is also safe inside a script element.
 QString JsString(const QString& text)
 {
-    QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    json = json.mid(1, json.size() - 2);
-    json.replace("<", "\\u003c").replace(">", "\\u003e");
-    return QString::fromUtf8(json);
+    QString json = JsonString(text);
+    json.replace(u'<', QLatin1String("\\u003c")).replace(u'>', QLatin1String("\\u003e"));
+    return json;
 }
 
 } // namespace
@@ -70,25 +75,106 @@ QString EscapeMarkup(const QString& text)
     return out;
 }
 
+namespace {
+
+bool IsCssLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+// What may not appear as itself in a rule's selector: what ends the selector or the rule ({ } ;),
+// starts or ends a comment (a / beside a *), ends the style element a sheet may sit in (<),
+// and line breaks and other controls.
+bool IsSelectorBreaker(char32_t c, char32_t before, char32_t after)
+{
+    return c == '{' || c == '}' || c == ';' || c == '<' || c < 0x20 || c == 0x7F
+           || (c == '/' && (before == '*' || after == '*'));
+}
+
+enum class SelectorPart : unsigned char { Text, EscapeMark, Escaped, LoneBackslash, Quote, StrayQuote, StrayOpener };
+
+} // namespace
+
 QString CssSafeSelector(const QString& name)
 {
-    QString selector = name.trimmed();
-    if (selector.isEmpty())
-        return selector;
-    QString prefix;
-    if (selector.startsWith(u'.') || selector.startsWith(u'#')) {
-        prefix = selector.left(1);
-        selector.remove(0, 1);
+    const QList<uint> cps = name.trimmed().toUcs4();
+    const qsizetype n = cps.size();
+    auto at = [&cps, n](qsizetype i) -> char32_t { return i >= 0 && i < n ? cps[i] : 0; };
+    // First how a style sheet reader would group the text: escapes, strings, and brackets
+    // and parentheses. A quote or an opening bracket left open would take in the rest of the
+    // sheet, our rule's block and the rules after it, so those become plain characters.
+    std::vector<SelectorPart> parts(static_cast<size_t>(n), SelectorPart::Text);
+    auto isEscape = [&](qsizetype i) { return at(i) == '\\' && i + 1 < n && !IsCssLineBreak(at(i + 1)); };
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t c = at(i);
+        if (c == '\\') {
+            if (isEscape(i)) {
+                parts[i] = SelectorPart::EscapeMark;
+                parts[++i] = SelectorPart::Escaped;
+            } else {
+                parts[i] = SelectorPart::LoneBackslash;
+            }
+        } else if (c == '"' || c == '\'') {
+            qsizetype end = i + 1;
+            while (end < n && at(end) != c)
+                end += isEscape(end) ? 2 : 1;
+            if (end >= n) {
+                parts[i] = SelectorPart::StrayQuote;
+                continue;
+            }
+            parts[i] = parts[end] = SelectorPart::Quote;
+            for (qsizetype k = i + 1; k < end; ++k) {
+                if (isEscape(k)) {
+                    parts[k] = SelectorPart::EscapeMark;
+                    parts[++k] = SelectorPart::Escaped;
+                } else if (at(k) == '\\') {
+                    parts[k] = SelectorPart::LoneBackslash;
+                }
+            }
+            i = end;
+        } else if (c == '[' || c == '(') {
+            open.push_back(i);
+        } else if ((c == ']' || c == ')') && !open.empty() && at(open.back()) == (c == ']' ? '[' : '(')) {
+            open.pop_back();
+        }
     }
-    for (QChar& ch : selector) {
-        const bool ok = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9')
-                        || ch == u'_' || ch == u'-' || (ch.unicode() >= 0xA0 && !ch.isSpace() && !ch.isSurrogate());
-        if (!ok)
-            ch = u'_';
+    for (const qsizetype i : open)
+        parts[i] = SelectorPart::StrayOpener;
+
+    // Then the text as typed, with a code-point escape ("\7b ") for each character that could
+    // end the rule; it still stands for the same character.
+    QString out;
+    auto appendHex = [&out](char32_t c) { out += QStringLiteral("\\%1 ").arg(static_cast<uint>(c), 0, 16); };
+    auto appendChar = [&out](char32_t c) { out += QString::fromUcs4(&c, 1); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t c = at(i);
+        switch (parts[i]) {
+        case SelectorPart::EscapeMark: {
+            const char32_t escaped = at(i + 1);
+            if (IsSelectorBreaker(escaped, c, at(i + 2))) {
+                appendHex(escaped);
+            } else {
+                out += u'\\';
+                appendChar(escaped);
+            }
+            ++i;
+            break;
+        }
+        case SelectorPart::LoneBackslash: appendHex(c); break;
+        case SelectorPart::StrayQuote:
+        case SelectorPart::StrayOpener:
+            out += u'\\';
+            appendChar(c);
+            break;
+        case SelectorPart::Escaped:
+        case SelectorPart::Quote:
+        case SelectorPart::Text:
+            if (IsSelectorBreaker(c, at(i - 1), at(i + 1)))
+                appendHex(c);
+            else
+                appendChar(c);
+            break;
+        }
     }
-    if (selector.isEmpty() || selector[0].isDigit() || (selector[0] == u'-' && (selector.size() == 1 || selector[1].isDigit() || selector[1] == u'-')))
-        selector.prepend(u'_');
-    return prefix + selector;
+    return out;
 }
 
 QString ExportVariableName(const QString& caption, const QString& fallback)
@@ -276,22 +362,33 @@ QStringList BuildLessVariables(const Palette& colors)
 
 QByteArray BuildDesignTokens(const Palette& colors, const QString& title)
 {
+    // Written by hand: Qt's JSON objects sort their keys, and the tokens are to follow the
+    // palette. The layout is that of Qt's indented JSON, with the descriptions first as before.
+    auto indent = [](int depth) { return QString(4 * depth, u' '); };
+    auto member = [&indent](int depth, const QString& key, const QString& value) {
+        return indent(depth) + JsonString(key) + QStringLiteral(": ") + value;
+    };
+    auto object = [&indent](int depth, const QStringList& members) {
+        return QStringLiteral("{\n") + members.join(QStringLiteral(",\n")) + u'\n' + indent(depth) + u'}';
+    };
     const QStringList names = VariableNames(colors);
-    QJsonObject group{{QStringLiteral("$type"), QStringLiteral("color")}};
+    QStringList group;
     if (!title.isEmpty())
-        group.insert(QStringLiteral("$description"), title);
+        group << member(2, QStringLiteral("$description"), JsonString(title));
+    group << member(2, QStringLiteral("$type"), JsonString(QStringLiteral("color")));
     for (int i = 0; i < colors.Count(); ++i) {
         const Swatch& swatch = *colors.Colors(i);
-        QJsonObject token{{QStringLiteral("$value"), FullHex(swatch.Color()).toLower()}};
+        QStringList token;
         QString description = swatch.Description();
         if (description.isEmpty() && swatch.Caption() != names[i])
             description = swatch.Caption();
         if (!description.isEmpty())
-            token.insert(QStringLiteral("$description"), description);
-        group.insert(names[i], token);
+            token << member(3, QStringLiteral("$description"), JsonString(description));
+        token << member(3, QStringLiteral("$value"), JsonString(FullHex(swatch.Color()).toLower()));
+        group << member(2, names[i], object(2, token));
     }
-    const QJsonObject root{{ExportVariableName(title, QStringLiteral("color")), group}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QString root = object(0, {member(1, ExportVariableName(title, QStringLiteral("color")), object(1, group))});
+    return (root + u'\n').toUtf8();
 }
 
 QByteArray BuildTailwindConfig(const Palette& colors, const QString& title)

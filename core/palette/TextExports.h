@@ -21,9 +21,11 @@
 // characters XML 1.0 cannot hold (most C0 controls, lone surrogates, U+FFFE/U+FFFF)
 // become U+FFFD.
 QString EscapeMarkup(const QString& text);
-// A CSS selector made from a user's class name: a valid name (optionally starting with
-// "." or "#") is kept as it is; any other character becomes "_", and a name that would
-// start with a digit or "-digit" gets a "_" in front. Empty stays empty.
+// A user's class name as the selector of one CSS rule: kept as typed (trimmed), except for
+// what could end the rule or the sheet early. { } ; < line breaks and other controls, and a /
+// beside a * (a comment marker), become code-point escapes ("\7b "); a quote, bracket or
+// parenthesis that is never closed, and a backslash that escapes nothing, are escaped
+// themselves. Empty stays empty.
 QString CssSafeSelector(const QString& name);
 // A lower-case name of letters, digits and single hyphens for variables and tokens
 // ("Brand Red!" gives brand-red); Fallback when nothing is left or the name would start
@@ -69,7 +71,7 @@ QStringList BuildScssVariables(const Palette& colors);
 // "@name: #RRGGBB;" lines.
 QStringList BuildLessVariables(const Palette& colors);
 // {"group": {"$type": "color", "name": {"$value": "#rrggbb", "$description": ...}}}, the
-// group named after the palette title.
+// group named after the palette title, its tokens in the palette's order.
 QByteArray BuildDesignTokens(const Palette& colors, const QString& title);
 // A Tailwind configuration whose theme extends the colours by a group of this palette.
 QByteArray BuildTailwindConfig(const Palette& colors, const QString& title);

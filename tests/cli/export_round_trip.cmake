@@ -50,7 +50,7 @@ list(GET lines 3 copyright)
 if(NOT title MATCHES "^Spring" OR NOT copyright MATCHES "^Copyright: \\(c\\) Me")
   message(FATAL_ERROR "ACF header: ${lines}")
 endif()
-# An unknown extension and a palette index out of range are refused and write nothing.
+# An unknown extension and a palette number out of range are refused and write nothing.
 execute_process(COMMAND ${CLI} export ${IN} ${WORK}/out.doc RESULT_VARIABLE rc)
 execute_process(COMMAND ${CLI} export ${IN} ${WORK}/far.act --palette 5 RESULT_VARIABLE rc2)
 if(rc EQUAL 0 OR rc2 EQUAL 0 OR EXISTS ${WORK}/out.doc OR EXISTS ${WORK}/far.act)

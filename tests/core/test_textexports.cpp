@@ -99,26 +99,101 @@ TEST(TextExports, CssRulesAndSelectors)
     colors->Colors(2)->SetCssClass(QStringLiteral("9lives { color: red } x"));
     const QStringList lines = BuildCssText(*colors, true, true, true);
     const QStringList expected = {"<style type=\"text/css\">", "<!--", "Brand{ Color: #f00 }",
-        "__style__script_alert_1___script_{ Color: #00f }", "_9lives___color__red___x{ Color: #010203 }",
+        R"(\3c /style>\3c script>alert(1)\3c /script>{ Color: #00f })", R"(9lives \7b  color: red \7d  x{ Color: #010203 })",
         ".BgColor01{ background-color: #f00 }", ".ok-bg{ background-color: #00f }",
         ".BgColor03{ background-color: #010203 }", "-->", "</style>"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(BuildCssText(*colors, false, false, false), QStringList());
 }
 
-TEST(TextExports, SafeSelectorsAndNames)
+// Selectors were once rebuilt from letters, digits, "_" and "-" alone, so "a:hover" came out as
+// "a_hover" and "h1, h2" as "h1__h2". Now only what could end the rule early is escaped.
+TEST(TextExports, CssSelectorsAreKeptAsTypedButCannotEndTheRule)
 {
     const struct {
         const char* in;
         const char* out;
-    } selectors[] = {{"Brand", "Brand"}, {".brand-1", ".brand-1"}, {"#id", "#id"}, {"-2x", "_-2x"}, {"--x", "_--x"},
-                     {"a b", "a_b"}, {"a\\62 c", "a_62_c"}, {"", ""}, {"Grün", "Grün"}};
-    for (const auto& s : selectors)
-        EXPECT_EQ(CssSafeSelector(QString::fromUtf8(s.in)), QString::fromUtf8(s.out)) << s.in;
+    } selectors[] = {
+        // Valid selectors, as typed (trimmed).
+        {"Brand", "Brand"},
+        {".brand-1", ".brand-1"},
+        {"a:hover", "a:hover"},
+        {"h1, h2", "h1, h2"},
+        {"#id .cls", "#id .cls"},
+        {"  .pad  ", ".pad"},
+        {R"x(a[href^="http"] > li:nth-child(2n+1))x", R"x(a[href^="http"] > li:nth-child(2n+1))x"},
+        {R"x(a[title='say "hi"'])x", R"x(a[title='say "hi"'])x"},
+        {R"x(a\62 c)x", R"x(a\62 c)x"},
+        {"-2x", "-2x"},
+        {"Grün ~ p", "Grün ~ p"},
+        {"", ""},
+        // What ends the selector or the rule, a comment, or the style element.
+        {"a{color:red}", R"x(a\7b color:red\7d )x"},
+        {"a; b", R"x(a\3b  b)x"},
+        {"p</style><script>", R"x(p\3c /style>\3c script>)x"},
+        {"<!--x", R"x(\3c !--x)x"},
+        {"a/*x*/b", R"x(a\2f *x*\2f b)x"},
+        {R"x(\*/)x", R"x(\*\2f )x"},
+        {R"x(\{a)x", R"x(\7b a)x"},
+        {R"x(a[title="{;}"])x", R"x(a[title="\7b \3b \7d "])x"},
+        {"a\nb", R"x(a\a b)x"},
+        {"a\r\nb", R"x(a\d \a b)x"},
+        {"a\tb", R"x(a\9 b)x"},
+        // Left open, these would take in the rule's block and the rules after it.
+        {R"x(a[title="x)x", R"x(a\[title=\"x)x"},
+        {"p:not(.x", R"x(p:not\(.x)x"},
+        {"[(])", R"x(\[(]))x"},
+        {"it's", R"x(it\'s)x"},
+        {R"x(x\)x", R"x(x\5c )x"},
+        {"x\\\nb", R"x(x\5c \a b)x"},
+    };
+    for (const auto& s : selectors) {
+        const QString out = CssSafeSelector(QString::fromUtf8(s.in));
+        EXPECT_EQ(out, QString::fromUtf8(s.out)) << s.in;
+        // Whatever the input, nothing in the result can end the rule as it is written.
+        for (const char* breaker : {"{", "}", ";", "<", "\n", "\r", "/*", "*/"})
+            EXPECT_FALSE(out.contains(QLatin1String(breaker))) << s.in << " gives " << out.toStdString();
+    }
+}
+
+TEST(TextExports, VariableNamesAndMarkup)
+{
     EXPECT_EQ(ExportVariableName(QStringLiteral("  Brand Red!! "), QStringLiteral("f")), "brand-red");
     EXPECT_EQ(ExportVariableName(kScriptCaption, QStringLiteral("f")), "style-script-alert-1-script");
     EXPECT_EQ(ExportVariableName(QStringLiteral("1st"), QStringLiteral("color-1")), "color-1");
     EXPECT_EQ(EscapeMarkup(QStringLiteral("<a href='x'>&\"\x01")), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;\uFFFD");
+}
+
+// The tokens once came out in alphabetical order: a JSON object of Qt's sorts its keys.
+TEST(TextExports, DesignTokensFollowThePalette)
+{
+    const auto colors = ExportList({RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 128, 0)});
+    colors->Colors(0)->SetCaption(QStringLiteral("Zebra"));
+    colors->Colors(1)->SetCaption(QStringLiteral("apple"));
+    colors->Colors(1)->SetDescription(QStringLiteral("a \"red\" one"));
+    colors->Colors(2)->SetCaption(QStringLiteral("Mango"));
+    const QByteArray bytes = BuildDesignTokens(*colors, QStringLiteral("Fruit"));
+    EXPECT_EQ(bytes, "{\n"
+                     "    \"fruit\": {\n"
+                     "        \"$description\": \"Fruit\",\n"
+                     "        \"$type\": \"color\",\n"
+                     "        \"zebra\": {\n"
+                     "            \"$description\": \"Zebra\",\n"
+                     "            \"$value\": \"#000000\"\n"
+                     "        },\n"
+                     "        \"apple\": {\n"
+                     "            \"$description\": \"a \\\"red\\\" one\",\n"
+                     "            \"$value\": \"#ff0000\"\n"
+                     "        },\n"
+                     "        \"mango\": {\n"
+                     "            \"$description\": \"Mango\",\n"
+                     "            \"$value\": \"#008000\"\n"
+                     "        }\n"
+                     "    }\n"
+                     "}\n");
+    QJsonParseError error;
+    QJsonDocument::fromJson(bytes, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
 }
 
 TEST(TextExports, VariablesTokensAndTailwind)

@@ -23,7 +23,10 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -43,13 +46,48 @@ std::unique_ptr<Palette> Colors(std::initializer_list<Rgb> colors)
     return palette;
 }
 
+int ReadGifBytes(GifFileType* gif, GifByteType* into, int length)
+{
+    auto* buffer = static_cast<QBuffer*>(gif->UserData);
+    return static_cast<int>(buffer->read(reinterpret_cast<char*>(into), length));
+}
+
+// Through Qt's GIF reader where the plugin is installed, otherwise through giflib: the
+// pictures are compared pixel by pixel, so the tests must not depend on the plugin.
 QImage DecodeGif(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "GIF");
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    if (QImageReader::supportedImageFormats().contains("gif")) {
+        QImageReader reader(&buffer, "GIF");
+        return reader.read().convertToFormat(QImage::Format_RGB32);
+    }
+    int status = 0;
+    GifFileType* gif = DGifOpen(&buffer, ReadGifBytes, &status);
+    if (!gif)
+        return {};
+    QImage image;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& first = gif->SavedImages[0];
+        const ColorMapObject* map = first.ImageDesc.ColorMap ? first.ImageDesc.ColorMap : gif->SColorMap;
+        const int width = first.ImageDesc.Width, height = first.ImageDesc.Height;
+        if (map && !first.ImageDesc.Interlace) {
+            image = QImage(width, height, QImage::Format_RGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const GifColorType& c = map->Colors[first.RasterBits[y * width + x] % map->ColorCount];
+                    image.setPixel(x, y, qRgb(c.Red, c.Green, c.Blue));
+                }
+        }
+    }
+    DGifCloseFile(gif, &status);
+    return image;
+}
+
+QImage DecodePng(const QByteArray& bytes)
+{
+    return QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(SwatchPictures, ExtentAndDrawing)
@@ -133,6 +171,89 @@ TEST(SwatchPictures, GifKeepsFewColoursExactlyAndDithersMany)
         }
     EXPECT_LE(distinct.size(), 256);
     EXPECT_LT(error2 / (64 * 64), 12.0);
+}
+
+// The labels' smoothed edges take a labelled sheet past the 256 colours a GIF holds. The
+// reduction once treated the swatches like any other colour and dithered across them, so a GIF
+// showed other, speckled colours than the PNG of the same sheet.
+TEST(SwatchPictures, GifSwatchesKeepTheirColoursBesideSmoothLabels)
+{
+    std::mt19937 random(1601);
+    std::uniform_int_distribution<int> channel(0, 255);
+    Palette twentyRandom, webSafe;
+    for (int i = 0; i < 20; ++i)
+        twentyRandom.Add()->SetColor(RGB(channel(random), channel(random), channel(random)));
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                webSafe.Add()->SetColor(RGB(r, g, b));
+    for (const Palette* colors : {&twentyRandom, &webSafe}) {
+        SCOPED_TRACE(colors->Count());
+        const SwatchLayout layout; // what the export writes: labels on
+        QString error;
+        const QImage png = DecodePng(SwatchImageFileBytes(*colors, GraphicType::Png, layout, &error));
+        const QImage gif = DecodeGif(SwatchImageFileBytes(*colors, GraphicType::Gif, layout, &error));
+        ASSERT_FALSE(png.isNull()) << error.toStdString();
+        ASSERT_FALSE(gif.isNull()) << error.toStdString();
+        ASSERT_EQ(gif.size(), png.size());
+
+        QSet<QRgb> fills = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+        for (int i = 0; i < colors->Count(); ++i) {
+            const Rgb c = colors->Colors(i)->Color();
+            fills.insert(qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+        QSet<QRgb> distinct;
+        int fillPixels = 0, changedFillPixels = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb want = png.pixel(x, y);
+                distinct.insert(want);
+                if (fills.contains(want)) {
+                    ++fillPixels;
+                    changedFillPixels += gif.pixel(x, y) != want;
+                }
+            }
+        // Without more than 256 colours the GIF keeps every colour anyway, and this shows nothing.
+        EXPECT_GT(distinct.size(), 256);
+        EXPECT_EQ(changedFillPixels, 0) << "of " << fillPixels;
+
+        const int z = layout.size, s = layout.space, c = layout.columns;
+        for (int i = 0; i < colors->Count(); ++i) {
+            const QPoint centre((i % c) * (z + s) + z / 2, (i / c) * (z + s) + z / 2);
+            const Rgb color = colors->Colors(i)->Color();
+            ASSERT_EQ(png.pixel(centre), qRgb(GetRValue(color), GetGValue(color), GetBValue(color))) << i;
+            EXPECT_EQ(gif.pixel(centre), png.pixel(centre)) << "swatch " << i;
+        }
+    }
+}
+
+// With more swatches than a GIF has entries, those left without one are drawn in the nearest
+// entry, flat: dithering would speckle them.
+TEST(SwatchPictures, GifSwatchesWithoutAnEntryOfTheirOwnStayFlat)
+{
+    Palette colors;
+    for (int i = 0; i < 300; ++i)
+        colors.Add()->SetColor(RGB(50 + i % 150, 60 + i / 150 * 80, i * 13 % 256)); // all different
+    const SwatchLayout layout;
+    const QImage gif = DecodeGif(SwatchImageFileBytes(colors, GraphicType::Gif, layout));
+    ASSERT_EQ(gif.size(), SwatchImageExtent(colors.Count(), layout.columns, layout.space, layout.size));
+    const int z = layout.size, s = layout.space, c = layout.columns;
+    int exact = 0;
+    for (int i = 0; i < colors.Count(); ++i) {
+        const QPoint corner((i % c) * (z + s), (i / c) * (z + s));
+        const QRgb centre = gif.pixel(corner + QPoint(z / 2, z / 2));
+        int speckles = 0;
+        // The interior above the label band: the top half is clear of it at any font size.
+        for (int y = 1; y < z / 2; ++y)
+            for (int x = 1; x < z; ++x)
+                speckles += gif.pixel(corner + QPoint(x, y)) != centre;
+        EXPECT_EQ(speckles, 0) << "swatch " << i;
+        const Rgb color = colors.Colors(i)->Color();
+        exact += centre == qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    }
+    // Black and white (outlines, bands, the space between) take two entries; every other
+    // entry is a swatch's own.
+    EXPECT_EQ(exact, 254);
 }
 
 TEST(SwatchPictures, PictureTypesAndSpecSheetPictures)

@@ -16,14 +16,14 @@ cli_failure(contrast missing_background contrast 777)
 # The seven-colour palette (index 0), written as Save Image writes it: version 5, no clips;
 # 28 squares (the diagonal and right of it) and 21 discs placed, each colour's square and
 # disc defined once: 7 + 6 shapes, 49 placements, nothing else.
-cli_test(combinations swf ARGS scene combinations --palette ${COMBINATIONS_PALETTE} --index 0
+cli_test(combinations swf ARGS scene combinations --palette ${COMBINATIONS_PALETTE} --index 1
   --out ${COMBINATIONS_WORK}/seven.swf FIXTURE combinations_seven)
 cli_test(combinations swf_content ARGS swfdump ${COMBINATIONS_WORK}/seven.swf NEEDS combinations_seven
   MATCH "^SWF version 5, stage 1000 x 1000 px \\(from 0,0\\), 12 fps, 1 frame\\(s\\)\n9 SetBackgroundColor #FFFFFF\n2 DefineShape id 1 (.|\n)*2 DefineShape id 13 [^\n]*\n26 PlaceObject2 depth 49 character 13 [^\n]*\n1 ShowFrame\n0 End\n$")
 # The largest table with marks, as the player shows it.
 add_test(NAME cli.combinations.png
   COMMAND ${CMAKE_COMMAND} -DCLI=${KORVEL_CLI} -DOUT=${COMBINATIONS_WORK}/thirty.png
-          "-DARGS=scene|combinations|--palette|${COMBINATIONS_PALETTE}|--index|1|--set|Combinations_Reversed=1|--set|Combinations_MaxItems=24|--set|Combinations_MarkFailingAA=1|--size|400x300|--out|${COMBINATIONS_WORK}/thirty.png"
+          "-DARGS=scene|combinations|--palette|${COMBINATIONS_PALETTE}|--index|2|--set|Combinations_Reversed=1|--set|Combinations_MaxItems=24|--set|Combinations_MarkFailingAA=1|--size|400x300|--out|${COMBINATIONS_WORK}/thirty.png"
           -DWIDTH=00000190 -DHEIGHT=0000012c
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cli_png_check.cmake)
 set_tests_properties(cli.combinations.png PROPERTIES LABELS "cli;workarea"
@@ -32,7 +32,7 @@ set_tests_properties(cli.combinations.png PROPERTIES LABELS "cli;workarea"
 cli_failure(combinations no_palette scene combinations --out ${COMBINATIONS_WORK}/x.swf)
 cli_failure(combinations missing_palette scene combinations --palette ${COMBINATIONS_WORK}/none.kvfc
   --out ${COMBINATIONS_WORK}/x.swf)
-cli_failure(combinations bad_index scene combinations --palette ${COMBINATIONS_PALETTE} --index 2
+cli_failure(combinations bad_index scene combinations --palette ${COMBINATIONS_PALETTE} --index 3
   --out ${COMBINATIONS_WORK}/x.swf)
 cli_failure(combinations bad_set scene combinations --palette ${COMBINATIONS_PALETTE} --set Reversed
   --out ${COMBINATIONS_WORK}/x.swf)

@@ -1,12 +1,14 @@
 #include "Cli.h"
 
 #include "colour/Colors.h"
+#include "palette/Palette.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 bool CliArgs::takeFlag(const QString& name)
@@ -62,6 +64,11 @@ QString CliArgs::takePositional(const QString& what)
     throw CliError(QStringLiteral("missing %1").arg(what));
 }
 
+bool CliArgs::hasPositional() const
+{
+    return std::any_of(m_args.begin(), m_args.end(), [](const QString& a) { return !a.startsWith(QLatin1String("--")); });
+}
+
 void CliArgs::expectEnd() const
 {
     if (!m_args.isEmpty())
@@ -89,6 +96,22 @@ int ParseIntArg(const QString& text, const QString& what, int lo, int hi)
         throw CliError(
             QStringLiteral("%1 must be a whole number from %2 to %3, not '%4'").arg(what).arg(lo).arg(hi).arg(text));
     return value;
+}
+
+int ParsePaletteNumber(const QString& text, const QString& option, const PaletteCollection& list,
+                       const QString& fileName)
+{
+    const int count = list.Count();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok && number >= 1 && number <= count)
+        return number - 1;
+    if (count == 1)
+        throw CliError(Cli::tr("%1 %2 is not a palette of '%3': it holds one palette, number 1")
+                           .arg(option, text, fileName));
+    throw CliError(Cli::tr("%1 %2 is not a palette of '%3': its palettes are numbered 1 to %4")
+                       .arg(option, text, fileName)
+                       .arg(count));
 }
 
 double ParseDoubleArg(const QString& text, const QString& what)

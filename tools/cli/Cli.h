@@ -3,11 +3,17 @@
 
 #include "colour/ColorTypes.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
+
+// The context of the command line's translatable texts (Cli::tr).
+struct Cli {
+    Q_DECLARE_TR_FUNCTIONS(Cli)
+};
 
 // Thrown by a command for a one-line message on stderr and exit status 1.
 struct CliError : std::runtime_error {
@@ -27,6 +33,8 @@ public:
     QStringList takeAll(const QString& name);
     // The next positional argument, or an error naming what was expected.
     QString takePositional(const QString& what);
+    // Whether an argument that is not an option is left.
+    bool hasPositional() const;
     // Fails on anything left over, so typos never pass silently.
     void expectEnd() const;
     // Everything not taken yet, in the order given (for commands whose options are a
@@ -51,6 +59,11 @@ class PaletteCollection;
 // Reads a .kvfc, .xml, .kvf or .cs palette file into an empty collection; a file that
 // cannot be read is a CliError.
 void ReadAnyPaletteFile(const QString& fileName, PaletteCollection& list);
+// The palette a number given to Option picks in List (read from FileName): palettes are
+// numbered from 1, in their order, as the window's palette list shows them. Returns its
+// index (from 0); a number out of range is a CliError naming the valid ones.
+int ParsePaletteNumber(const QString& text, const QString& option, const PaletteCollection& list,
+                       const QString& fileName);
 
 // "RRGGBB", red first, upper case: the colour form of every JSON answer.
 QString JsonColor(Rgb color);

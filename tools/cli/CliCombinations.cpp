@@ -4,6 +4,7 @@
 // so the movie is the one the program shows. --set passes page settings
 // ("Combinations_Reversed=1", "BaseColor=#336699", ...).
 #include "Cli.h"
+#include "CliSceneOptions.h"
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
 #include "movie/widget/MoviePlayer.h"
@@ -74,27 +75,30 @@ int RunCombinationsScene(CliArgs& args, const QString& out, QSize size)
     if (file.isEmpty())
         throw CliError(QStringLiteral("missing --palette FILE.kvfc"));
     const QString indexText = args.takeOption(QStringLiteral("--index"));
-    QStringList settings;
-    for (const QString& entry : args.takeAll(QStringLiteral("--set"))) {
-        if (entry.indexOf(QLatin1Char('=')) <= 0)
-            throw CliError(QStringLiteral("--set wants NAME=VALUE, not '%1'").arg(entry));
-        settings << entry;
-    }
+    const QStringList entries = args.takeAll(QStringLiteral("--set"));
     args.expectEnd();
+    const QStringList settings = CheckSceneSettings(QStringLiteral("combinations"), entries);
 
     PaletteCollection list;
     ReadAnyPaletteFile(file, list);
     if (list.Count() == 0)
         throw CliError(QStringLiteral("'%1' holds no palette").arg(file));
-    const int index = indexText.isEmpty()
-        ? std::max(list.ItemIndex(), 0)
-        : ParseIntArg(indexText, QStringLiteral("--index (0 is the first palette)"), 0, list.Count() - 1);
+    const int index = indexText.isEmpty() ? std::max(list.ItemIndex(), 0)
+                                          : ParsePaletteNumber(indexText, QStringLiteral("--index"), list, file);
     const Palette* palette = list.Items(index);
 
     CombinationsHost host(settings);
     QWidget panel;
     panel.resize(Page::kDesignWidth, kAdvancedPageHeight);
     Page* page = OpenPage(&CreatePage<CombinationsPage>, &panel, host);
+    try {
+        QStringList saved;
+        page->SaveSettings(saved);
+        CheckSceneRulesCover(QStringLiteral("combinations"), saved);
+    } catch (...) {
+        ClosePage(page, host);
+        throw;
+    }
     host.FillMatching(*palette);
 
     const bool movie = QFileInfo(out).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;

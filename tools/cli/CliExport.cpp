@@ -65,7 +65,7 @@ int RunExport(CliArgs& args)
     if (list.Count() == 0)
         throw CliError(QStringLiteral("'%1' holds no palette").arg(in));
     const int index = paletteArg.isEmpty() ? std::max(0, list.ItemIndex())
-                                           : ParseIntArg(paletteArg, QStringLiteral("--palette"), 0, list.Count() - 1);
+                                           : ParsePaletteNumber(paletteArg, QStringLiteral("--palette"), list, in);
     const Palette& source = *list.Items(index);
     if (!hasTitle)
         title = source.Title();
@@ -75,7 +75,7 @@ int RunExport(CliArgs& args)
     colors.SetOnAutoCaption(ExportCaptionHandler());
     AppendExportColors(colors, source, !keepDuplicates);
     if (colors.Count() == 0)
-        throw CliError(QStringLiteral("palette %1 of '%2' is empty").arg(index).arg(in));
+        throw CliError(Cli::tr("palette %1 of '%2' is empty").arg(index + 1).arg(in));
 
     const QString kind = ExportKind(out);
     QByteArray bytes;

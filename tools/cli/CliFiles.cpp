@@ -161,7 +161,7 @@ int RunDump(CliArgs& args)
         const Palette& palette = *list.Items(p);
         out += QStringLiteral("%1Palette %2: %3 (%4 colors)\n")
                    .arg(p == list.ItemIndex() ? QStringLiteral("* ") : QStringLiteral("  "))
-                   .arg(p)
+                   .arg(p + 1)
                    .arg(palette.Title())
                    .arg(palette.Count());
         for (const auto& [label, value] : {std::pair{"Author", palette.Author()},

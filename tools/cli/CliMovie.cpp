@@ -1,6 +1,7 @@
 // korvel-cli's movie commands: scenes written by the scene conventions, and any SWF movie
 // looked at, rendered, hit and clicked through our own reader and player.
 #include "Cli.h"
+#include "CliSceneOptions.h"
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
 #include "movie/widget/MoviePlayer.h"
@@ -626,6 +627,18 @@ int RunTestPatternScene(CliArgs& args, const QString& out, QSize size);
 
 int RunScene(CliArgs& args)
 {
+    if (args.takeFlag(QStringLiteral("--help"))) {
+        if (!args.hasPositional()) {
+            PrintText(AllSceneUsages());
+            return 0;
+        }
+        const QString kind = args.takePositional(QStringLiteral("scene kind"));
+        const QString help = SceneHelp(kind);
+        if (help.isEmpty())
+            throw CliError(Cli::tr("unknown scene '%1' (scene --help lists them)").arg(kind));
+        PrintText(help);
+        return 0;
+    }
     const QString kind = args.takePositional(QStringLiteral("scene kind (blank, rings, harmonies, variations, blender, advanced, formula, testpattern, combinations or mainmenu)"));
     if (IsPageSceneKind(kind))
         return RunPageScene(kind, args);

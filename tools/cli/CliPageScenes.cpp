@@ -1,8 +1,10 @@
 // korvel-cli scene variations|blender|advanced: a page's scene built by the page itself,
 // opened the way the main window opens it (a host hands over the base colour, Matching and
 // the page settings, and answers the page's events). --set NAME=VALUE entries are the page
-// settings exactly as the page stores them; --json prints the page's matching colours.
+// settings exactly as the page stores them, checked against CliSceneOptions' rules; --json
+// prints the page's matching colours.
 #include "Cli.h"
+#include "CliSceneOptions.h"
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
 #include "movie/widget/MoviePlayer.h"
@@ -17,7 +19,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QWidget>
 
@@ -89,39 +90,6 @@ QStringList SavedSettings(Page& page)
     return saved;
 }
 
-// Every --set must name a setting of the page and carry a value of its kind.
-void CheckSettings(Page& page, const QStringList& entries)
-{
-    const QStringList saved = SavedSettings(page);
-    for (const QString& entry : entries) {
-        const int eq = entry.indexOf(u'=');
-        if (eq <= 0)
-            throw CliError(QStringLiteral("--set takes NAME=VALUE, not '%1'").arg(entry));
-        const QString name = entry.left(eq).trimmed(), value = entry.mid(eq + 1).trimmed();
-        QString current;
-        if (!Page::ReadSetting(saved, name, current)) {
-            QStringList names;
-            for (const QString& s : saved)
-                names << s.section(u'=', 0, 0);
-            throw CliError(
-                QStringLiteral("the page has no setting '%1' (it has %2)").arg(name, names.join(QStringLiteral(", "))));
-        }
-        bool ok = true;
-        if (name.endsWith(QLatin1String("_BaseColors"), Qt::CaseInsensitive)) {
-            const QRegularExpression list(
-                QStringLiteral("^(_|#?([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})(,\\s*#?([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}))*)$"));
-            ok = list.match(value).hasMatch();
-        } else if (current.startsWith(u'#')) {
-            const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})$"));
-            ok = hex.match(value).hasMatch();
-        } else {
-            value.toLongLong(&ok);
-        }
-        if (!ok)
-            throw CliError(QStringLiteral("%1 cannot be '%2'").arg(name, value));
-    }
-}
-
 } // namespace
 
 bool IsPageSceneKind(const QString& kind)
@@ -161,13 +129,8 @@ int RunPageScene(const QString& kind, CliArgs& args)
     const QString baseText = args.takeOption(QStringLiteral("--base"));
     const QStringList entries = args.takeAll(QStringLiteral("--set"));
     args.expectEnd();
-
     // The pages read the first entry of a name: the command line comes first.
-    QStringList settings;
-    for (const QString& entry : entries) {
-        const int eq = entry.indexOf(u'=');
-        settings << (eq > 0 ? entry.left(eq).trimmed() + u'=' + entry.mid(eq + 1).trimmed() : entry);
-    }
+    const QStringList settings = CheckSceneSettings(kind, entries);
     const Rgb base = baseText.isEmpty() ? RGB(0xFF, 0, 0) : ParseHexArg(baseText);
     PageSceneHost host(base, settings);
     int vision = 0;
@@ -180,7 +143,7 @@ int RunPageScene(const QString& kind, CliArgs& args)
     panel.resize(Page::kDesignWidth, kAdvancedPageHeight);
     Page* page = OpenPage(pageKind->create, &panel, host);
     try {
-        CheckSettings(*page, entries);
+        CheckSceneRulesCover(kind, SavedSettings(*page));
     } catch (...) {
         ClosePage(page, host);
         throw;

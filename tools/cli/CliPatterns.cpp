@@ -3,6 +3,7 @@
 // of the user's is written: the pages are closed without saving their settings, so a
 // template's ".ccxg" stays as it was.
 #include "Cli.h"
+#include "CliSceneOptions.h"
 #include "colour/Colors.h"
 #include "harmony/ArtisticWheel.h"
 #include "harmony/ColorFormula.h"
@@ -102,17 +103,18 @@ int RunFormulaScene(CliArgs& args, const QString& out, QSize size)
     const QStringList sets = args.takeAll(QStringLiteral("--set"));
     const bool json = args.takeFlag(QStringLiteral("--json"));
     args.expectEnd();
-    for (const QString& set : sets)
-        if (!set.contains(u'='))
-            throw CliError(QStringLiteral("--set takes NAME=VALUE, not '%1'").arg(set));
+    const QStringList settings = CheckSceneSettings(QStringLiteral("formula"), sets);
 
-    PatternHost host(base, sets);
+    PatternHost host(base, settings);
     QWidget panel;
     panel.resize(Page::kDesignWidth, kAdvancedPageHeight);
     PageOwner owner {OpenPage(&CreatePage<FormulaPage>, &panel, host)};
     auto* page = static_cast<FormulaPage*>(owner.page);
+    QStringList saved;
+    page->SaveSettings(saved);
+    CheckSceneRulesCover(QStringLiteral("formula"), saved);
     QString wanted;
-    if (Page::ReadSetting(sets, QStringLiteral("Formulae_FormulaID"), wanted)
+    if (Page::ReadSetting(settings, QStringLiteral("Formulae_FormulaID"), wanted)
         && page->Formulas().IndexOfTitle(wanted) < 0)
         throw CliError(QStringLiteral("no formula titled '%1' in %2").arg(wanted, page->FormulaFileName()));
     WriteScene(*page, host, out, size, QSize(1000, 1000));

@@ -38,7 +38,7 @@ int RunPrint(CliArgs& args)
     if (list.Count() == 0)
         throw CliError(QStringLiteral("'%1' holds no palette").arg(in));
     const int index = paletteArg.isEmpty() ? std::max(0, list.ItemIndex())
-                                           : ParseIntArg(paletteArg, QStringLiteral("--palette"), 1, list.Count()) - 1;
+                                           : ParsePaletteNumber(paletteArg, QStringLiteral("--palette"), list, in);
     const Palette& palette = *list.Items(index);
     const std::vector<PrintColor> colors = PrintColorsOf(palette);
     if (colors.empty())

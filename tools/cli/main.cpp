@@ -1,5 +1,6 @@
 // korvel-cli: what Korvel computes, from the command line.
 #include "Cli.h"
+#include "CliSceneOptions.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,10 +12,13 @@
 
 namespace {
 
-const char* const kUsage =
+// The general help, with the scenes' usages between these two parts.
+const char* const kUsageHead = QT_TRANSLATE_NOOP(
+    "Cli",
     "Usage: korvel-cli COMMAND [ARGUMENTS] [--json]\n"
     "\n"
-    "Colours are hex texts: FF8000, #ff8000 or #f80.\n"
+    "Colours are hex texts: FF8000, #ff8000 or #f80. Palettes are numbered from 1, in the\n"
+    "order the file holds them, as the window's palette list shows them.\n"
     "\n"
     "Commands:\n"
     "  color HEX                     hex, RGB, HSB, HSL (0..240), CMYK, name and the nine\n"
@@ -40,10 +44,10 @@ const char* const kUsage =
     "                                colours in .txt .hex .css .scss .less)\n"
     "  export IN OUT [--palette N] [--force256] [--title T] [--copyright C] [--sheet css|pictures]\n"
     "                [--keep-duplicates]\n"
-    "                                palette N (default: the current one) in the format OUT's\n"
-    "                                extension names: .act .pal .aco .ai .acf .gpl .ase .txt .css\n"
-    "                                .vars.css .scss .less .json .js (Tailwind) .svg .htm .html\n"
-    "                                .gif .bmp .jpg .png .wmf .emf\n"
+    "                                palette N (default: the file's current one) in the format\n"
+    "                                OUT's extension names: .act .pal .aco .ai .acf .gpl .ase .txt\n"
+    "                                .css .vars.css .scss .less .json .js (Tailwind) .svg .htm\n"
+    "                                .html .gif .bmp .jpg .png .wmf .emf\n"
     "\n"
     "Movies (points are pixels of a player the stage's size unless --size says otherwise):\n"
     "  swfdump MOVIE.swf [--json]    the tags in order with their codes, placements decoded\n"
@@ -54,48 +58,25 @@ const char* const kUsage =
     "                                X,Y (\"_\" over nothing)\n"
     "  play MOVIE.swf [--size WxH] --move X,Y --down X,Y --up X,Y ...\n"
     "                                feeds those mouse events in order and prints every\n"
-    "                                FSCommand the movie sends, one per line\n"
-    "  scene blank [--size WxH] --out FILE.swf|FILE.png\n"
-    "                                the blank page's default scene (size 1000x1000)\n"
-    "  scene rings [--base HEX] [--segments N] [--rings R] [--file] [--simple] [--size WxH]\n"
-    "              --out FILE.swf|FILE.png\n"
-    "                                rings of interactive colour sectors\n"
-    "  scene harmonies --base HEX [--harmony CODE|INDEX] [--style N] [--wheel scientific|artistic]\n"
-    "              [--grays N] [--marker] [--background HEX] [--outline HEX|none]\n"
-    "              [--size WxH] --out FILE.swf|FILE.png\n"
-    "                                the Harmonies page's scene, as the program draws it\n"
-    "  scene combinations --palette FILE.kvfc [--index N] [--set NAME=VALUE ...]\n"
-    "              [--size WxH] --out FILE.swf|FILE.png\n"
-    "                                the Color Combinations page's table of a palette of the\n"
-    "                                file (index N from 0, default the file's current one);\n"
-    "                                --set gives page settings such as BaseColor=#336699 or\n"
-    "                                Combinations_Reversed=1\n"
-    "  scene mainmenu [--size WxH] [--base HEX] [--ctrl] [--date YYYY-MM-DD] [--hide-on-startup]\n"
-    "              --out FILE.swf|FILE.png\n"
-    "                                the Main Menu page's scene for a player of that size\n"
-    "                                (default 640x440; smaller gives the compact style)\n"
+    "                                FSCommand the movie sends, one per line\n");
+const char* const kUsageTail = QT_TRANSLATE_NOOP(
+    "Cli",
     "  lesson --out FILE.swf         the colour-theory lesson movie the program carries\n"
-    "  scene variations|blender|advanced [--out FILE.swf|FILE.png] [--size WxH] [--base HEX]\n"
-    "              [--set NAME=VALUE ...] [--json]\n"
-    "                                a page's scene built from its settings (the Name=Value\n"
-    "                                entries the page stores); --json prints its colours\n"
-    "  scene formula [--base HEX] [--set Formulae_FormulaID=TITLE ...] [--json]\n"
-    "              --out FILE.swf|FILE.png\n"
-    "                                the Color Formulae page's scene and the formula's colours\n"
-    "  scene testpattern TEMPLATE.swf [--base HEX] [--preset NAME] [--assign FILL=HEX ...]\n"
-    "              [--player] [--json] --out FILE.swf|FILE.png\n"
-    "                                the template recoloured as the Test Patterns page shows\n"
-    "                                it, and each fill's colour\n"
     "  view MOVIE.swf [--size WxH]   a window with our player, its scale and alignment, and\n"
     "                                the FSCommands and GetClipName answer in a status line\n"
     "  image PICTURE [--colors N] [--json]\n"
     "                                the colours of a BMP, JPEG or PNG picture (N 4..64,\n"
     "                                default 8), largest share first, with their shares\n"
     "  print IN OUT.pdf [--palette N] [--layout list|sheet] [--paper A4|Letter]\n"
-    "                                palette N (1-based; default the file's current one) of a\n"
+    "                                palette N (default the file's current one) of a\n"
     "                                palette file printed as the colour list or the swatch\n"
     "                                sheet to a PDF file\n"
-    "  --help                        this text\n";
+    "  --help                        this text\n");
+
+QString Usage()
+{
+    return Cli::tr(kUsageHead) + AllSceneUsages() + Cli::tr(kUsageTail);
+}
 
 // What a command needs to run: nothing but QtCore, a GUI without a screen (movies are
 // drawn by our player, a widget), or a real window.
@@ -157,7 +138,7 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
         args.first() == QLatin1String("help")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(Usage().toUtf8().constData(), stdout);
         return args.isEmpty() ? 1 : 0;
     }
     const QString name = args.takeFirst();

@@ -71,9 +71,9 @@ process.exit(ok ? 0 : 1);' "$work/events.json" "$clip" "$ours_hit" || fail=1
 # The Color Combinations table as Save Image writes it: the whole square with the base
 # colour and the AA marks, and the largest table without outlines on a dark background.
 palette="$here/../../tests/workarea/data/combinations.kvfc"
-"$cli" scene combinations --palette "$palette" --index 0 --set BaseColor=#336699 --set Combinations_IncludeBaseColor=1 \
+"$cli" scene combinations --palette "$palette" --index 1 --set BaseColor=#336699 --set Combinations_IncludeBaseColor=1 \
     --set Combinations_Reversed=1 --set Combinations_MarkFailingAA=1 --out comb-seven.swf
-"$cli" scene combinations --palette "$palette" --index 1 --set Combinations_MaxItems=24 --set Combinations_Reversed=1 \
+"$cli" scene combinations --palette "$palette" --index 2 --set Combinations_MaxItems=24 --set Combinations_Reversed=1 \
     --set Combinations_MarkFailingAA=1 --set Combinations_ShowOutline=0 --set BackgroundColor=#202020 --out comb-24.swf
 : > comb-jobs.txt
 for m in comb-seven comb-24; do
