@@ -23,14 +23,17 @@
 #include <QRegularExpression>
 
 const QString kOpenDialogTitle = QStringLiteral("Open");
-const QString kOpenDialogFilter
-    = QStringLiteral("所有支持文件类型|*.kvfc;*.kvf;*.cs;*.xml|Korvel 文件 (*.kvf)|*.kvf|Xml 文件 "
-                     "(*.xml)|*.xml|颜色方案文件(*.CS)|*.cs|所有文件 "
-                     "(*.*)|*.*");
+// Open and Import read the same formats; "All supported file types" lists every one of
+// them, so a GIMP or Adobe palette is seen without choosing "All Files" first.
+const QString kOpenDialogFilter = QStringLiteral(
+    "All supported file types|*.kvfc;*.kvf;*.cs;*.xml;*.gpl;*.ase;*.aco;*.act;*.pal;*.txt;*.hex;*.css;*.scss;*.less|"
+    "Korvel Collections (*.kvfc)|*.kvfc|Korvel Files (*.kvf)|*.kvf|Xml Files (*.xml)|*.xml|"
+    "Color Schemer Files (*.cs)|*.cs|GIMP Palettes (*.gpl)|*.gpl|Adobe Swatch Exchange (*.ase)|*.ase|"
+    "Photoshop Color Swatches (*.aco)|*.aco|Photoshop Color Tables (*.act)|*.act|"
+    "Palette Files (*.pal)|*.pal|Hex Color Lists (*.txt *.hex)|*.txt;*.hex|"
+    "Style Sheets (*.css *.scss *.less)|*.css;*.scss;*.less|All Files (*.*)|*.*");
 const QString kImportDialogTitle = QStringLiteral("Import");
-const QString kImportDialogFilter
-    = QStringLiteral("All supported file types|*.kvfc;*.kvf;*.cs;*.xml|Korvel Files (*.kvf)|*.kvf|Xml Files "
-                     "(*.xml)|*.xml|Color Schemer Files(*.CS)|*.cs|All Files (*.*)|*.*");
+const QString kImportDialogFilter = kOpenDialogFilter;
 const QString kSaveCollectionTitle = QStringLiteral("Save Palette Collection As");
 const QString kSaveCurrentPaletteTitle = QStringLiteral("Save Current Palette As");
 const QString kSaveDialogFilter

@@ -3,6 +3,10 @@
 // save-before-discarding, Reopen, Revert, and the autosave at exit and start.
 #include "test_main_palette_util.h"
 
+#include "palette/PaletteImport.h"
+
+#include <QRegularExpression>
+
 #include "shell/SwatchGrid.h"
 #include "shell/CommandSet.h"
 #include "shell/PalettePanel.h"
@@ -605,9 +609,16 @@ TEST(PaletteFileDialogs, FiltersInQtsFormKeepTheProgramsWording)
 {
     EXPECT_EQ(
         QtFileFilter(kSaveDialogFilter), QStringLiteral("Korvel Files (*.kvfc);;Xml Files (*.xml);;All Files (*.*)"));
-    EXPECT_EQ(QtFileFilter(kOpenDialogFilter),
-        QStringLiteral("所有支持文件类型 (*.kvfc *.kvf *.cs *.xml);;Korvel 文件 (*.kvf);;Xml 文件 (*.xml);;"
-                       "颜色方案文件(*.cs);;所有文件 (*.*)"));
+    // Every format Open reads is in its first entry and has one of its own.
+    const QStringList open = QtFileFilter(kOpenDialogFilter).split(QStringLiteral(";;"));
+    for (const QString& ext : ImportedPaletteExtensions() + QStringList {"kvfc", "kvf", "cs", "xml"}) {
+        SCOPED_TRACE(ext.toStdString());
+        const QRegularExpression pattern(QStringLiteral("\\*\\.%1\\b").arg(ext));
+        EXPECT_TRUE(open.constFirst().contains(pattern));
+        EXPECT_EQ(open.filter(pattern).size(), 2);
+    }
+    EXPECT_TRUE(open.constFirst().startsWith(QStringLiteral("All supported file types (")));
+    EXPECT_EQ(open.constLast(), QStringLiteral("All Files (*.*)"));
 }
 
 } // namespace
