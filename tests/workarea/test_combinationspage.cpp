@@ -179,6 +179,24 @@ TEST_F(CombinationsPageTest, EmptyPaletteShowsTheBaseColourOnlyWhenIncluded)
     EXPECT_EQ(PixelAt(CellCentre(0, 0)), kBase);
 }
 
+// An empty palette left the page blank, with nothing to say what it is for.
+TEST_F(CombinationsPageTest, AnEmptyPaletteSaysWhatToDo)
+{
+    auto inkAcrossTheMiddle = [&] {
+        int ink = 0;
+        for (int x = 0; x < kStage; x += 2)
+            for (int y = kStage / 2 - 12; y < kStage / 2 + 12; y += 2)
+                ink += PixelAt(QPoint(x, y)) != clWhite;
+        return ink;
+    };
+    SetPalette({});
+    Build();
+    EXPECT_GT(inkAcrossTheMiddle(), 20);
+    Check("ckIncludeBaseColor")->setChecked(true);
+    Build();
+    EXPECT_GT(inkAcrossTheMiddle(), 20);
+}
+
 TEST_F(CombinationsPageTest, OnlyTheFirstMaxItemsColoursTakePart)
 {
     std::vector<Rgb> thirty;

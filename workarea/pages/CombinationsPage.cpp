@@ -354,6 +354,24 @@ bool CombinationsPage::BuildScene(
             }
         }
     }
+    // Without palette colours there is no table (or only the base colour's cell): the page
+    // says what would make one instead of staying blank.
+    if (matching->Count() - (matching->Count() > 0 ? 1 : 0) == 0) {
+        const Rgb background = GetBackgroundColor();
+        const int towards = ColorToHSL(background).l > 0.5 ? akDarker : akLighter;
+        swf::TextStyle textStyle;
+        textStyle.font = QStringLiteral("Trebuchet MS");
+        textStyle.size = 18;
+        textStyle.color = Scene::DrawnColor(AdjustColor(background, towards, 0.8));
+        // The outlines go with the movie, so the hint looks the same in every player.
+        textStyle.embedOutlines = true;
+        const QString hint = tr("Add colors to the current palette to see how each pair of them reads");
+        const QSizeF box = scene.MeasureText(hint, textStyle);
+        swf::Placement at;
+        at.x = std::max(0.0, (w0 - box.width()) / 2);
+        at.y = (h0 - box.height()) / 2;
+        scene.AddText(hint, textStyle, at);
+    }
     if (forPlayer) {
         scene.AddGetClipName(ClipNameVariant::Simple);
         if (playerValue && playerValue != m_player) {
