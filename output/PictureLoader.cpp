@@ -2,13 +2,16 @@
 
 #include "colour/ColorTypes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace PictureLoader {
 
@@ -30,26 +33,116 @@ Kind KindOfExtension(QString extension)
     return Kind::None;
 }
 
-// The last bytes of the device, for the end-of-picture markers; the position goes back to 0.
-QByteArray Tail(QIODevice* device, qint64 bytes)
-{
-    const qint64 size = device->size();
-    const qint64 from = std::max<qint64>(0, size - bytes);
-    QByteArray tail;
-    if (device->seek(from))
-        tail = device->read(size - from);
-    device->seek(0);
-    return tail;
-}
+// Reads a random-access device from its start in blocks, so that walking the structure of a
+// large picture needs neither a read call for every byte nor the whole file in memory. The
+// device is left at its start again.
+class ByteStream {
+public:
+    explicit ByteStream(QIODevice* device)
+        : device_(device)
+        , size_(device->size())
+    {
+        device_->seek(0);
+    }
+    ~ByteStream() { device_->seek(0); }
+    ByteStream(const ByteStream&) = delete;
+    ByteStream& operator=(const ByteStream&) = delete;
 
-// A JPEG stream ends with its EOI marker after the last scan; entropy-coded data never holds
-// FF D9 (an FF there is followed by 00 or a restart marker), so when no FF D9 follows the
-// last start-of-scan the data stops early. (The tables before a scan may hold any bytes.)
+    // The next byte, or -1 at the end of the data.
+    int Next()
+    {
+        if (pos_ == buffer_.size() && !Refill())
+            return -1;
+        return static_cast<uchar>(buffer_[pos_++]);
+    }
+
+    bool Read(uchar* out, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int byte = Next();
+            if (byte < 0)
+                return false;
+            out[i] = static_cast<uchar>(byte);
+        }
+        return true;
+    }
+
+    // False when fewer than count bytes are left.
+    bool Skip(qint64 count)
+    {
+        const qint64 buffered = buffer_.size() - pos_;
+        if (count <= buffered) {
+            pos_ += count;
+            return true;
+        }
+        const qint64 target = device_->pos() + (count - buffered);
+        buffer_.clear();
+        pos_ = 0;
+        return target <= size_ && device_->seek(target);
+    }
+
+    // Moves past the next occurrence of value; false when there is none.
+    bool SkipPast(uchar value)
+    {
+        for (;;) {
+            const char* from = buffer_.constData() + pos_;
+            const void* hit = std::memchr(from, value, static_cast<size_t>(buffer_.size() - pos_));
+            if (hit) {
+                pos_ += static_cast<const char*>(hit) - from + 1;
+                return true;
+            }
+            if (!Refill())
+                return false;
+        }
+    }
+
+private:
+    bool Refill()
+    {
+        buffer_ = device_->read(64 * 1024);
+        pos_ = 0;
+        return !buffer_.isEmpty();
+    }
+
+    QIODevice* device_;
+    qint64 size_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+};
+
+// Whether the JPEG stream reaches its EOI marker. The walk goes from the start, skipping
+// segments by their length (an Exif thumbnail holds markers of its own) and scan data up to
+// its next marker, as entropy-coded data holds an FF only before 00 or a restart marker. What
+// follows the EOI is no concern of the picture's, so appended data does not hide a complete
+// picture, and a picture cut short never reaches one.
 bool JpegLooksComplete(QIODevice* device)
 {
-    const QByteArray tail = Tail(device, 4096);
-    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("\xFF\xD9"));
-    return end >= 0 && end > tail.lastIndexOf(QByteArrayLiteral("\xFF\xDA"));
+    ByteStream in(device);
+    if (in.Next() != 0xFF || in.Next() != 0xD8)
+        return false;
+    for (;;) {
+        // Stray bytes before a marker are passed over, as libjpeg does with a warning.
+        if (!in.SkipPast(0xFF))
+            return false;
+        int marker = in.Next();
+        while (marker == 0xFF) // fill bytes
+            marker = in.Next();
+        if (marker < 0)
+            return false;
+        if (marker == 0xD9)
+            return true;
+        // A stuffed zero or a restart marker continues the scan data; these and SOI and TEM
+        // carry no length.
+        const bool standalone = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone)
+            continue;
+        uchar length[2];
+        if (!in.Read(length, 2))
+            return false;
+        const int segment = qFromBigEndian<quint16>(length);
+        if (segment < 2 || !in.Skip(segment - 2))
+            return false;
+    }
 }
 
 // The size an uncompressed-or-not BMP header declares; invalid when there is no header.
@@ -67,9 +160,48 @@ QSize BmpDeclaredSize(QIODevice* device)
                  static_cast<int>(std::clamp<qint64>(height, -1, 1 << 30)));
 }
 
+// Whether every chunk up to IEND is all there, walked from the start by the chunks' lengths,
+// so that data after IEND neither counts against the picture nor stands in for a lost end.
 bool PngLooksComplete(QIODevice* device)
 {
-    return Tail(device, 4096).contains(QByteArrayLiteral("IEND"));
+    ByteStream in(device);
+    if (!in.Skip(8)) // the signature, which the reader has already accepted
+        return false;
+    for (;;) {
+        uchar head[8];
+        if (!in.Read(head, 8))
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(head);
+        if (length > 0x7FFF'FFFFu)
+            return false;
+        if (!in.Skip(static_cast<qint64>(length) + 4)) // the data and its CRC
+            return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return true;
+    }
+}
+
+// The size Qt's JPEG reader decodes at when asked for scaled: libjpeg reduces by M/8 with the
+// smallest M that still gives at least the size asked for, and the reader scales the rest.
+QSize JpegDecodedSize(QSize declared, QSize scaled)
+{
+    if (scaled == declared)
+        return declared;
+    const double factor = std::min(static_cast<double>(declared.width()) / scaled.width(),
+                                   static_cast<double>(declared.height()) / scaled.height());
+    const int eighths = std::clamp(static_cast<int>(std::ceil(8.0 / factor)), 1, 8);
+    const auto reduce = [eighths](int side) { return static_cast<int>((static_cast<qint64>(side) * eighths + 7) / 8); };
+    return {reduce(declared.width()), reduce(declared.height())};
+}
+
+// Whether a picture of this size decoded in this format stays within the memory bound. It is
+// converted to Format_RGB32 in the end, so no pixel counts for less than 4 bytes.
+bool FitsInMemory(QSize size, QImage::Format format)
+{
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerPixel = std::max(4, (bits + 7) / 8);
+    // Both sides are below 2^31, so the pixel count cannot overflow; the bytes could.
+    return static_cast<qint64>(size.width()) * size.height() <= kMaxDecodedBytes / bytesPerPixel;
 }
 
 // Uncompressed BMP pixel data must all be there: offset + rows x padded row length.
@@ -97,7 +229,7 @@ bool BmpLooksComplete(QIODevice* device)
 
 QString FileDialogFilter()
 {
-    return QStringLiteral("Image files (*.bmp *.jpg *.png)");
+    return QCoreApplication::translate("PictureLoader", "Image files (*.bmp *.jpg *.png)");
 }
 
 bool IsSupportedFileName(const QString& fileName)
@@ -107,20 +239,23 @@ bool IsSupportedFileName(const QString& fileName)
 
 QString UnsupportedFormatMessage()
 {
-    return QStringLiteral("File read error.\r\nUnsuppported file format.");
+    return QCoreApplication::translate("PictureLoader", "File read error.\r\nUnsuppported file format.");
 }
 
 QString TooLargeMessage(QSize declared)
 {
-    return QStringLiteral("File read error.\r\nThe picture is too large (%1 x %2 pixels); at most %3 million pixels are read.")
+    return QCoreApplication::translate("PictureLoader",
+                                       "File read error.\r\nThe picture is too large (%1 x %2 pixels); "
+                                       "reading it would take more than %3 MB of memory.")
         .arg(declared.width())
         .arg(declared.height())
-        .arg(kMaxPixels / 1'000'000);
+        .arg(kMaxDecodedBytes / 1'000'000);
 }
 
 QString IncompleteMessage()
 {
-    return QStringLiteral("File read error.\r\nThe picture file is incomplete or damaged.");
+    return QCoreApplication::translate("PictureLoader",
+                                       "File read error.\r\nThe picture file is incomplete or damaged.");
 }
 
 QSize ScaledSize(QSize declared)
@@ -143,7 +278,7 @@ Result Load(QIODevice* device, const QString& extension)
     // Qt's BMP reader gives no size for some headers it will not read: ask the header first.
     if (kind == Kind::Bmp) {
         const QSize bmp = BmpDeclaredSize(device);
-        if (bmp.isValid() && static_cast<qint64>(bmp.width()) * bmp.height() > kMaxPixels)
+        if (bmp.isValid() && !FitsInMemory(bmp, QImage::Format_RGB32))
             return {QImage(), TooLargeMessage(bmp)};
     }
     const char* format = kind == Kind::Bmp ? "bmp" : kind == Kind::Jpeg ? "jpeg" : "png";
@@ -153,7 +288,10 @@ Result Load(QIODevice* device, const QString& extension)
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty())
         return {QImage(), UnsupportedFormatMessage()};
-    if (static_cast<qint64>(declared.width()) * declared.height() > kMaxPixels)
+    // Only the JPEG reader decodes at a reduced size; Qt scales other formats after a full read.
+    const QSize scaled = kind == Kind::Png ? declared : ScaledSize(declared);
+    const QSize decoded = kind == Kind::Jpeg ? JpegDecodedSize(declared, scaled) : declared;
+    if (!FitsInMemory(decoded, reader.imageFormat()))
         return {QImage(), TooLargeMessage(declared)};
 
     device->seek(0);
@@ -167,11 +305,8 @@ Result Load(QIODevice* device, const QString& extension)
     QImageReader decoder(device, format);
     decoder.setDecideFormatFromContent(false);
     decoder.setAutoTransform(false);
-    if (kind != Kind::Png) {
-        const QSize scaled = ScaledSize(declared);
-        if (scaled != declared)
-            decoder.setScaledSize(scaled);
-    }
+    if (scaled != declared)
+        decoder.setScaledSize(scaled);
     QImage image = decoder.read();
     if (image.isNull())
         return {QImage(), UnsupportedFormatMessage()};
@@ -189,7 +324,8 @@ Result LoadFile(const QString& fileName)
         return {QImage(), UnsupportedFormatMessage()};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {QImage(), QStringLiteral("File read error.\r\n%1").arg(file.errorString())};
+        return {QImage(),
+                QCoreApplication::translate("PictureLoader", "File read error.\r\n%1").arg(file.errorString())};
     return Load(&file, extension);
 }
 

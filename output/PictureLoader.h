@@ -1,9 +1,11 @@
 #pragma once
 // Reads the pictures colours are taken from: BMP, JPEG and PNG, decided by the file's
 // extension. BMP and JPEG pictures larger than 800 pixels on a side are scaled so that the
-// longer side is 800; PNG pictures keep their size. The declared size is checked before a
-// pixel is decoded, so a hostile header costs no memory, and a picture whose data ends early
-// is refused rather than shown half grey.
+// longer side is 800 (a JPEG is decoded at a reduced size to begin with); PNG pictures keep
+// their size. The memory the decoded picture would take is worked out from its header before
+// a pixel is decoded, so a hostile header costs no memory, and a picture whose data ends
+// early is refused rather than shown half grey. Whatever follows the end of a picture (the
+// video a phone appends to a motion photo, say) is left unread.
 
 #include <QImage>
 #include <QString>
@@ -19,9 +21,13 @@ bool IsSupportedFileName(const QString& fileName);
 
 // The longest side BMP and JPEG pictures are reduced to.
 constexpr int kScaledSide = 800;
-// Larger pictures are refused from their header: 32 million pixels are 128 MB decoded, what
-// Qt's image readers allocate at most by default (a limit we leave as it is for everyone).
-constexpr qint64 kMaxPixels = 32'000'000;
+// The most memory the decoder's picture may take, below the 128 MiB Qt's image readers
+// allocate at most by default (a limit we leave as it is for everyone): a picture that would
+// need more is refused from its header with its size rather than failing inside the decoder.
+// A JPEG counts at the reduced size it is decoded at, so a 60-megapixel photo is read.
+constexpr qint64 kMaxDecodedBytes = 128'000'000;
+// Hence the most pixels a loaded picture holds (4 bytes each in Format_RGB32).
+constexpr qint64 kMaxPixels = kMaxDecodedBytes / 4;
 
 // The size a BMP or JPEG picture of this size is reduced to (itself when both sides fit).
 QSize ScaledSize(QSize declared);
