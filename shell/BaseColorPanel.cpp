@@ -1,4 +1,5 @@
 #include "shell/BaseColorPanel.h"
+#include "shell/CommandSet.h"
 
 #include "pickers/CaptionBar.h"
 #include "pickers/ColorButton.h"
@@ -160,10 +161,16 @@ BaseColorPanel::BaseColorPanel(QWidget* parent)
     lblHex->setBuddy(edHex);
 
     btnBaseColorPicker = MakeButton(this, QStringLiteral("✎"), QStringLiteral("Eye Drop Tool"));
+    // The desktop's own picture where it has one; the text stays for screen readers.
+    btnBaseColorPicker->setIcon(
+        QIcon::fromTheme(QStringLiteral("color-picker"), CommandSet::CommandIcon(QStringLiteral("eyedropper"))));
+    btnBaseColorPicker->setToolButtonStyle(Qt::ToolButtonIconOnly);
     btnBaseColorPicker->setObjectName(QStringLiteral("btnBaseColorPicker"));
     // Off until an owner runs the screen eyedropper for it (onEyeDropper).
     btnBaseColorPicker->setEnabled(false);
     btnRandom = MakeButton(this, QStringLiteral("?"), QStringLiteral("Random Color"));
+    btnRandom->setIcon(QIcon::fromTheme(QStringLiteral("roll"), CommandSet::CommandIcon(QStringLiteral("random"))));
+    btnRandom->setToolButtonStyle(Qt::ToolButtonIconOnly);
     btnRandom->setObjectName(QStringLiteral("btnRandom"));
     btnHistoryPrev = MakeButton(this, QStringLiteral("◀"), QStringLiteral("Back"));
     btnHistoryPrev->setObjectName(QStringLiteral("btnHistoryPrev"));

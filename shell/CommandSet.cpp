@@ -369,6 +369,29 @@ void DrawGlyph(QPainter& p, const QString& key)
         p.drawText(QRectF(3, 3, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
         return;
     }
+    if (key == QLatin1String("eyedropper")) {
+        // A pipette from the lower left, its bulb at the upper right.
+        p.setPen(QPen(QColor(60, 60, 70), 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 19), QPointF(14, 10));
+        p.setPen(QPen(QColor(120, 170, 230), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5.5, 18.5), QPointF(9, 15));
+        p.setPen(outline);
+        p.setBrush(QColor(70, 70, 80));
+        p.drawEllipse(QPointF(17, 7), 3.6, 3.6);
+        p.drawLine(QPointF(12, 9), QPointF(15, 12));
+        return;
+    }
+    if (key == QLatin1String("random")) {
+        // A die.
+        p.setPen(outline);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 3.5, 3.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 40, 40));
+        for (const QPointF& pip : {QPointF(8, 8), QPointF(12, 12), QPointF(16, 16), QPointF(16, 8), QPointF(8, 16)})
+            p.drawEllipse(pip, 1.6, 1.6);
+        return;
+    }
     if (key == QLatin1String("mainmenu")) {
         for (int i = 0; i < 4; ++i) {
             p.setPen(outline);

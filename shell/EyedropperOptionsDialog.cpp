@@ -41,7 +41,7 @@ EyedropperOptionsDialog::EyedropperOptionsDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEyeDropSettings"));
-    setWindowTitle(QStringLiteral("Eye DropTool Settings"));
+    setWindowTitle(tr("Eyedropper Settings"));
 
     auto* text = new QLabel(QStringLiteral(
         "The <B>eye drop tool</B> allows you to sample colors from the desktop or any open window.<BR><BR>The "

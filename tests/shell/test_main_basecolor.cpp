@@ -92,6 +92,17 @@ TEST(BaseColorPanel, SetBaseColorMirrorsEveryControlWithOneNotification)
     EXPECT_EQ(t.panel.trackBars[1]->Position(), 255);
 }
 
+// The eyedropper and random-colour buttons showed bare "✎" and "?" glyphs.
+TEST(BaseColorPanel, PickerAndRandomButtonsShowPictures)
+{
+    Panel t;
+    for (QToolButton* button : {t.panel.btnBaseColorPicker, t.panel.btnRandom}) {
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(button->icon().pixmap(QSize(24, 24)).toImage().isNull());
+    }
+}
+
 TEST(BaseColorPanel, HsbModelShowsRoundedValuesAndNoHueForGreys)
 {
     Panel t;

@@ -288,7 +288,7 @@ TEST_F(MainEyedropperTest, TheOptionsDialogComesFirstAndItsChoicesAreKept)
 {
     m_window->Settings().eyedropShowOptions = true;
     options_ = [](EyedropperOptionsDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Eye DropTool Settings"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Eyedropper Settings"));
         EXPECT_TRUE(d.rb3x3->isChecked());
         EXPECT_FALSE(d.lblHint->isVisibleTo(&d));
         d.rb5x5->click();
