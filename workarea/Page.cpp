@@ -5,7 +5,9 @@
 #include "workarea/ClipNames.h"
 #include "workarea/Scene.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QMouseEvent>
@@ -443,4 +445,20 @@ int AddPageColorsToPalette(
     default: break;
     }
     return dest.Count() - before;
+}
+
+QString Page::GeneralFormulaFile() const
+{
+    static const QLatin1String kName("Formulae.cff");
+    if (!UserDataFolder().isEmpty()) {
+        QString own = UserDataFolder();
+        if (!own.endsWith(u'/'))
+            own += u'/';
+        own += kName;
+        if (QFileInfo(own).isFile())
+            return own;
+    }
+    if (!ConfigFolder().isEmpty())
+        return ConfigFolder() + kName;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Configuration/") + kName;
 }

@@ -161,6 +161,11 @@ public:
     // Ends with "/".
     const QString& ConfigFolder() const { return m_configFolder; }
     void SetConfigFolder(const QString& value) { m_configFolder = value; }
+    // The general formula file every page that lists formulas reads: the user's own
+    // "Formulae.cff" in the user data folder when there is one (it replaces the shipped
+    // one, so an edited formula is not hidden behind the shipped version of the same title),
+    // else the one shipped in the configuration folder.
+    QString GeneralFormulaFile() const;
     bool ShowMainMenu() const { return m_showMainMenu; }
     void SetShowMainMenu(bool value) { m_showMainMenu = value; }
     // Whether the program carries the colour-theory lesson; a page with a lesson button

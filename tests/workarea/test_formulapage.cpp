@@ -152,22 +152,23 @@ TEST_F(FormulaPageTest, MissingFileShowsNoFormulaLoaded)
     EXPECT_TRUE(red);
 }
 
-TEST_F(FormulaPageTest, ShippedFormulasComeFirstThenTheUsersOwn)
+// The user's own file was merged after the shipped one, so an edited formula showed twice
+// and the page picked the shipped version of its title. The user's file replaces it.
+TEST_F(FormulaPageTest, TheUsersOwnFormulaFileReplacesTheShippedOne)
 {
     WriteFile(QStringLiteral("config/Formulae.cff"), kFormulas);
+    page->PageShown();
+    const int shipped = page->Formulas().Count();
+    ASSERT_GT(shipped, 1);
     WriteFile(QStringLiteral("user/Formulae.cff"),
         "<ColorFormulas><Formula Title=\"Mine\"><Color HueBase=\"BaseColor\" SatBase=\"BaseColor\" "
         "BrtBase=\"BaseColor\"/></Formula></ColorFormulas>");
     page->PageShown();
-    ASSERT_EQ(page->Formulas().Count(), 3);
+    ASSERT_EQ(page->Formulas().Count(), 1);
     auto* list = page->findChild<QComboBox*>(QStringLiteral("cbColorFormulas"));
-    EXPECT_EQ(list->itemText(0), "Five");
-    EXPECT_EQ(list->itemText(2), "Mine");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), "Mine");
     EXPECT_EQ(page->CurrentFormulaIndex(), 0);
-    EXPECT_EQ(changes, 0);
-    list->setCurrentIndex(2);
-    EXPECT_EQ(page->CurrentFormulaIndex(), 2);
-    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(FormulaPageTest, SavedTitleIsSelectedAndAnUnknownOneKeepsTheFirst)

@@ -323,6 +323,19 @@ TEST_F(TestPatternsPageTest, FirstOpenTakesTheFirstTemplateAndGreysUnassignedFil
     EXPECT_EQ(PixelAt(QPoint(50, 360)), PositionGray(6, 1));
 }
 
+// Test Patterns read only the shipped formula file, never the user's own.
+TEST_F(TestPatternsPageTest, TheUsersOwnFormulaFileReplacesTheShippedOne)
+{
+    Write(QStringLiteral("user/Formulae.cff"),
+        "<ColorFormulas><Formula Title=\"Mine\"><Color HueBase=\"BaseColor\" SatBase=\"BaseColor\" "
+        "BrtBase=\"BaseColor\"/></Formula></ColorFormulas>");
+    page->PageShown();
+    ASSERT_TRUE(page->HasTemplate());
+    EXPECT_EQ(page->FormulaFile(), Path("user/Formulae.cff"));
+    ASSERT_EQ(page->Formulas().Count(), 1);
+    EXPECT_EQ(page->Formulas().Items(0)->Title(), QStringLiteral("Mine"));
+}
+
 TEST_F(TestPatternsPageTest, SceneRecoloursFillsFollowsLinksAndPrunesUnknownAssignments)
 {
     page->PageShown();

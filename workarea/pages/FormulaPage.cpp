@@ -29,7 +29,6 @@ namespace {
 
 constexpr FormulaShapeStyle kInitialStyle = fsHexagons;
 const QSize kStage(1000, 1000);
-const char* const kFormulaFile = "Formulae.cff";
 const char* const kNoFormulaText = "No color formula loaded";
 const char* const kNoDescriptionText = "- no description available for this color formula -";
 
@@ -218,20 +217,11 @@ void FormulaPage::SetArtisticWheel(bool value)
 
 QStringList FormulaPage::FormulaFiles() const
 {
-    QStringList files;
-    const QString shipped = ConfigFolder().isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/Configuration/") + QLatin1String(kFormulaFile)
-        : ConfigFolder() + QLatin1String(kFormulaFile);
-    files << shipped;
-    if (!UserDataFolder().isEmpty())
-        files << UserDataFolder() + QLatin1String(kFormulaFile);
-    return files;
+    return {GeneralFormulaFile()};
 }
 
 void FormulaPage::PageShown()
 {
-    // The user's own file adds to the shipped formulas rather than hiding them: a user who
-    // keeps one formula of their own still has every other.
     bool any = false;
     m_readError.clear();
     for (const QString& file : FormulaFiles()) {

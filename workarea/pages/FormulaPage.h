@@ -7,9 +7,9 @@
 //   (bg)[ ]( )   | Style: [Hexagons v]   Color Wheel: [Artistic v]
 //   (ol)[ ]( )   |
 //
-// The formulas come from the shipped "Formulae.cff" in the configuration folder, followed by
-// the user's own "Formulae.cff" in the user data folder when there is one. The scene has a
-// fixed logical size of 1000 x 1000; Matching holds the element colours in formula order,
+// The formulas come from the user's own "Formulae.cff" in the user data folder when there
+// is one, else from the shipped one in the configuration folder (Page::GeneralFormulaFile).
+// The scene has a fixed logical size of 1000 x 1000; Matching holds the element colours in formula order,
 // each swatch with the element's title and description.
 
 #include "workarea/ColorPage.h"

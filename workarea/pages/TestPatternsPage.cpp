@@ -43,7 +43,6 @@ using namespace testpattern;
 namespace {
 
 const char* const kFolderName = "TestPatterns";
-const char* const kGeneralFormulaFile = "Formulae.cff";
 // Remembers which of the program's templates were installed, so that one the user deleted
 // stays deleted.
 const char* const kInstalledList = ".installed";
@@ -457,14 +456,6 @@ QString TestPatternsPage::TestPatternFolder() const
 {
     const QString base = UserDataFolder().isEmpty() ? QCoreApplication::applicationDirPath() + u'/' : UserDataFolder();
     return base + QLatin1String(kFolderName) + u'/';
-}
-
-QString TestPatternsPage::GeneralFormulaFile() const
-{
-    if (!ConfigFolder().isEmpty())
-        return ConfigFolder() + QLatin1String(kGeneralFormulaFile);
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Configuration/")
-        + QLatin1String(kGeneralFormulaFile);
 }
 
 QStringList TestPatternsPage::TemplateFiles() const

@@ -187,7 +187,6 @@ private:
     void UpdatePresetActions();
     void StartNewConfig();
     QString ConfigFile(const QString& extension) const;
-    QString GeneralFormulaFile() const;
     // The fill name (first "_" field) and the answer of GetClipName at a player point.
     QString ClipAt(MoviePlayer& player, int x, int y) const;
     std::optional<testpattern::Assignment> FindAssignment(const QString& fill) const;
