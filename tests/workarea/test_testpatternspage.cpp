@@ -573,7 +573,14 @@ TEST_F(TestPatternsPageTest, RefusedTemplatesKeepTheOldOneAndTheSceneSaysWhy)
     EXPECT_EQ(page->TemplateFiles().size(), 3);
     page->PageShown();
     ASSERT_TRUE(page->HasTemplate());
+    // A refused template once wiped the colours of the one that stays, and the emptied
+    // assignments were saved.
+    page->AssignColor(QStringLiteral("Sky Top"), RGB(10, 200, 30));
+    const QStringList assigned = page->Assignments();
+    ASSERT_FALSE(assigned.isEmpty());
     EXPECT_FALSE(page->LoadTemplate(Path("user/TestPatterns/More/New.swf")));
+    EXPECT_EQ(page->Assignments(), assigned);
+    EXPECT_EQ(page->ResolvedColor(QStringLiteral("Sky Top")), RGB(10, 200, 30));
     EXPECT_EQ(page->Reason(), "Reason: This flash version is not supported");
     EXPECT_FALSE(page->LoadTemplate(Path("user/TestPatterns/More/Broken.swf")));
     EXPECT_EQ(page->Reason(), "Reason: This is not a valid swf file");

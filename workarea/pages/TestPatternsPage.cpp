@@ -598,7 +598,9 @@ bool TestPatternsPage::LoadTemplate(const QString& path)
         m_reasonDetail = next.Detail();
         m_missingFile = next.Error() == TemplateError::NotFound ? path : QString();
         m_refusedFile = QFileInfo(path).fileName();
-        m_assignments.clear();
+        // The template that stays keeps its colours; only a page without one starts empty.
+        if (!HasTemplate())
+            m_assignments.clear();
         QApplication::beep();
         if (onLogEvent)
             onLogEvent(this, QStringLiteral("Test pattern %1 refused: %2 (%3)").arg(path, m_reason, m_reasonDetail));
