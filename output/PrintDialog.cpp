@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -169,7 +170,7 @@ void PrintDialog::BuildUi()
                                                                            QStringLiteral("Korvel.pdf"),
                                                                            QStringLiteral("PDF files (*.pdf)"));
         if (!name.isEmpty())
-            SaveAsPdf(name);
+            SaveAsPdf(PdfFileName(name));
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     SetZoomItem(6);
@@ -477,6 +478,13 @@ void PrintDialog::accept()
         return;
     }
     QDialog::accept();
+}
+
+QString PrintDialog::PdfFileName(const QString& chosen)
+{
+    // Desktops' save dialogs hand back the name as typed; a PDF without its extension is one
+    // no file manager opens as a PDF.
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pdf") : chosen;
 }
 
 bool PrintDialog::SaveAsPdf(const QString& fileName)

@@ -46,6 +46,8 @@ public:
     std::function<bool(QPrinter& printer)> askPageSetup;
     // Replaces the save dialog of "PDF..." (tests): the file name, "" for Cancel.
     std::function<QString()> askPdfFileName;
+    // The name a PDF is saved under: the chosen one, with ".pdf" when it has no extension.
+    static QString PdfFileName(const QString& chosen);
     // Replaces the message box for failures (tests).
     std::function<void(const QString& text)> showError;
 

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -274,6 +275,13 @@ TEST_F(PrintDialogFixture, OkPrintsAllOrTheCurrentPageThroughThePrinterAndPdfRep
     QFile one(current);
     ASSERT_TRUE(one.open(QIODevice::ReadOnly));
     EXPECT_EQ(PdfPages(one.readAll()), 1);
+
+    // A name typed without an extension is saved as a PDF by name too.
+    dialog.askPdfFileName = [&] { return dir.filePath(QStringLiteral("typed")); };
+    dialog.findChild<QPushButton*>(QStringLiteral("btnPdf"))->click();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("typed.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("typed"))));
+    EXPECT_EQ(PrintDialog::PdfFileName(QStringLiteral("a/b.PDF")), QStringLiteral("a/b.PDF"));
 
     // A folder that cannot be written: the message, and nothing half written.
     QStringList errors;
