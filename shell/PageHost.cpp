@@ -206,6 +206,9 @@ void PageHost::HandleCommand(const QString& command, const QString& argument)
             if (m_page)
                 if (const std::optional<::Page::ColorPair> pair = m_page->ColorPairAt(m_player.Stage().Mouse()))
                     m_window.ShowColorPairInfo(pair->text, pair->background);
+        } else if (m_page && m_page->KeepsRolloverOf(clip)) {
+            // A clip without a colour that the page's menu still answers to.
+            m_rolloverClip = argument;
         }
     } else if (command == QLatin1String("CM_02")) {
         if (!m_clipDragging)

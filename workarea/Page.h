@@ -28,6 +28,7 @@
 #include "colour/ColorVision.h"
 #include "colour/Colors.h"
 #include "colour/Events.h"
+#include "workarea/ClipNames.h"
 
 #include <QIcon>
 #include <QPointF>
@@ -90,6 +91,13 @@ public:
     virtual bool NeedsViewSize() const;
     // 5. The page works on the artistic wheel.
     virtual bool GetArtisticWheel() const;
+    // Whether the host keeps a clip of this kind as the one under the mouse (handed to
+    // PopulatePlayerMenu), as it does for swatches and formula squares. False by default.
+    virtual bool KeepsRolloverOf(const ParsedClipName& clip) const
+    {
+        Q_UNUSED(clip);
+        return false;
+    }
     // 6, 7, 8.
     virtual void SetBackgroundColor(Rgb color);
     virtual void SetOutlineColor(Rgb color);

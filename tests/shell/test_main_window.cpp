@@ -85,6 +85,22 @@ protected:
     }
 };
 
+// The Variations page's empty slot is a command clip; the host kept only swatch and formula
+// clips under the mouse, so the page's menu never saw the slot and never offered "Pick...".
+TEST_F(MainWindowTest, ThePageDecidesWhichColourlessClipsItsMenuAnswersTo)
+{
+    auto window = Start();
+    const QString slot = ClipName(ckCommand, 0);
+    window->ShowPage(pgVariations, true);
+    window->Pages().HandleCommand(QStringLiteral("CM_01"), slot);
+    EXPECT_EQ(window->Pages().RolloverClip(), slot);
+    window->Pages().HandleCommand(QStringLiteral("CM_02"), slot);
+    // Other pages keep no colourless clip.
+    window->ShowPage(pgHarmonies, true);
+    window->Pages().HandleCommand(QStringLiteral("CM_01"), slot);
+    EXPECT_EQ(window->Pages().RolloverClip(), QString());
+}
+
 // A base colour typed on one page was thrown away at the next page switch: each page's
 // settings brought back the colour it was last shown with.
 TEST_F(MainWindowTest, TheChosenBaseColourStaysWhenPagesChange)

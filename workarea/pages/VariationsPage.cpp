@@ -631,3 +631,8 @@ bool VariationsPage::BuildScene(
         scene.AddGetClipName(ClipNameVariant::Simple);
     return scene.Finish(playerValue, fileName, 3, 0);
 }
+
+bool VariationsPage::KeepsRolloverOf(const ParsedClipName& clip) const
+{
+    return clip.kind == ckCommand && clip.number == kEmptySlotNumber;
+}

@@ -47,6 +47,8 @@ public:
 
     // -- The contract. --
     bool NeedsViewSize() const override { return true; }
+    // The empty slot is a command clip; its menu offers "Pick...".
+    bool KeepsRolloverOf(const ParsedClipName& clip) const override;
     void CopyColorsToPalette(Palette* source, Palette* dest, int mode) override;
     void PopulatePlayerMenu(QMenu* menu, const QString& clipName, MoviePlayer* player) override;
     void EyeDropColor(EventSource* sender, Rgb color, bool& done, bool ctrlDown, int tag) override;
