@@ -29,12 +29,14 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Every test, then the core's and the document's tests again under AddressSanitizer and UBSan.
+# Every test, then the core's and the document's tests again under AddressSanitizer and UBSan,
+# and the window's tests of the document, its dialogs and the running copies.
 test: deps-test configure
 	./scripts/install-ruffle.sh $(BUILD)/ruffle
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-asan-shell
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_CORE_ONLY=ON >/dev/null
