@@ -84,7 +84,10 @@ QPixmap AboutDialog::SplashImg(qreal dpr)
 
 QString AboutDialog::LabelText()
 {
-    return RunningVersion().Text() + QStringLiteral("<BR>Colors that belong together, grown from one base color.");
+    // The build number stays 0 for every build; the source revision tells builds apart.
+    return RunningVersion().Text() + QStringLiteral("<BR>")
+        + tr("Source revision: %1").arg(SourceRevision().toHtmlEscaped())
+        + QStringLiteral("<BR>Colors that belong together, grown from one base color.");
 }
 
 AboutDialog::AboutDialog(QWidget* parent)

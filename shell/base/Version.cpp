@@ -9,3 +9,8 @@ ProgramVersion RunningVersion()
 {
     return {KORVEL_VERSION_MAJOR, KORVEL_VERSION_MINOR, KORVEL_VERSION_RELEASE, KORVEL_VERSION_BUILD};
 }
+
+QString SourceRevision()
+{
+    return QStringLiteral(KORVEL_SOURCE_REVISION);
+}

@@ -18,3 +18,7 @@ struct ProgramVersion {
 
 // The numbers this program was built with.
 ProgramVersion RunningVersion();
+
+// The source revision this program was built from (a git commit), "unknown" when it was
+// built outside a checkout.
+QString SourceRevision();

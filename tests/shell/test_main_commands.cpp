@@ -462,6 +462,9 @@ TEST(AboutDialog, ShowsTheVersionAndClosesOnAClick)
         AboutDialog box;
         EXPECT_TRUE(box.TextLabel()->text().startsWith(version + QStringLiteral("<BR>")));
         EXPECT_GT(box.TextLabel()->text().size(), version.size() + 8); // a second line follows
+        // "build: 0" told nobody which code this is: the source revision does.
+        EXPECT_TRUE(box.TextLabel()->text().contains(QStringLiteral("Source revision: ") + SourceRevision()));
+        EXPECT_FALSE(SourceRevision().isEmpty());
         EXPECT_EQ(box.CloseButton()->text(), QStringLiteral("Close"));
         EXPECT_EQ(box.size(), AboutDialog::SplashImg().size());
         box.show();
