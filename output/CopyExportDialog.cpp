@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -171,9 +172,17 @@ CopyExportDialog::CopyExportDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCopySpecial"));
     m_colors.SetOnAutoCaption(ExportCaptionHandler());
     m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
-    // A TMPDIR that does not exist gives an empty temporary path: no "/KorvelTemp/" then.
-    const QString systemTemp = QDir::tempPath();
-    m_tempFolder = QFileInfo(systemTemp).isDir() ? systemTemp + QStringLiteral("/KorvelTemp/") : QString();
+    // Previews go to a folder of this user's own, made exclusively under a random name with
+    // mode 0700, in the session's runtime folder where there is one: a fixed folder in the
+    // shared /tmp let another local user put a link where the preview is written.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // (A TMPDIR that does not exist gives an empty temporary path: no folder then.)
+    const QString base = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+    if (!base.isEmpty() && QFileInfo(base).isDir()) {
+        m_tempDir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/korvel-preview-XXXXXX"));
+        if (m_tempDir->isValid())
+            m_tempFolder = m_tempDir->path() + QLatin1Char('/');
+    }
     chooseSaveFile = [this](const QString& filter, const QString& suffix, const QString& folder) {
         QFileDialog dialog(this, windowTitle(), folder, QtFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -187,8 +196,6 @@ CopyExportDialog::CopyExportDialog(QWidget* parent) : QDialog(parent)
     BuildUi();
     SetMode(Mode::Copy);
     // Without its temporary folder the dialog cannot preview; it says so when shown and closes.
-    if (!m_tempFolder.isEmpty() && !QDir().mkpath(m_tempFolder))
-        m_tempFolder.clear();
 }
 
 CopyExportDialog::~CopyExportDialog()

@@ -15,8 +15,10 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QTemporaryDir;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -75,6 +77,8 @@ public:
 
     explicit CopyExportDialog(QWidget* parent = nullptr);
     ~CopyExportDialog() override;
+    // Where previews are written: a folder of its own, "" when none could be made.
+    const QString& TempFolder() const { return m_tempFolder; }
 
     // The main window's answer: fills Target with the colours of Source.
     std::function<void(const SourceInfo& source, ::Palette& target)> onGetSourceColors;
@@ -161,6 +165,8 @@ private:
     int m_graphicType = 0;
     QString m_lastFolder;
     QString m_templateFolder;
+    // The private folder of the previews (removed with the dialog) and its path with "/".
+    std::unique_ptr<QTemporaryDir> m_tempDir;
     QString m_tempFolder;
     QString m_previewFile;
     int m_previewCounter = 0;

@@ -580,18 +580,52 @@ TEST_F(DialogFixture, HtmlSheetPreviewAndExportWithPictures)
 TEST(CopyExportDialogTemp, WithoutItsTemporaryFolderTheDialogSaysSoAndCloses)
 {
     const QByteArray saved = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", "/proc/no-such-folder");
+    qunsetenv("XDG_RUNTIME_DIR");
     CopyExportDialog dialog;
     if (saved.isEmpty())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", saved);
+    if (!savedRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
     QStringList errors;
     dialog.showError = [&](const QString& text) { errors << text; };
     dialog.show();
     EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Could not create temp directory.\n")));
+}
+
+// Previews went to a fixed "/tmp/KorvelTemp" shared by every user, where another user could
+// plant a link named like the next preview and have Korvel write through it.
+TEST(CopyExportDialogTemp, PreviewsGoToAPrivateFolderOfTheirOwn)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QByteArray saved = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", shared.path().toLocal8Bit());
+    qunsetenv("XDG_RUNTIME_DIR");
+    {
+        CopyExportDialog first, second;
+        const QString folder = first.TempFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_TRUE(folder.startsWith(shared.path()));
+        EXPECT_NE(folder, second.TempFolder()) << "each dialog makes its own";
+        // Nobody else may enter it, so nobody else can put anything there.
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(folder).permissions() & others, QFile::Permissions());
+        EXPECT_FALSE(QFileInfo(folder.chopped(1)).isSymLink());
+    }
+    if (saved.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+    if (!savedRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 // Not a check: with KORVEL_SCREENSHOT_DIR set, the dialog's look in a few states as PNGs.
