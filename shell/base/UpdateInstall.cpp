@@ -128,6 +128,15 @@ void Undo(const QList<Swap>& swaps)
 
 bool ApplyStagedUpdate(const StagedUpdate& update, QString& error, const std::function<bool(const QString&)>& beforeSwap)
 {
+    // Nothing this update writes may land in the folders that keep the previous version.
+    for (const UpdateFile& file : update.files) {
+        const QString path = QDir::cleanPath(file.path);
+        for (const QString& reserved : {kPreviousFolder, kPreviousFolder + QStringLiteral(".incoming")})
+            if (path == reserved || path.startsWith(reserved + u'/')) {
+                error = QStringLiteral("%1 lies in the folder that keeps the previous version.").arg(file.path);
+                return false;
+            }
+    }
     // The staged files are checked again: they waited in a folder while the program ran.
     for (const UpdateFile& file : update.files)
         if (!StagedFileMatches(StagedFilePath(update, file), file)) {
@@ -137,6 +146,9 @@ bool ApplyStagedUpdate(const StagedUpdate& update, QString& error, const std::fu
 
     const QDir root(update.root);
     const QString previous = root.filePath(kPreviousFolder);
+    // The files this update displaces gather here, and replace the kept previous version
+    // only once every swap succeeded: a failed update leaves that version as it was.
+    const QString incoming = previous + QStringLiteral(".incoming");
     // Each new file is copied beside its target first, so the swap itself is a rename.
     QStringList prepared;
     const auto dropPrepared = [&prepared] {
@@ -167,13 +179,13 @@ bool ApplyStagedUpdate(const StagedUpdate& update, QString& error, const std::fu
         QFile::setPermissions(fresh, permissions);
     }
 
-    // The version before this one makes room for the one being replaced now.
-    QDir(previous).removeRecursively();
-    if (!QDir().mkpath(previous)) {
+    QDir(incoming).removeRecursively();
+    if (!QDir().mkpath(incoming)) {
         dropPrepared();
-        error = QStringLiteral("Cannot keep the previous version in %1.").arg(previous);
+        error = QStringLiteral("Cannot keep the previous version in %1.").arg(incoming);
         return false;
     }
+    const auto dropIncoming = [&incoming] { QDir(incoming).removeRecursively(); };
     QList<Swap> swaps;
     QJsonArray kept;
     for (const UpdateFile& file : update.files) {
@@ -182,15 +194,17 @@ bool ApplyStagedUpdate(const StagedUpdate& update, QString& error, const std::fu
         if (beforeSwap && !beforeSwap(swap.target)) {
             Undo(swaps);
             dropPrepared();
+            dropIncoming();
             error = QStringLiteral("Cannot replace %1.").arg(swap.target);
             return false;
         }
         if (QFileInfo::exists(swap.target)) {
-            swap.kept = previous + u'/' + file.path;
+            swap.kept = incoming + u'/' + file.path;
             QDir().mkpath(QFileInfo(swap.kept).absolutePath());
             if (!QFile::rename(swap.target, swap.kept)) {
                 Undo(swaps);
                 dropPrepared();
+                dropIncoming();
                 error = QStringLiteral("Cannot replace %1.").arg(swap.target);
                 return false;
             }
@@ -200,17 +214,21 @@ bool ApplyStagedUpdate(const StagedUpdate& update, QString& error, const std::fu
                 QFile::rename(swap.kept, swap.target);
             Undo(swaps);
             dropPrepared();
+            dropIncoming();
             error = QStringLiteral("Cannot replace %1.").arg(swap.target);
             return false;
         }
         swaps.append(swap);
         kept.append(QJsonObject {{QStringLiteral("path"), file.path}, {QStringLiteral("existed"), !swap.kept.isEmpty()}});
     }
-    QSaveFile list(previous + u'/' + kPreviousList);
+    QSaveFile list(incoming + u'/' + kPreviousList);
     if (list.open(QIODevice::WriteOnly)) {
         list.write(QJsonDocument(kept).toJson());
         list.commit();
     }
+    // Every file is in place: the version before this one gives way to the one replaced now.
+    QDir(previous).removeRecursively();
+    QDir().rename(incoming, previous);
     QDir(update.staging).removeRecursively();
     return true;
 }

@@ -224,12 +224,24 @@ TEST_F(ApplyUpdateTest, AStagedFileChangedAfterTheDownloadIsRefusedWithNothingCh
 
 TEST_F(ApplyUpdateTest, AFailureHalfWayPutsBackWhatWasAlreadySwapped)
 {
+    // A version kept from an earlier update, which a failed update deleted before.
+    Write(m_root + QStringLiteral("/.korvel-previous/bin/korvel"), "older program");
+    Write(m_root + QStringLiteral("/.korvel-previous/previous.json"), R"([{"path":"bin/korvel","existed":true}])");
     // The third swap fails, after two files were already replaced.
     int swaps = 0;
     QString error;
     EXPECT_FALSE(ApplyStagedUpdate(m_update, error, [&swaps](const QString&) { return ++swaps < 3; }));
     EXPECT_EQ(swaps, 3);
     ExpectOldVersion();
+    EXPECT_EQ(At(".korvel-previous/bin/korvel"), "older program");
+    EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/.korvel-previous.incoming")));
+
+    // A description that would write into the kept version is refused before anything changes.
+    StagedUpdate intoKept = m_update;
+    intoKept.files[0].path = QStringLiteral(".korvel-previous/zz");
+    EXPECT_FALSE(ApplyStagedUpdate(intoKept, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("previous version"))) << error.toStdString();
+    EXPECT_EQ(At(".korvel-previous/bin/korvel"), "older program");
     // The download stays for another try.
     EXPECT_TRUE(QDir(m_update.staging).exists());
 }
