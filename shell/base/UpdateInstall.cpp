@@ -137,6 +137,19 @@ bool ApplyStagedUpdate(const StagedUpdate& update, QString& error, const std::fu
                 return false;
             }
     }
+    // The description's paths were checked as text; the folders on disk are checked too: a
+    // link on the way would carry a file of the update out of the install folder.
+    for (const UpdateFile& file : update.files) {
+        const QStringList parts = QDir::cleanPath(file.path).split(u'/', Qt::SkipEmptyParts);
+        QString walked = update.root;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            walked += u'/' + parts[i];
+            if (QFileInfo(walked).isSymLink()) {
+                error = QStringLiteral("%1 passes through a link; the update cannot write there.").arg(file.path);
+                return false;
+            }
+        }
+    }
     // The staged files are checked again: they waited in a folder while the program ran.
     for (const UpdateFile& file : update.files)
         if (!StagedFileMatches(StagedFilePath(update, file), file)) {

@@ -246,6 +246,24 @@ TEST_F(ApplyUpdateTest, AFailureHalfWayPutsBackWhatWasAlreadySwapped)
     EXPECT_TRUE(QDir(m_update.staging).exists());
 }
 
+// Paths were checked as text only: a link inside the install folder let an update write
+// outside it.
+TEST_F(ApplyUpdateTest, AFolderThatIsALinkStopsTheUpdateWithNothingWrittenOutside)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    Write(outside.path() + QStringLiteral("/korvel/help.html"), "someone else's file");
+    // "share" becomes a link to a folder outside the install folder.
+    ASSERT_TRUE(QDir(m_root + QStringLiteral("/share")).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), m_root + QStringLiteral("/share")));
+    QString error;
+    EXPECT_FALSE(ApplyStagedUpdate(m_update, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("link"))) << error.toStdString();
+    EXPECT_EQ(Read(outside.path() + QStringLiteral("/korvel/help.html")), "someone else's file");
+    EXPECT_FALSE(QFile::exists(outside.path() + QStringLiteral("/korvel/added.txt")));
+    EXPECT_EQ(At("bin/korvel"), "old program");
+}
+
 TEST_F(ApplyUpdateTest, AFolderWhereAFileShouldGoStopsTheUpdateWithNothingChanged)
 {
     QDir().mkpath(m_root + QStringLiteral("/share/korvel/added.txt/inside"));
