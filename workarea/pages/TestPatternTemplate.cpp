@@ -5,6 +5,7 @@
 #include "movie/swf/SwfWriter.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -125,6 +126,9 @@ bool Template::Adopt(swf::Movie&& movie, const QString& path)
 
     int named = 0;
     QStringList fills;
+    // Templates of tens of thousands of named fills: a search of the list for every name
+    // took seconds, the set keeps it linear.
+    QSet<QString> seen;
     for (const swf::Tag& tag : movie.tags) {
         const swf::PlaceObject* place = tag.As<swf::PlaceObject>();
         if (!place || !IsNamedPlacement(*place))
@@ -132,8 +136,10 @@ bool Template::Adopt(swf::Movie&& movie, const QString& path)
         ++named;
         if (IsFillName(*place->name)) {
             const QString key = FillKey(*place->name);
-            if (!fills.contains(key))
+            if (!seen.contains(key)) {
+                seen.insert(key);
                 fills << key;
+            }
         }
     }
 
