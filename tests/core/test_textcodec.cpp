@@ -21,7 +21,7 @@ TEST(TextCodec, MixedTextReadsEachStrayByteWhereItStands)
     };
     const Case cases[] = {
         {"ascii", "plain", U("plain")},
-        {"two, three and four bytes", "\xC3\xBC \xE4\xB8\xAD \xF0\x9F\x98\x80", U("ü 中 😀")},
+        {"two, three and four bytes", "\xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80", U("ü € 😀")},
         {"stray Windows-1252 letters", "Caf\xE9 \x80 5", U("Café € 5")},
         {"valid and stray in one text", "Gr\xC3\xBCn \xFC", U("Grün ü")},
         {"sequence cut by the end", "x\xE2\x82", U("xâ‚")},
